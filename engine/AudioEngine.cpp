@@ -1,0 +1,332 @@
+#include "engine/AudioEngine.h"
+
+namespace
+{
+float gainFactor (float db) noexcept
+{
+    return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
+}
+
+// A held peak rises at once to a higher block peak and otherwise falls by a tenth per block.
+void updateMeter (std::atomic<float>& held, const float* data, int numSamples) noexcept
+{
+    const auto range = juce::FloatVectorOperations::findMinAndMax (data, numSamples);
+    const auto peak = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+    const auto old = held.load();
+    held.store (peak > old ? peak : 0.9f * old);
+}
+
+double blockSeconds (int numSamples, double rate) noexcept
+{
+    return rate > 1.0 ? numSamples / rate : (double) numSamples;
+}
+
+void growBuffer (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    if (numSamples > buffer.getNumSamples())
+        buffer.setSize (AudioEngine::maxWorkChannels, numSamples, false, true, true);
+}
+
+// Ends the block's load measurement on every way out of the callback, after the lock has
+// been let go of (it is declared before the lock).
+struct LoadMeasurement
+{
+    LoadMeasurement (AudioEngine& e, int n) noexcept
+        : engine (e), numSamples (n), start (juce::Time::getHighResolutionTicks()) {}
+
+    ~LoadMeasurement()
+    {
+        const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+        const auto load = (float) (elapsed / blockSeconds (numSamples, engine.sampleRate.load()));
+
+        engine.cpuLoad.store (0.92f * engine.cpuLoad.load() + 0.08f * load);
+        engine.cpuPeak.store (juce::jmax (0.995f * engine.cpuPeak.load(), load));
+
+        if (load > 1.0f)
+            engine.overrunCount.store (engine.overrunCount.load() + 1);
+    }
+
+    AudioEngine& engine;
+    const int numSamples;
+    const juce::int64 start;
+};
+}
+
+//==============================================================================
+AudioEngine::AudioEngine()
+{
+    formatManager.addDefaultFormats();
+    monitorFifoBuffer.setSize (2, monitorFifoSize);
+    monitorFifoBuffer.clear();
+    scanPath = getDefaultVst3Paths();
+    std::fill (std::begin (spectrumRing), std::end (spectrumRing), 0.0f);
+}
+
+AudioEngine::~AudioEngine()
+{
+    monitorDeviceManager.removeAudioCallback (&monitorCallback);
+    monitorDeviceManager.closeAudioDevice();
+    deviceManager.removeAudioCallback (this);
+    deviceManager.closeAudioDevice();
+
+    slots.clear();
+    std::vector<std::shared_ptr<PluginSlot>> released;
+    std::vector<ShadowPair> releasedPairs;
+    {
+        const juce::SpinLock::ScopedLockType lock (chainLock);
+        released.swap (activeSlots);
+        releasedPairs.swap (activeShadowPairs);
+    }
+}
+
+//==============================================================================
+void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                                    int numInputChannels,
+                                                    float* const* outputChannelData,
+                                                    int numOutputChannels,
+                                                    int numSamples,
+                                                    const juce::AudioIODeviceCallbackContext&)
+{
+    // An empty block carries nothing, and its duration of zero would poison the load figures.
+    if (numSamples <= 0)
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    const LoadMeasurement measurement (*this, numSamples);
+    const auto n = numSamples;
+
+    try
+    {
+        const juce::SpinLock::ScopedLockType lock (chainLock);
+
+        growBuffer (workBuffer, n);
+
+        if (numInputChannels > 0 && inputChannelData != nullptr && inputChannelData[0] != nullptr)
+            workBuffer.copyFrom (0, 0, inputChannelData[0], n);
+        else
+            workBuffer.clear (0, 0, n);
+
+        recordTake (workBuffer.getReadPointer (0), n);
+
+        const auto state = beginTrialBlock();
+
+        growBuffer (crossfadeBuffer, n);
+
+        workBuffer.applyGain (0, 0, n, gainFactor (inputGainDb.load()));
+        workBuffer.copyFrom (1, 0, workBuffer, 0, 0, n);
+
+        const auto allOff = bypassAll.load();
+
+        if (state != 3)
+        {
+            updateMeter (inputLevel, workBuffer.getReadPointer (0), n);
+
+            if (spectrumSource.load() == 0)
+                writeSpectrum (workBuffer.getReadPointer (0), n);
+        }
+
+        if (state == 0)
+            processChain (workBuffer, n, false, true, allOff, workMidi);
+        else
+            processTrialState (state, n, allOff);
+
+        endTrialBlock (state, n);
+
+        const auto outGain = mute.load() ? 0.0f : gainFactor (outputGainDb.load());
+        workBuffer.applyGain (0, 0, n, outGain);
+        workBuffer.applyGain (1, 0, n, outGain);
+
+        if (state != 3)
+        {
+            updateMeter (outputLevelLeft, workBuffer.getReadPointer (0), n);
+            updateMeter (outputLevelRight, workBuffer.getReadPointer (1), n);
+
+            if (spectrumSource.load() == 1)
+                writeSpectrum (workBuffer.getReadPointer (0), n);
+        }
+        else
+        {
+            processPlaybackBlock (n);
+        }
+
+        for (int ch = 0; ch < numOutputChannels; ++ch)
+        {
+            if (outputChannelData == nullptr || outputChannelData[ch] == nullptr)
+                continue;
+
+            if (ch < 2)
+                juce::FloatVectorOperations::copy (outputChannelData[ch], workBuffer.getReadPointer (ch), n);
+            else
+                juce::FloatVectorOperations::clear (outputChannelData[ch], n);
+        }
+
+        if (monitorOn.load())
+        {
+            const auto& heard = state == 3 ? playbackBuffer : workBuffer;
+            pushMonitor (heard.getReadPointer (0), heard.getReadPointer (1), n);
+        }
+    }
+    catch (...)
+    {
+        // A plug-in that throws costs this block, not the process: the block goes out silent.
+        if (outputChannelData != nullptr)
+            for (int ch = 0; ch < numOutputChannels; ++ch)
+                if (outputChannelData[ch] != nullptr)
+                    juce::FloatVectorOperations::clear (outputChannelData[ch], n);
+    }
+}
+
+void AudioEngine::writeSpectrum (const float* data, int numSamples) noexcept
+{
+    auto pos = spectrumWritePos.load();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        spectrumRing[pos] = data[i];
+        pos = (pos + 1) & (spectrumSize - 1);
+    }
+
+    spectrumWritePos.store (pos);
+}
+
+void AudioEngine::processChain (juce::AudioBuffer<float>& buffer, int numSamples, bool useShadow,
+                                bool meter, bool allOff, juce::MidiBuffer& midi)
+{
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto rate = sampleRate.load();
+
+    const auto runEntry = [&] (PluginSlot& slot, PluginSlot& runner)
+    {
+        auto* instance = runner.instance.get();
+
+        if (instance == nullptr || slot.bypassed.load() || allOff)
+        {
+            if (meter)
+                slot.level.store (0.85f * slot.level.load());
+
+            return;
+        }
+
+        const auto ch = juce::jmin (runner.numChannels, buffer.getNumChannels());
+
+        for (int c = 2; c < ch; ++c)
+            juce::FloatVectorOperations::clear (channels[c], numSamples);
+
+        juce::AudioBuffer<float> view (channels, ch, numSamples);
+        midi.clear();
+
+        const auto before = juce::Time::getHighResolutionTicks();
+        instance->processBlock (view, midi);
+        const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - before);
+
+        if (instance->getTotalNumOutputChannels() == 1)
+            juce::FloatVectorOperations::copy (channels[1], channels[0], numSamples);
+
+        slot.load.store (0.9f * slot.load.load() + 0.1f * (float) (seconds / blockSeconds (numSamples, rate)));
+
+        if (meter)
+            updateMeter (slot.level, channels[0], numSamples);
+    };
+
+    if (useShadow)
+    {
+        for (auto& pair : activeShadowPairs)
+            if (pair.source != nullptr && pair.clone != nullptr)
+                runEntry (*pair.source, *pair.clone);
+    }
+    else
+    {
+        for (auto& slot : activeSlots)
+            if (slot != nullptr)
+                runEntry (*slot, *slot);
+    }
+}
+
+void AudioEngine::pushMonitor (const float* left, const float* right, int numSamples)
+{
+    int start1, size1, start2, size2;
+    monitorFifo.prepareToWrite (numSamples, start1, size1, start2, size2);
+
+    if (size1 > 0)
+    {
+        monitorFifoBuffer.copyFrom (0, start1, left, size1);
+        monitorFifoBuffer.copyFrom (1, start1, right, size1);
+    }
+
+    if (size2 > 0)
+    {
+        monitorFifoBuffer.copyFrom (0, start2, left + size1, size2);
+        monitorFifoBuffer.copyFrom (1, start2, right + size1, size2);
+    }
+
+    monitorFifo.finishedWrite (size1 + size2);
+}
+
+double AudioEngine::getLatencyMs() const
+{
+    double samples = 0.0;
+
+    if (auto* device = const_cast<StableDeviceManager&> (deviceManager).getCurrentAudioDevice())
+        samples = device->getInputLatencyInSamples() + device->getOutputLatencyInSamples()
+                + device->getCurrentBufferSizeSamples();
+
+    for (const auto& slot : slots)
+        if (slot != nullptr && slot->instance != nullptr && ! slot->bypassed.load())
+            samples += slot->instance->getLatencySamples();
+
+    const auto rate = sampleRate.load();
+    return rate > 0.0 ? samples * 1000.0 / rate : 0.0;
+}
+
+//==============================================================================
+void AudioEngine::audioDeviceAboutToStart (juce::AudioIODevice* device)
+{
+    deviceStartCount.store (deviceStartCount.load() + 1);
+
+    const auto rate = device->getCurrentSampleRate();
+    const auto size = device->getCurrentBufferSizeSamples();
+    sampleRate.store (rate);
+    blockSize.store (size);
+
+    const juce::SpinLock::ScopedLockType lock (chainLock);
+
+    // The device delivers no blocks while it starts, so the buffers can be made anew here.
+    const auto bufferLength = juce::jmax (1, 2 * size);
+    workBuffer.setSize (maxWorkChannels, bufferLength);
+    workBuffer.clear();
+    playbackBuffer.setSize (maxWorkChannels, bufferLength);
+    playbackBuffer.clear();
+
+    for (auto& slot : activeSlots)
+        if (slot != nullptr && slot->instance != nullptr)
+        {
+            slot->instance->releaseResources();
+            slot->instance->prepareToPlay (rate, size);
+        }
+
+    for (auto& pair : activeShadowPairs)
+        if (pair.clone != nullptr && pair.clone->instance != nullptr)
+        {
+            pair.clone->instance->releaseResources();
+            pair.clone->instance->prepareToPlay (rate, size);
+        }
+
+    crossfadeBuffer.setSize (maxWorkChannels, bufferLength);
+    crossfadeBuffer.clear();
+
+    resetTrialOnDeviceStart (rate);
+    resetMonitorFifoOnDeviceStart();
+}
+
+void AudioEngine::audioDeviceStopped()
+{
+    const juce::SpinLock::ScopedLockType lock (chainLock);
+
+    for (auto& slot : activeSlots)
+        if (slot != nullptr && slot->instance != nullptr)
+            slot->instance->releaseResources();
+
+    for (auto& pair : activeShadowPairs)
+        if (pair.clone != nullptr && pair.clone->instance != nullptr)
+            pair.clone->instance->releaseResources();
+}

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "engine/PluginSlot.h"
+#include "engine/ShadowPair.h"
+#include "engine/StableDeviceManager.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** The orderings of the effect list: manufacturer, then name, both lower-cased and compared
+    by code point.
+*/
+bool pluginSortLess (const juce::PluginDescription& a, const juce::PluginDescription& b);
+
+/** The one audio engine of the program.
+
+    The main device calls it once per block: it makes the microphone's first channel a stereo
+    pair, applies the input gain, runs the chain of plug-ins, mutes or applies the output gain,
+    meters, keeps the spectrum ring, feeds the monitor and measures its own load. It also owns
+    the device managers, the plug-in format manager, the known plug-ins and the chain.
+
+    Threads: everything but the three device callbacks and MonitorCallback runs on the message
+    thread. The audio thread holds chainLock for the whole of a block; the message thread takes
+    it only to exchange containers, so a plug-in is never created or destroyed under it.
+*/
+class AudioEngine : public juce::AudioIODeviceCallback
+{
+public:
+    AudioEngine();
+    ~AudioEngine() override;
+
+    //==============================================================================
+    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                           int numInputChannels,
+                                           float* const* outputChannelData,
+                                           int numOutputChannels,
+                                           int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
+    void audioDeviceStopped() override;
+
+    //==============================================================================
+    /** Runs the chain, or the cloned chain, in place on the buffer. Audio thread, lock held. */
+    void processChain (juce::AudioBuffer<float>& buffer, int numSamples, bool useShadow,
+                       bool meter, bool allOff, juce::MidiBuffer& midi);
+
+    /** Writes one stereo block into the monitor FIFO; what does not fit is dropped. */
+    void pushMonitor (const float* left, const float* right, int numSamples);
+
+    /** The whole path's latency: the device's, plus every switched-on plug-in's. */
+    double getLatencyMs() const;
+
+    //==============================================================================
+    /** Creates, sets up and prepares a slot without touching the chain; on failure returns
+        an empty pointer and the reason in error.
+    */
+    std::shared_ptr<PluginSlot> createSlot (const juce::PluginDescription& desc,
+                                            const juce::MemoryBlock* state,
+                                            bool bypass,
+                                            juce::String& error);
+
+    /** Asks a plug-in for stereo in and stereo out where it can take it. */
+    static void configureBuses (juce::AudioPluginInstance& instance);
+
+    /** Publishes chain as the new chain; chain comes back holding the audio thread's previous
+        one, which the caller lets go of after the call.
+    */
+    void setChain (std::vector<std::shared_ptr<PluginSlot>>& chain);
+
+    /** Moves one slot so that it ends at index to; invalid indices are ignored. */
+    void moveSlot (int from, int to);
+
+    /** Replaces the chain with the SLOT children of parent; returns the names of the slots
+        that could not be loaded.
+    */
+    juce::StringArray loadChainFromXml (const juce::XmlElement& parent);
+
+    /** Appends one SLOT child per slot of the chain. */
+    void saveChainToXml (juce::XmlElement& parent) const;
+
+    //==============================================================================
+    /** Resolves a stored description against the known plug-ins, so that a chain or a preset
+        can only load a module the scanner has seen. Returns false when it is not known.
+    */
+    bool resolveKnownPlugin (const juce::PluginDescription& stored, juce::PluginDescription& known) const;
+
+    //==============================================================================
+    void startRecording();
+    void rebuildShadowChain();
+    void processPlaybackBlock (int numSamples);
+
+    juce::StringArray getMonitorOutputNames();
+
+    juce::Array<juce::PluginDescription> getVst3Effects() const;
+    juce::FileSearchPath getDefaultVst3Paths() const;
+
+    //==============================================================================
+    /** The monitor device's callback: pulls the monitor FIFO with drift correction. */
+    class MonitorCallback : public juce::AudioIODeviceCallback
+    {
+    public:
+        explicit MonitorCallback (AudioEngine& engine);
+        ~MonitorCallback() override;
+
+        void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                               int numInputChannels,
+                                               float* const* outputChannelData,
+                                               int numOutputChannels,
+                                               int numSamples,
+                                               const juce::AudioIODeviceCallbackContext& context) override;
+        void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
+        void audioDeviceStopped() override;
+
+        AudioEngine* owner;
+        juce::AudioBuffer<float> readBuffer;
+        juce::AudioBuffer<float> scratch;
+        bool priming = true;
+        double smoothedFill = 0.0;
+        juce::LagrangeInterpolator interpolators[2];
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE (MonitorCallback)
+    };
+
+    //==============================================================================
+    static constexpr int spectrumSize = 8192;
+    static constexpr int monitorFifoSize = 32768;
+    static constexpr int maxWorkChannels = 8;
+
+    StableDeviceManager deviceManager;
+    juce::AudioDeviceManager monitorDeviceManager;
+    juce::AudioPluginFormatManager formatManager;
+    juce::KnownPluginList knownPlugins;
+    juce::FileSearchPath scanPath;
+
+    std::atomic<float> inputGainDb { 0.0f };
+    std::atomic<float> outputGainDb { 0.0f };
+    std::atomic<float> inputLevel { 0.0f };
+    std::atomic<float> outputLevelLeft { 0.0f };
+    std::atomic<float> outputLevelRight { 0.0f };
+    std::atomic<bool> bypassAll { false };
+    std::atomic<bool> mute { false };
+    std::atomic<bool> monitorOn { false };
+    std::atomic<int> spectrumSource { 0 };
+    // Read by the monitor thread and the interface while only device start writes them.
+    std::atomic<double> sampleRate { 48000.0 };
+    std::atomic<int> blockSize { 256 };
+    std::atomic<bool> recording { false };
+    std::atomic<bool> playing { false };
+    std::atomic<bool> playDry { false };
+    std::atomic<float> cpuLoad { 0.0f };
+    std::atomic<float> cpuPeak { 0.0f };
+    std::atomic<int> overrunCount { 0 };
+    std::atomic<int> deviceStartCount { 0 };
+    std::atomic<int> playbackPhase { 0 };
+    juce::SpinLock chainLock;
+
+    std::vector<std::shared_ptr<PluginSlot>> slots;
+    std::vector<std::shared_ptr<PluginSlot>> activeSlots;
+
+    juce::AudioBuffer<float> workBuffer { maxWorkChannels, 4096 };
+    juce::MidiBuffer workMidi;
+    float spectrumRing[spectrumSize] {};
+    std::atomic<int> spectrumWritePos { 0 };
+
+    juce::AudioBuffer<float> takeBuffer { 1, 1 };
+    double takeSampleRate = 0.0;
+    std::atomic<int> takeWritePos { 0 };
+    std::atomic<int> takeLength { 0 };
+    std::atomic<bool> restartPlayback { false };
+    int playPos = 0;
+
+    std::vector<ShadowPair> shadowPairs;
+    std::vector<ShadowPair> activeShadowPairs;
+
+    juce::AudioBuffer<float> playbackBuffer { maxWorkChannels, 4096 };
+    juce::AudioBuffer<float> crossfadeBuffer { maxWorkChannels, 4096 };
+    int phaseCounter = 0;
+    juce::MidiBuffer auxMidi;
+
+    juce::AbstractFifo monitorFifo { monitorFifoSize };
+    juce::AudioBuffer<float> monitorFifoBuffer;
+
+    MonitorCallback monitorCallback { *this };
+
+private:
+    void writeSpectrum (const float* data, int numSamples) noexcept;
+    std::shared_ptr<PluginSlot> makeSlot (const juce::PluginDescription& desc,
+                                          const juce::MemoryBlock* state,
+                                          bool bypass,
+                                          juce::String& error);
+
+    // The trial's share of the block (recording, the playback states) and of device start.
+    void recordTake (const float* input, int numSamples);
+    int beginTrialBlock();
+    void processTrialState (int state, int numSamples, bool allOff);
+    void endTrialBlock (int state, int numSamples);
+    void resetTrialOnDeviceStart (double newRate);
+    void resetMonitorFifoOnDeviceStart();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEngine)
+};

@@ -1,0 +1,292 @@
+// The chain's slots, their publication to the audio thread, the chain's XML form and the
+// effect list.
+
+#include "engine/AudioEngine.h"
+#include "platform/PlatformFolders.h"
+
+namespace
+{
+int workingChannels (const juce::AudioPluginInstance& instance)
+{
+    const auto ins = instance.getTotalNumInputChannels();
+    const auto outs = instance.getTotalNumOutputChannels();
+    return ins >= 3 ? juce::jmax (ins, outs) : juce::jmax (outs, 2);
+}
+
+/*  Reads the framework's memory-block text form ("count.chars") of a saved state. The text
+    travels in presets from other people, so the count is checked against what the characters
+    can carry before anything is allocated: a count that is negative, not a number, or larger
+    than the text can hold makes the state unreadable.
+*/
+bool decodeState (const juce::String& text, juce::MemoryBlock& state)
+{
+    state.reset();
+
+    if (text.isEmpty())
+        return true;
+
+    const auto dot = text.indexOfChar ('.');
+
+    if (dot <= 0)
+        return false;
+
+    const auto countText = text.substring (0, dot);
+
+    if (! countText.containsOnly ("0123456789") || countText.length() > 10)
+        return false;
+
+    const auto count = countText.getLargeIntValue();
+
+    // Only the characters the decoder accepts carry six bits each.
+    juce::int64 carriedBits = 0;
+
+    for (auto p = text.getCharPointer() + dot + 1; ! p.isEmpty(); ++p)
+        if (juce::isPositiveAndBelow ((int) *p - 43, 80))
+            carriedBits += 6;
+
+    if (count > carriedBits / 8)
+        return false;
+
+    return state.fromBase64Encoding (text);
+}
+}
+
+//==============================================================================
+bool pluginSortLess (const juce::PluginDescription& a, const juce::PluginDescription& b)
+{
+    const auto lessByCodePoint = [] (const juce::String& x, const juce::String& y)
+    {
+        auto p = x.getCharPointer();
+        auto q = y.getCharPointer();
+
+        for (;;)
+        {
+            const auto c = *p;
+            const auto d = *q;
+
+            if (c != d)
+                return c < d; // the end of a proper prefix (0) sorts first
+
+            if (c == 0)
+                return false;
+
+            ++p;
+            ++q;
+        }
+    };
+
+    const auto ma = a.manufacturerName.toLowerCase();
+    const auto mb = b.manufacturerName.toLowerCase();
+
+    if (ma != mb)
+        return lessByCodePoint (ma, mb);
+
+    return lessByCodePoint (a.name.toLowerCase(), b.name.toLowerCase());
+}
+
+juce::Array<juce::PluginDescription> AudioEngine::getVst3Effects() const
+{
+    std::vector<juce::PluginDescription> effects;
+
+    for (const auto& type : knownPlugins.getTypes())
+        if (type.pluginFormatName == "VST3" && ! type.isInstrument)
+            effects.push_back (type);
+
+    std::sort (effects.begin(), effects.end(), pluginSortLess);
+
+    juce::Array<juce::PluginDescription> result;
+    result.ensureStorageAllocated ((int) effects.size());
+
+    for (auto& effect : effects)
+        result.add (std::move (effect));
+
+    return result;
+}
+
+juce::FileSearchPath AudioEngine::getDefaultVst3Paths() const
+{
+    juce::FileSearchPath path;
+
+    for (auto* format : formatManager.getFormats())
+    {
+        if (format->getName() != "VST3")
+            continue;
+
+        const auto defaults = format->getDefaultLocationsToSearch();
+
+        for (int i = 0; i < defaults.getNumPaths(); ++i)
+            if (! defaults[i].getFullPathName().contains ("(x86)"))
+                path.addIfNotAlreadyThere (defaults[i]);
+
+        break;
+    }
+
+    path.addIfNotAlreadyThere (PlatformFolders::programFiles().getChildFile ("Common Files").getChildFile ("VST3"));
+    path.addIfNotAlreadyThere (PlatformFolders::localAppData().getChildFile ("Programs").getChildFile ("Common").getChildFile ("VST3"));
+    return path;
+}
+
+//==============================================================================
+void AudioEngine::configureBuses (juce::AudioPluginInstance& instance)
+{
+    if (instance.getBusCount (true) <= 0)
+        return;
+
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+
+    if (instance.checkBusesLayoutSupported (stereo))
+        instance.setBusesLayout (stereo);
+}
+
+std::shared_ptr<PluginSlot> AudioEngine::createSlot (const juce::PluginDescription& desc,
+                                                     const juce::MemoryBlock* state,
+                                                     bool bypass,
+                                                     juce::String& error)
+{
+    return makeSlot (desc, state, bypass, error);
+}
+
+std::shared_ptr<PluginSlot> AudioEngine::makeSlot (const juce::PluginDescription& desc,
+                                                   const juce::MemoryBlock* state,
+                                                   bool bypass,
+                                                   juce::String& error)
+{
+    auto instance = formatManager.createPluginInstance (desc, sampleRate.load(), blockSize.load(), error);
+
+    if (instance == nullptr)
+    {
+        if (error.isEmpty())
+            error = juce::String::fromUTF8 ("プラグインを読み込めませんでした");
+
+        return {};
+    }
+
+    auto slot = std::make_shared<PluginSlot>();
+    slot->description = desc;
+    slot->bypassed.store (bypass);
+
+    configureBuses (*instance);
+
+    // The chain runs on eight channels. The framework's host reads as many channels as the
+    // plug-in was prepared for, so a wider plug-in would read past the view it is given.
+    const auto channels = workingChannels (*instance);
+
+    if (channels > maxWorkChannels)
+    {
+        error = juce::String::fromUTF8 ("このエフェクトは入出力が ") + juce::String (channels)
+              + juce::String::fromUTF8 (" チャンネルあり、8 チャンネルまでしか扱えないため読み込めません");
+        return {};
+    }
+
+    if (state != nullptr && state->getSize() > 0)
+        instance->setStateInformation (state->getData(), (int) state->getSize());
+
+    instance->prepareToPlay (sampleRate.load(), blockSize.load());
+
+    slot->instance = std::move (instance);
+    slot->numChannels = channels;
+    return slot;
+}
+
+void AudioEngine::setChain (std::vector<std::shared_ptr<PluginSlot>>& chain)
+{
+    slots = chain;
+
+    const juce::SpinLock::ScopedLockType lock (chainLock);
+    chain.swap (activeSlots);
+}
+
+void AudioEngine::moveSlot (int from, int to)
+{
+    const auto size = (int) slots.size();
+
+    if (from == to || ! juce::isPositiveAndBelow (from, size) || ! juce::isPositiveAndBelow (to, size))
+        return;
+
+    auto copy = slots;
+    auto moved = copy[(size_t) from];
+    copy.erase (copy.begin() + from);
+    copy.insert (copy.begin() + to, std::move (moved));
+
+    setChain (copy);
+}
+
+//==============================================================================
+bool AudioEngine::resolveKnownPlugin (const juce::PluginDescription& stored, juce::PluginDescription& known) const
+{
+    bool found = false;
+
+    for (const auto& type : knownPlugins.getTypes())
+    {
+        if (type.pluginFormatName != stored.pluginFormatName || type.uniqueId != stored.uniqueId)
+            continue;
+
+        if (type.fileOrIdentifier == stored.fileOrIdentifier)
+        {
+            known = type;
+            return true;
+        }
+
+        if (! found)
+        {
+            known = type;
+            found = true;
+        }
+    }
+
+    return found;
+}
+
+juce::StringArray AudioEngine::loadChainFromXml (const juce::XmlElement& parent)
+{
+    juce::StringArray failed;
+    std::vector<std::shared_ptr<PluginSlot>> chain;
+
+    for (auto* slotXml : parent.getChildWithTagNameIterator ("SLOT"))
+    {
+        juce::PluginDescription desc;
+
+        if (auto* pluginXml = slotXml->getChildByName ("PLUGIN"))
+            desc.loadFromXml (*pluginXml);
+
+        juce::MemoryBlock state;
+        const auto bypass = slotXml->getBoolAttribute ("bypass", false);
+
+        // A chain may only bring plug-ins that the scanner has seen, never a module of its own.
+        juce::PluginDescription known;
+        std::shared_ptr<PluginSlot> slot;
+
+        if (decodeState (slotXml->getStringAttribute ("state"), state) && resolveKnownPlugin (desc, known))
+        {
+            juce::String error;
+            slot = makeSlot (known, &state, bypass, error);
+        }
+
+        if (slot != nullptr)
+            chain.push_back (std::move (slot));
+        else
+            failed.add (desc.name);
+    }
+
+    setChain (chain);
+    return failed;
+}
+
+void AudioEngine::saveChainToXml (juce::XmlElement& parent) const
+{
+    for (const auto& slot : slots)
+    {
+        auto* element = parent.createNewChildElement ("SLOT");
+        element->setAttribute ("bypass", slot->bypassed.load() ? 1 : 0);
+
+        juce::MemoryBlock state;
+
+        if (slot->instance != nullptr)
+            slot->instance->getStateInformation (state);
+
+        element->setAttribute ("state", state.toBase64Encoding());
+        element->addChildElement (slot->description.createXml().release());
+    }
+}

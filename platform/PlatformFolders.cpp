@@ -1,0 +1,27 @@
+#include "platform/PlatformFolders.h"
+
+juce::File PlatformFolders::programFiles()
+{
+    return juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory);
+}
+
+juce::File PlatformFolders::localAppData()
+{
+   #if JUCE_WINDOWS
+    return juce::File::getSpecialLocation (juce::File::windowsLocalAppData);
+   #else
+    // The freedesktop data folder plays the part of the local application data.
+    const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+
+    if (juce::File::isAbsolutePath (xdg))
+        return juce::File (xdg);
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
+   #endif
+}
+
+juce::File PlatformFolders::userAppData()
+{
+    // On Linux the framework answers ~/.config, which is where such settings belong.
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The system folders the program is laid out against. On Windows these are the shell's
+    known folders; elsewhere the nearest equivalents, so that paths built from them keep the
+    same shape on every system.
+*/
+struct PlatformFolders
+{
+    /** "C:\Program Files" on Windows. */
+    static juce::File programFiles();
+
+    /** The user's local (non-roaming) application-data folder. */
+    static juce::File localAppData();
+
+    /** The user's (roaming) application-data folder, where the settings live. */
+    static juce::File userAppData();
+};

@@ -1,0 +1,56 @@
+// The tests' entry point: each test process gets a HOME of its own and the framework set up,
+// with this thread as the message thread.
+
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+// Called by the test plug-ins (looked up by name), see fixtures/TestPlugin.cpp.
+extern "C" __attribute__ ((visibility ("default"), used)) void orlenzaFixtureCreated (int serial)
+{
+    auto& counters = testing_support::fixtureCounters();
+    ++counters.created;
+    counters.lastCreatedSerial = serial;
+}
+
+extern "C" __attribute__ ((visibility ("default"), used)) void orlenzaFixtureDestroyed (int)
+{
+    auto& counters = testing_support::fixtureCounters();
+    ++counters.destroyed;
+
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        ++counters.destroyedOffMessageThread;
+}
+
+namespace
+{
+void useOwnHome()
+{
+    if (std::getenv ("ORLENZA_TEST_KEEP_HOME") != nullptr)
+        return;
+
+    const juce::File root (ORLENZA_TEST_HOME_ROOT);
+    root.createDirectory();
+    const auto home = root.getNonexistentChildFile ("home-" + juce::String ((int) getpid()), {}, false);
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+    unsetenv ("XDG_DATA_HOME");
+}
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    // Listing the tests needs no home and no framework.
+    if (::testing::GTEST_FLAG (list_tests))
+        return RUN_ALL_TESTS();
+
+    useOwnHome();
+    const juce::ScopedJuceInitialiser_GUI framework;
+    const auto result = RUN_ALL_TESTS();
+    juce::DeletedAtShutdown::deleteAll();
+    return result;
+}

@@ -1,0 +1,88 @@
+#include "support/TestSupport.h"
+
+namespace testing_support
+{
+FixtureCounters& fixtureCounters()
+{
+    static FixtureCounters counters;
+    return counters;
+}
+
+juce::File fixtureFolder()
+{
+    return juce::File (ORLENZA_FIXTURE_DIR);
+}
+
+juce::File fixtureFile (const juce::String& productName)
+{
+    return fixtureFolder().getChildFile (productName + ".vst3");
+}
+
+juce::File zamFolder()
+{
+    return juce::File ("/usr/lib/vst3");
+}
+
+juce::PluginDescription scanInto (AudioEngine& engine, const juce::File& file)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    for (auto* format : engine.formatManager.getFormats())
+        if (format->getName() == "VST3")
+            engine.knownPlugins.scanAndAddFile (file.getFullPathName(), true, found, *format);
+
+    EXPECT_FALSE (found.isEmpty()) << "no plug-in in " << file.getFullPathName();
+    return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
+}
+
+juce::PluginDescription scanFixture (AudioEngine& engine, const juce::String& productName)
+{
+    return scanInto (engine, fixtureFile (productName));
+}
+
+juce::PluginDescription scanZam (AudioEngine& engine, const juce::String& name)
+{
+    return scanInto (engine, zamFolder().getChildFile (name + ".vst3"));
+}
+
+std::shared_ptr<PluginSlot> makeSlot (AudioEngine& engine, const juce::PluginDescription& desc)
+{
+    juce::String error;
+    auto slot = engine.createSlot (desc, nullptr, false, error);
+    EXPECT_NE (slot, nullptr) << error;
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return slot;
+}
+
+void setParameter (juce::AudioPluginInstance& instance, const juce::String& id, float plainValue)
+{
+    for (auto* parameter : instance.getParameters())
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        const auto matches = (hosted != nullptr && hosted->getParameterID() == id)
+                          || parameter->getName (100).equalsIgnoreCase (id);
+
+        if (! matches)
+            continue;
+
+        // Plain values are given through the text form so each kind maps its own range.
+        const auto normalised = parameter->getValueForText (juce::String (plainValue));
+        parameter->setValueNotifyingHost (normalised);
+        return;
+    }
+
+    ADD_FAILURE() << "no parameter " << id;
+}
+
+void runBlock (AudioEngine& engine, const float* input, float* left, float* right, int numSamples)
+{
+    const float* inputs[] = { input };
+    float* outputs[] = { left, right };
+    engine.audioDeviceIOCallbackWithContext (inputs, input != nullptr ? 1 : 0, outputs, 2, numSamples, {});
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+}

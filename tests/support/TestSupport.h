@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/AudioEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace testing_support
+{
+/** What the test plug-ins report about their own lifetimes. */
+struct FixtureCounters
+{
+    std::atomic<int> created { 0 };
+    std::atomic<int> destroyed { 0 };
+    std::atomic<int> destroyedOffMessageThread { 0 };
+    std::atomic<int> lastCreatedSerial { 0 };
+};
+
+FixtureCounters& fixtureCounters();
+
+/** The folder of the test plug-ins, and one of them by product name ("Orlenza Test Gain"). */
+juce::File fixtureFolder();
+juce::File fixtureFile (const juce::String& productName);
+
+/** The folder of the third-party effects. */
+juce::File zamFolder();
+
+/** Scans one plug-in file into the engine's known list and returns its first description;
+    fails the test when nothing is found.
+*/
+juce::PluginDescription scanInto (AudioEngine& engine, const juce::File& file);
+
+/** Scans a test plug-in by product name. */
+juce::PluginDescription scanFixture (AudioEngine& engine, const juce::String& productName);
+
+/** Scans a zam-plugins effect by name ("ZamComp"). */
+juce::PluginDescription scanZam (AudioEngine& engine, const juce::String& name);
+
+/** A slot made by the engine, failing the test on error. */
+std::shared_ptr<PluginSlot> makeSlot (AudioEngine& engine, const juce::PluginDescription& desc);
+
+/** Sets a parameter of a hosted plug-in by its id (or name) to a plain value. */
+void setParameter (juce::AudioPluginInstance& instance, const juce::String& id, float plainValue);
+
+/** Runs one block through the engine's device callback, as the device would. */
+void runBlock (AudioEngine& engine, const float* input, float* left, float* right, int numSamples);
+
+/** Lets the message loop run for a while. */
+void pumpMessages (int milliseconds);
+}
