@@ -136,7 +136,7 @@ TEST_F (LookAndFeelRendering, JapaneseLabelDrawsRealGlyphs)
     EXPECT_GT (differing (first, third), 60);
 }
 
-TEST_F (LookAndFeelRendering, DefaultTypefaceHasJapaneseGlyphs)
+TEST_F (LookAndFeelRendering, DefaultTypefaceIsTheJapaneseFamily)
 {
     const auto family = PlatformFonts::uiFamily();
     ASSERT_TRUE (family.isNotEmpty()) << "no Japanese font installed";

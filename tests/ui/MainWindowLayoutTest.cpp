@@ -33,12 +33,6 @@ struct MainWindowLayout : public WithLookAndFeel
             main->timerCallback();
     }
 
-    std::vector<juce::Component*> presetHeader() const
-    {
-        return { &main->presetLabel, &main->presetBox, &main->saveNewPresetButton,
-                 &main->overwritePresetButton, &main->presetMoreButton };
-    }
-
     AudioEngine engine;
     std::unique_ptr<MainComponent> main;
     std::vector<int> saves;
@@ -134,7 +128,7 @@ TEST_F (MainWindowLayout, ShowPageClampsAndSwitchesEverything)
             EXPECT_EQ (main->pages[i].isVisible(), i == shown);
         }
 
-        for (auto* c : presetHeader())
+        for (auto* c : main->presetHeaderParts())
             EXPECT_EQ (c->isVisible(), shown <= 1);
     }
 }
