@@ -27,19 +27,7 @@ public:
         window->onClose = [] { juce::JUCEApplication::getInstance()->systemRequestedQuit(); };
         window->setVisible (true);
 
-        // "--screenshots DIR": write a picture of every page, then quit.
-        const auto folder = PageScreenshots::folderFromCommandLine (juce::StringArray::fromTokens (commandLine, true));
-
-        if (folder != juce::File())
-        {
-            juce::Timer::callAfterDelay (1000, [mainComponent, folder]
-            {
-                const auto written = PageScreenshots::writeAll (*mainComponent, folder);
-                std::cout << written.size() << " screenshots written to " << folder.getFullPathName() << std::endl;
-                juce::JUCEApplication::getInstance()->setApplicationReturnValue (written.size() == MainComponent::numPages ? 0 : 1);
-                juce::JUCEApplication::getInstance()->systemRequestedQuit();
-            });
-        }
+        PageScreenshots::scheduleFromCommandLine (commandLine, *mainComponent);
     }
 
     void shutdown() override
