@@ -62,6 +62,16 @@ struct SimulatedAudio
     static void setClockOffsetPpm (const juce::String& deviceName, double ppm);
     static double getClockOffsetPpm (const juce::String& deviceName);
 
+    /** Buffer sizes the device offers; empty: 128, 256, 441, 480, 512, 960, 1024, 2048 (powers
+        of two and 10 ms at each rate). Any size from 128 to 2048 opens as asked.
+    */
+    static void setBufferSizes (const juce::String& deviceName, juce::Array<int> sizes);
+
+    /** The microphone speaks a sine of that frequency at half of full scale instead of its
+        voice-like signal; 0 brings the voice back. Sample k is sin (2 pi f k / nominal rate).
+    */
+    static void setSineSignal (double frequencyHz);
+
     /** Makes open() of that device fail with the given text; an empty text lets it open again. */
     static void setOpenFailure (const juce::String& deviceName, const juce::String& errorText);
 
