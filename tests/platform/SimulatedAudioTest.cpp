@@ -268,3 +268,18 @@ TEST (SimulatedAudio, RealThreadsKeepTheWallClock)
     EXPECT_NEAR ((double) counter.samples, 0.5 * 48000.0, 0.1 * 48000.0);
     EXPECT_EQ (counter.stops, 1);
 }
+
+TEST (SimulatedAudio, EnvironmentForcesTheListAndSetsTheMicrophonesDrift)
+{
+    SimulatedAudio::reset();
+    setenv (SimulatedAudio::forceVariable, "1", 1);
+    setenv (SimulatedAudio::driftVariable, "-250.5", 1);
+    auto type = PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared);
+    unsetenv (SimulatedAudio::forceVariable);
+    unsetenv (SimulatedAudio::driftVariable);
+
+    EXPECT_TRUE (SimulatedAudio::isForced());
+    EXPECT_EQ (SimulatedAudio::getClockOffsetPpm (SimulatedAudio::microphoneName), -250.5);
+    EXPECT_EQ (SimulatedAudio::getClockOffsetPpm (SimulatedAudio::cableInputName), 0.0);
+    SimulatedAudio::reset();
+}
