@@ -1,10 +1,5 @@
 #include "StableFakes.h"
 
-#include "engine/StableDeviceManager.h"
-#include "engine/StableDeviceType.h"
-#include "platform/PlatformAudio.h"
-#include "platform/SimulatedAudio.h"
-
 namespace
 {
 struct FaultCase
@@ -51,15 +46,9 @@ TEST (StableDevice, SurvivesTheFaultsOfItsInnerDevices)
         SimulatedAudio::reset();
         SimulatedAudio::setVirtualClock (true);
 
-        StableDeviceType type (stableTypeName, PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared));
-        type.scanForDevices();
-        std::unique_ptr<StableDevice> device (dynamic_cast<StableDevice*> (type.createDevice (cable, mic)));
+        auto type = stable_fakes::makeSimulatedStableType();
+        auto device = stable_fakes::openSimulatedStable (*type, 480);
         ASSERT_NE (device, nullptr);
-
-        juce::BigInteger ins, outs;
-        ins.setBit (0);
-        outs.setRange (0, 2, true);
-        ASSERT_EQ (device->open (ins, outs, 48000.0, 480), "");
 
         PacedClient client;
         device->start (&client);

@@ -176,9 +176,9 @@ TEST (SimulatedAudio, OpenFailureAndListChanges)
 TEST (SimulatedAudio, CableCarriesWhatItsRenderSidePlays)
 {
     SimulatedRig rig;
+    Counter player, recorder;
     auto render = rig.openDevice (SimulatedAudio::cableInputName, {});
     auto capture = rig.openDevice ({}, SimulatedAudio::cableOutputName);
-    Counter player, recorder;
     player.outputValue = 0.3f;
     render->start (&player);
     capture->start (&recorder);
@@ -191,8 +191,8 @@ TEST (SimulatedAudio, CableCarriesWhatItsRenderSidePlays)
 TEST (SimulatedAudio, MicrophoneSpeaksAtAVoicesLevel)
 {
     SimulatedRig rig;
-    auto mic = rig.openDevice ({}, SimulatedAudio::microphoneName);
     Counter counter;
+    auto mic = rig.openDevice ({}, SimulatedAudio::microphoneName);
     mic->start (&counter);
     SimulatedAudio::advance (2.0);
     EXPECT_GT (counter.peak, 0.05f);
