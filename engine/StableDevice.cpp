@@ -29,6 +29,11 @@ StableDevice::~StableDevice()
 }
 
 //==============================================================================
+juce::AudioIODevice* StableDevice::pacingDevice() const noexcept
+{
+    return outputDevice != nullptr ? outputDevice.get() : inputDevice.get();
+}
+
 juce::StringArray StableDevice::getOutputChannelNames()
 {
     return outputDevice != nullptr ? outputDevice->getOutputChannelNames() : juce::StringArray();
@@ -65,34 +70,26 @@ juce::Array<double> StableDevice::getAvailableSampleRates()
 
 juce::Array<int> StableDevice::getAvailableBufferSizes()
 {
-    if (auto* d = outputDevice != nullptr ? outputDevice.get() : inputDevice.get())
-        return d->getAvailableBufferSizes();
-
-    return {};
+    auto* d = pacingDevice();
+    return d != nullptr ? d->getAvailableBufferSizes() : juce::Array<int>();
 }
 
 int StableDevice::getDefaultBufferSize()
 {
-    if (auto* d = outputDevice != nullptr ? outputDevice.get() : inputDevice.get())
-        return d->getDefaultBufferSize();
-
-    return 0;
+    auto* d = pacingDevice();
+    return d != nullptr ? d->getDefaultBufferSize() : 0;
 }
 
 int StableDevice::getCurrentBufferSizeSamples()
 {
-    if (auto* d = outputDevice != nullptr ? outputDevice.get() : inputDevice.get())
-        return d->getCurrentBufferSizeSamples();
-
-    return 0;
+    auto* d = pacingDevice();
+    return d != nullptr ? d->getCurrentBufferSizeSamples() : 0;
 }
 
 double StableDevice::getCurrentSampleRate()
 {
-    if (auto* d = outputDevice != nullptr ? outputDevice.get() : inputDevice.get())
-        return d->getCurrentSampleRate();
-
-    return 0.0;
+    auto* d = pacingDevice();
+    return d != nullptr ? d->getCurrentSampleRate() : 0.0;
 }
 
 int StableDevice::getCurrentBitDepth()

@@ -116,6 +116,8 @@ public:
     void countOverflow() noexcept;
 
 private:
+    /** The half whose clock the client follows: the output, else the input. */
+    juce::AudioIODevice* pacingDevice() const noexcept;
     void passError (const juce::String& errorMessage);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StableDevice)
