@@ -1,0 +1,86 @@
+// The engine as the callback of a real device manager and device: the simulated microphone
+// and cable of the shared type, on their own threads.
+
+#include "support/TestSupport.h"
+#include "platform/PlatformAudio.h"
+#include "platform/SimulatedAudio.h"
+
+using namespace testing_support;
+
+namespace
+{
+juce::String openShared (juce::AudioDeviceManager& manager, double rate, int bufferSize)
+{
+    manager.initialise (1, 2, nullptr, false);
+    manager.setCurrentAudioDeviceType (PlatformAudio::sharedTypeName, true);
+
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.outputDeviceName = SimulatedAudio::cableInputName;
+    setup.inputDeviceName = SimulatedAudio::microphoneName;
+    setup.sampleRate = rate;
+    setup.bufferSize = bufferSize;
+    return manager.setAudioDeviceSetup (setup, true);
+}
+}
+
+TEST (EngineDevice, DeviceStartPreparesTheChainAndTheVoiceReachesTheCableProcessed)
+{
+    SimulatedAudio::reset();
+    SimulatedAudio::setSineSignal (440.0);
+
+    std::atomic<float> cablePeak { 0.0f };
+    std::atomic<int> cableBlocks { 0 };
+    SimulatedAudio::setOutputTap (SimulatedAudio::cableInputName, [&] (const float* const* channels, int numChannels, int n)
+    {
+        if (numChannels > 1 && channels[1] != nullptr)
+            cablePeak = juce::jmax (cablePeak.load(), juce::FloatVectorOperations::findMaximum (channels[1], n));
+
+        ++cableBlocks;
+    });
+
+    {
+        AudioEngine engine;
+        std::vector<std::shared_ptr<PluginSlot>> chain { makeSlot (engine, scanFixture (engine, "Orlenza Test Gain")) };
+        setParameter (*chain[0]->instance, "gain", -6.0f);
+        engine.setChain (chain);
+
+        // Before any device the chain is prepared for the engine's defaults.
+        EXPECT_EQ (engine.slots[0]->instance->getSampleRate(), 48000.0);
+        EXPECT_EQ (engine.slots[0]->instance->getBlockSize(), 256);
+
+        engine.deviceManager.addAudioCallback (&engine);
+        ASSERT_EQ (openShared (engine.deviceManager, 44100.0, 441), "");
+        ASSERT_NE (engine.deviceManager.getCurrentAudioDevice(), nullptr);
+
+        const auto starts = engine.deviceStartCount.load();
+        EXPECT_GE (starts, 1);
+        EXPECT_EQ (engine.sampleRate.load(), 44100.0);
+        EXPECT_EQ (engine.blockSize.load(), 441);
+        EXPECT_EQ (engine.slots[0]->instance->getSampleRate(), 44100.0);
+        EXPECT_EQ (engine.slots[0]->instance->getBlockSize(), 441);
+        EXPECT_EQ (engine.workBuffer.getNumSamples(), 882);
+
+        pumpMessages (1000);
+        EXPECT_GT (cableBlocks.load(), 50);
+        // The sine at half of full scale, through the plug-in's -6 dB, on both channels.
+        EXPECT_NEAR (cablePeak.load(), 0.5f * juce::Decibels::decibelsToGain (-6.0f), 0.02f);
+        // Each block holds a whole period: the held peak stays between 0.9 × 0.5 and 0.5.
+        EXPECT_NEAR (engine.inputLevel.load(), 0.475f, 0.03f);
+        EXPECT_GT (engine.slots[0]->load.load(), 0.0f);
+        EXPECT_TRUE (std::isfinite (engine.cpuLoad.load()));
+        EXPECT_GT (engine.getLatencyMs(), 441.0 * 1000.0 / 44100.0);
+
+        // A restart at another rate prepares the chain again and empties the monitor FIFO.
+        engine.monitorOn = true;
+        pumpMessages (200);
+        engine.deviceManager.closeAudioDevice();
+        EXPECT_GT (engine.monitorFifo.getNumReady(), 0);
+        ASSERT_EQ (openShared (engine.deviceManager, 48000.0, 480), "");
+        EXPECT_GT (engine.deviceStartCount.load(), starts);
+        EXPECT_EQ (engine.slots[0]->instance->getSampleRate(), 48000.0);
+        EXPECT_EQ (engine.slots[0]->instance->getBlockSize(), 480);
+        EXPECT_LE (engine.monitorFifo.getNumReady(), 3 * 480);
+    }
+
+    SimulatedAudio::reset();
+}
