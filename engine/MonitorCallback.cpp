@@ -25,9 +25,9 @@ void AudioEngine::MonitorCallback::audioDeviceAboutToStart (juce::AudioIODevice*
 
 void AudioEngine::MonitorCallback::audioDeviceStopped() {}
 
-void AudioEngine::resetMonitorFifoOnDeviceStart()
+void AudioEngine::requestMonitorFifoReset() noexcept
 {
-    monitorFifo.reset();
+    monitorFifoResetPending.store (true);
 }
 
 juce::StringArray AudioEngine::getMonitorOutputNames()
