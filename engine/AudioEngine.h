@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/MonitorDeviceManager.h"
 #include "engine/PluginSlot.h"
 #include "engine/ShadowPair.h"
 #include "engine/StableDeviceManager.h"
@@ -155,6 +156,11 @@ public:
         void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
         void audioDeviceStopped() override;
 
+        /** Empties the monitor FIFO from the reading side and primes afresh. Only this
+            callback's thread, or its start while it gets no blocks, may call it.
+        */
+        void emptyFifo() noexcept;
+
         AudioEngine* owner;
         juce::AudioBuffer<float> readBuffer;
         juce::AudioBuffer<float> scratch;
@@ -172,7 +178,7 @@ public:
     static constexpr int maxWorkChannels = 8;
 
     StableDeviceManager deviceManager;
-    juce::AudioDeviceManager monitorDeviceManager;
+    MonitorDeviceManager monitorDeviceManager;
     juce::AudioPluginFormatManager formatManager;
     juce::KnownPluginList knownPlugins;
     juce::FileSearchPath scanPath;
