@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include <memory>
 #include <vector>
 
 namespace trial_support
@@ -42,7 +43,11 @@ public:
 */
 struct TrialRig
 {
-    AudioEngine engine;
+    TrialRig() : owned (std::make_unique<AudioEngine>()), engine (*owned) {}
+    explicit TrialRig (AudioEngine& e) : engine (e) {}
+
+    std::unique_ptr<AudioEngine> owned;
+    AudioEngine& engine;
     int blockSize = 0;
     std::vector<float> input, left, right, monitorLeft, monitorRight;
 
