@@ -63,10 +63,13 @@ void loseModule (PluginSlot& slot)
 //==============================================================================
 struct RecordingCase
 {
+    const char* name;
     int blocks;
     bool stopByHand;
     int expectedLength;
 };
+
+void PrintTo (const RecordingCase& c, std::ostream* os) { *os << c.name; }
 
 class TrialRecording : public ::testing::TestWithParam<RecordingCase> {};
 
@@ -94,9 +97,10 @@ TEST_P (TrialRecording, TakeEndsFullOrWhereItWasStopped)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, TrialRecording,
-                          ::testing::Values (RecordingCase { 100, false, 480000 },  // full after ten seconds
-                                             RecordingCase { 103, false, 480000 },  // blocks after that add nothing
-                                             RecordingCase { 10, true, 48000 }));    // stopped after one second
+                          ::testing::Values (RecordingCase { "FullAfterTenSeconds", 100, false, 480000 },
+                                             RecordingCase { "NothingAddedWhenFull", 103, false, 480000 },
+                                             RecordingCase { "StoppedAfterOneSecond", 10, true, 48000 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (TrialPlayback, LoopWrapsWithoutAGap)
 {
@@ -272,6 +276,25 @@ TEST (ShadowChain, ClonesFollowTheirSourcesBypassAndParameters)
 
     rig.runSilence();
     expectAll (rig.left, 0.25f + rig.cloneDc);
+}
+
+// In the trial the slot's meter follows the take through the main chain; in the tail it
+// follows the live voice through the clone, while the main chain runs unmetered on silence.
+TEST (ShadowChain, SlotLevelFollowsTheChainThatIsHeard)
+{
+    LoopRig rig;
+    runUntilPhase (rig, 3);
+    auto& slot = *rig.engine.slots.front();
+    slot.level = 0.0f;
+
+    rig.run ([] (int) { return 0.6f; });
+    EXPECT_FLOAT_EQ (slot.level.load(), ramp (511) + rig.mainDc);
+    EXPECT_FLOAT_EQ (rig.left[0], 0.6f + rig.cloneDc);
+
+    rig.engine.stopLoop();
+    rig.run ([] (int) { return 0.6f; });
+    ASSERT_EQ (rig.engine.playbackPhase.load(), 4);
+    EXPECT_FLOAT_EQ (slot.level.load(), 0.6f + rig.cloneDc);
 }
 
 TEST (ShadowChain, DeletedSlotDiesWithTheOldClonedChain)
