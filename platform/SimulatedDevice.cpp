@@ -216,7 +216,7 @@ void SimulatedDevice::serviceUntil (double now) noexcept
         return;
     }
 
-    for (auto extra = settings.pendingBursts.exchange (0) - 1; extra > 0; --extra)
+    for (auto burst = settings.pendingBursts.exchange (0); burst > 0; --burst)
         deliverBlock();
 
     while (nextDueTime() <= now)

@@ -62,11 +62,12 @@ struct Rig
         device->smoothedFill = smoothed;
     }
 
+    // The client outlives the device, which tells it of the stop when it goes.
+    RecordingClient client;
     int destroyed = 0;
     FakeDevice* in = nullptr;
     FakeDevice* out = nullptr;
     std::unique_ptr<StableDevice> device;
-    RecordingClient client;
 };
 
 bool allEqual (const std::vector<float>& v, size_t from, size_t to, float value)

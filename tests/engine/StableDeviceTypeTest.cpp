@@ -1,10 +1,5 @@
 #include "StableFakes.h"
 
-#include "engine/StableDeviceManager.h"
-#include "engine/StableDeviceType.h"
-#include "platform/PlatformAudio.h"
-#include "platform/SimulatedAudio.h"
-
 using namespace stable_fakes;
 
 namespace
@@ -186,17 +181,7 @@ TEST (StableDeviceType, ManagerOpensAStableDeviceOverSimulatedDevices)
     SimulatedAudio::reset();
     SimulatedAudio::setVirtualClock (true);
     StableDeviceManager manager;
-    manager.initialise (1, 2, nullptr, false);
-    manager.setCurrentAudioDeviceType (stableTypeName, true);
-
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    setup.outputDeviceName = SimulatedAudio::cableInputName;
-    setup.inputDeviceName = SimulatedAudio::microphoneName;
-    setup.sampleRate = 48000.0;
-    setup.bufferSize = 480;
-    setup.useDefaultInputChannels = true;
-    setup.useDefaultOutputChannels = true;
-    EXPECT_EQ (manager.setAudioDeviceSetup (setup, true), "");
+    EXPECT_EQ (openStableMode (manager), "");
 
     auto* stable = dynamic_cast<StableDevice*> (manager.getCurrentAudioDevice());
     ASSERT_NE (stable, nullptr);
@@ -208,6 +193,6 @@ TEST (StableDeviceType, ManagerOpensAStableDeviceOverSimulatedDevices)
     // The open failure of a half reaches the manager as it is.
     manager.closeAudioDevice();
     SimulatedAudio::setOpenFailure (SimulatedAudio::microphoneName, "mic in use");
-    EXPECT_EQ (manager.setAudioDeviceSetup (setup, true), "mic in use");
+    EXPECT_EQ (openStableMode (manager), "mic in use");
     SimulatedAudio::reset();
 }

@@ -1,10 +1,5 @@
 #include "StableFakes.h"
 
-#include "engine/StableDeviceManager.h"
-#include "engine/StableDeviceType.h"
-#include "platform/PlatformAudio.h"
-#include "platform/SimulatedAudio.h"
-
 #include <cmath>
 
 namespace
@@ -80,15 +75,9 @@ protected:
         if (c.inputBlock != c.outputBlock)
             SimulatedAudio::setBufferSizes (SimulatedAudio::microphoneName, { c.inputBlock });
 
-        type = std::make_unique<StableDeviceType> (stableTypeName, PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared));
-        type->scanForDevices();
-        device.reset (dynamic_cast<StableDevice*> (type->createDevice (SimulatedAudio::cableInputName, SimulatedAudio::microphoneName)));
+        type = stable_fakes::makeSimulatedStableType();
+        device = stable_fakes::openSimulatedStable (*type, c.outputBlock);
         ASSERT_NE (device, nullptr);
-
-        juce::BigInteger ins, outs;
-        ins.setBit (0);
-        outs.setRange (0, 2, true);
-        ASSERT_EQ (device->open (ins, outs, 48000.0, c.outputBlock), "");
         ASSERT_EQ (device->inputDevice->getCurrentBufferSizeSamples(), c.inputBlock);
         ASSERT_EQ (device->outputDevice->getCurrentBufferSizeSamples(), c.outputBlock);
 

@@ -1,7 +1,5 @@
 #include "StableFakes.h"
 
-#include "engine/StableDeviceManager.h"
-#include "platform/SimulatedAudio.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -31,15 +29,7 @@ TEST (StableDevice, EngineRunsOnStableModeOverSimulatedDevices)
     {
         AudioEngine engine;
         auto& manager = engine.deviceManager;
-        manager.initialise (1, 2, nullptr, false);
-        manager.setCurrentAudioDeviceType (stableTypeName, true);
-
-        juce::AudioDeviceManager::AudioDeviceSetup setup;
-        setup.outputDeviceName = SimulatedAudio::cableInputName;
-        setup.inputDeviceName = SimulatedAudio::microphoneName;
-        setup.sampleRate = 48000.0;
-        setup.bufferSize = 480;
-        ASSERT_EQ (manager.setAudioDeviceSetup (setup, true), "");
+        ASSERT_EQ (stable_fakes::openStableMode (manager), "");
 
         auto* device = dynamic_cast<StableDevice*> (manager.getCurrentAudioDevice());
         ASSERT_NE (device, nullptr);

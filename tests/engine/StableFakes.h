@@ -1,6 +1,10 @@
 #pragma once
 
 #include "engine/StableDevice.h"
+#include "engine/StableDeviceManager.h"
+#include "engine/StableDeviceType.h"
+#include "platform/PlatformAudio.h"
+#include "platform/SimulatedAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -161,5 +165,43 @@ inline void resetStableFigures()
     stableDriftPpm = 0.0f;
     stableMarginMs = 5;
     stableRunning = false;
+}
+
+/** A stable device over the simulated cable and microphone, opened at 48 kHz with one input
+    and two outputs; null when it cannot be created or opened.
+*/
+inline std::unique_ptr<StableDevice> openSimulatedStable (StableDeviceType& type, int bufferSize)
+{
+    type.scanForDevices();
+    std::unique_ptr<StableDevice> device (dynamic_cast<StableDevice*> (type.createDevice (SimulatedAudio::cableInputName,
+                                                                                           SimulatedAudio::microphoneName)));
+    juce::BigInteger ins, outs;
+    ins.setBit (0);
+    outs.setRange (0, 2, true);
+
+    if (device != nullptr && device->open (ins, outs, 48000.0, bufferSize).isNotEmpty())
+        device.reset();
+
+    return device;
+}
+
+/** The stable-mode type over the shared type, as the manager builds it. */
+inline std::unique_ptr<StableDeviceType> makeSimulatedStableType()
+{
+    return std::make_unique<StableDeviceType> (stableTypeName, PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared));
+}
+
+/** Has a manager open stable mode over the simulated microphone and cable, 48 kHz, 480. */
+inline juce::String openStableMode (juce::AudioDeviceManager& manager)
+{
+    manager.initialise (1, 2, nullptr, false);
+    manager.setCurrentAudioDeviceType (stableTypeName, true);
+
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.outputDeviceName = SimulatedAudio::cableInputName;
+    setup.inputDeviceName = SimulatedAudio::microphoneName;
+    setup.sampleRate = 48000.0;
+    setup.bufferSize = 480;
+    return manager.setAudioDeviceSetup (setup, true);
 }
 }
