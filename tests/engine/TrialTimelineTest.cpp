@@ -65,87 +65,51 @@ TEST_P (TrialTimeline, StatesChainsAndFades)
     const auto cloneDc = dcOf (counters.lastCreatedSerial.load());
     ASSERT_NE (cloneDc, mainDc);
 
-    int block = 0;
-    const auto expectBlock = [&] (const char* stage, int expectedPhase, auto&& outputAt, auto&& monitorAt)
+    // Runs a stage of the timeline on silent live input: the stored state after each block,
+    // then what the output and the monitor carry at each sample k counted from the stage's
+    // start. The last block of a stage moves on to the next state.
+    const auto runStage = [&] (const char* stage, int blocks, int phase, int nextPhase, auto&& outputAt, auto&& monitorAt)
     {
-        SCOPED_TRACE (::testing::Message() << stage << " block " << block);
-        ASSERT_EQ (engine.playbackPhase.load(), expectedPhase);
-        ASSERT_EQ ((int) rig.monitorLeft.size(), n);
-
-        for (int j = 0; j < n; ++j)
+        for (int block = 0; block < blocks; ++block)
         {
-            ASSERT_NEAR (rig.left[(size_t) j], outputAt (j), 1.0e-7) << "output sample " << j;
-            ASSERT_EQ (rig.right[(size_t) j], rig.left[(size_t) j]);
-            ASSERT_NEAR (rig.monitorLeft[(size_t) j], monitorAt (j), 1.0e-7) << "monitor sample " << j;
-            ASSERT_EQ (rig.monitorRight[(size_t) j], rig.monitorLeft[(size_t) j]);
+            SCOPED_TRACE (::testing::Message() << stage << " block " << block);
+            rig.runSilence();
+            ASSERT_EQ (engine.playbackPhase.load(), block + 1 < blocks ? phase : nextPhase);
+            ASSERT_EQ ((int) rig.monitorLeft.size(), n);
+
+            for (int j = 0; j < n; ++j)
+            {
+                const auto k = block * n + j;
+                ASSERT_NEAR (rig.left[(size_t) j], outputAt (k), 1.0e-7) << "output sample " << j;
+                ASSERT_EQ (rig.right[(size_t) j], rig.left[(size_t) j]);
+                ASSERT_NEAR (rig.monitorLeft[(size_t) j], monitorAt (k), 1.0e-7) << "monitor sample " << j;
+                ASSERT_EQ (rig.monitorRight[(size_t) j], rig.monitorLeft[(size_t) j]);
+            }
         }
     };
 
-    const auto weight = [&] (int fadeSample) { return juce::jmin (1.0, (double) fadeSample / c.fadeLength); };
-
-    // Warm-up: the clones run unheard; the last warm-up block moves on to the fade.
+    // The weight of the side faded to rises by 1/L per sample from 0 and stays at 1.
+    const auto weight = [&] (int k) { return juce::jmin (1.0, (double) k / c.fadeLength); };
     const auto mainOnly = [&] (int) { return heard (mainDc); };
-    for (block = 0; block < c.warmUpBlocks; ++block)
-    {
-        rig.runSilence();
-        expectBlock ("warm-up", block + 1 < c.warmUpBlocks ? 1 : 2, mainOnly, mainOnly);
-    }
-
-    // Fade to the clones, on the output and on the monitor alike.
-    for (block = 0; block < c.fadeBlocks; ++block)
-    {
-        const auto first = block * n;
-        const auto fading = [&] (int j)
-        {
-            const auto g = weight (first + j);
-            return heard ((float) ((1.0 - g) * mainDc + g * cloneDc));
-        };
-
-        rig.runSilence();
-        expectBlock ("fade to clones", block + 1 < c.fadeBlocks ? 2 : 3, fading, fading);
-    }
-
-    // The trial: the live voice through the clone, the take looped through the main chain
-    // on the monitor from its first sample, unmuted. Long enough to wrap the take.
-    const auto takeLength = takeBlocks * n;
     const auto cloneOnly = [&] (int) { return heard (cloneDc); };
-    const int trialBlocks = takeBlocks + 3;
+    const auto toClones = [&] (int k) { return heard ((float) ((1.0 - weight (k)) * mainDc + weight (k) * cloneDc)); };
+    const auto backToMain = [&] (int k) { return heard ((float) (weight (k) * mainDc + (1.0 - weight (k)) * cloneDc)); };
 
-    for (block = 0; block < trialBlocks; ++block)
-    {
-        const auto first = block * n;
-        rig.runSilence();
-        expectBlock ("trial", 3, cloneOnly, [&] (int j) { return takeValue ((first + j) % takeLength) + mainDc; });
-    }
+    // The take looped through the main chain from its first sample, never muted.
+    const auto takeLength = takeBlocks * n;
+    const auto loopedTake = [&] (int k) { return takeValue (k % takeLength) + mainDc; };
 
-    // The tail: the clone stays on the output while the main chain is fed silence unheard.
+    // Warm-up (the clones run unheard) and the fade, on the output and the monitor alike;
+    // then the trial, long enough to wrap the take.
+    ASSERT_NO_FATAL_FAILURE (runStage ("warm-up", c.warmUpBlocks, 1, 2, mainOnly, mainOnly));
+    ASSERT_NO_FATAL_FAILURE (runStage ("fade to clones", c.fadeBlocks, 2, 3, toClones, toClones));
+    ASSERT_NO_FATAL_FAILURE (runStage ("trial", takeBlocks + 3, 3, 3, cloneOnly, loopedTake));
+
+    // The tail keeps the clone on both while the main chain is fed silence unheard.
     engine.stopLoop();
-
-    for (block = 0; block < c.tailBlocks; ++block)
-    {
-        rig.runSilence();
-        expectBlock ("tail", block + 1 < c.tailBlocks ? 4 : 5, cloneOnly, cloneOnly);
-    }
-
-    // Fade back to the main chain.
-    for (block = 0; block < c.fadeBlocks; ++block)
-    {
-        const auto first = block * n;
-        const auto fadingBack = [&] (int j)
-        {
-            const auto g = weight (first + j);
-            return heard ((float) (g * mainDc + (1.0 - g) * cloneDc));
-        };
-
-        rig.runSilence();
-        expectBlock ("fade back", block + 1 < c.fadeBlocks ? 5 : 0, fadingBack, fadingBack);
-    }
-
-    for (block = 0; block < 3; ++block)
-    {
-        rig.runSilence();
-        expectBlock ("idle", 0, mainOnly, mainOnly);
-    }
+    ASSERT_NO_FATAL_FAILURE (runStage ("tail", c.tailBlocks, 4, 5, cloneOnly, cloneOnly));
+    ASSERT_NO_FATAL_FAILURE (runStage ("fade back", c.fadeBlocks, 5, 0, backToMain, backToMain));
+    ASSERT_NO_FATAL_FAILURE (runStage ("idle", 3, 0, 0, mainOnly, mainOnly));
 
     // Once idle, the main timer's release lets the clone die on the message thread.
     const auto destroyedBefore = counters.destroyed.load();
