@@ -90,7 +90,9 @@ void BM_StableOutputBlock (benchmark::State& state)
         benchmark::DoNotOptimize (left.data());
     }
 
-    state.counters["underruns"] = rig.device->underruns.load();
+    if (rig.device->underruns.load() != 0 || rig.device->priming)
+        state.SkipWithError ("the stable device did not run steadily");
+
     rig.device->stop();
 }
 
@@ -120,7 +122,8 @@ struct SineRecorder : juce::AudioIODeviceCallback
 };
 
 /** The sine through the stable device, against the same sine read at exactly the positions the
-    ratios ask for, its phase and level fitted: joins that lose or repeat samples show at once.
+    ratios ask for, with the best-fitting constant delay: joins that lose or repeat samples show
+    at once.
 */
 double sineSnrDb (double frequencyHz)
 {
@@ -145,6 +148,7 @@ double sineSnrDb (double frequencyHz)
         return 0.0;
 
     // Least squares of y against sin and cos of the ideal phase.
+    constexpr double sineLevel = 0.5;
     const auto omega = juce::MathConstants<double>::twoPi * frequencyHz / rate;
     double position = 0.0, ss = 0.0, cc = 0.0, sc = 0.0, ys = 0.0, yc = 0.0;
     std::vector<double> phases (recorder.samples.size());
@@ -161,14 +165,17 @@ double sineSnrDb (double frequencyHz)
         yc += y * c;
     }
 
+    // The fit gives the phase, that is the constant delay; the level stays the source's, so a
+    // resampler that loses level in the upper band pays for it.
     const auto det = ss * cc - sc * sc;
     const auto a = (ys * cc - yc * sc) / det;
     const auto b = (yc * ss - ys * sc) / det;
+    const auto scale = sineLevel / std::sqrt (a * a + b * b);
     double signal = 0.0, noise = 0.0;
 
     for (size_t i = 0; i < recorder.samples.size(); ++i)
     {
-        const auto fitted = a * std::sin (phases[i]) + b * std::cos (phases[i]);
+        const auto fitted = scale * (a * std::sin (phases[i]) + b * std::cos (phases[i]));
         const auto error = (double) recorder.samples[i] - fitted;
         signal += fitted * fitted;
         noise += error * error;
@@ -193,4 +200,4 @@ void BM_StableResamplerSnr (benchmark::State& state)
 }
 
 BENCHMARK (BM_StableOutputBlock);
-BENCHMARK (BM_StableResamplerSnr)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StableResamplerSnr)->Unit (benchmark::kMillisecond);

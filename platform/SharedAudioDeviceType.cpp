@@ -1,5 +1,7 @@
 #include "platform/SharedAudioDeviceType.h"
 
+#include "platform/RenamedAudioDevice.h"
+
 #include "platform/SimulatedAudio.h"
 #include "platform/SimulatedAudioState.h"
 #include "platform/SimulatedDevice.h"
@@ -68,7 +70,10 @@ int SharedAudioDeviceType::getIndexOfDevice (juce::AudioIODevice* device, bool a
     }
 
     // The real devices come first in the lists, in the real type's own order.
-    return realDevices != nullptr && device != nullptr ? realDevices->getIndexOfDevice (device, asInput) : -1;
+    if (auto* real = dynamic_cast<RenamedAudioDevice*> (device); real != nullptr && realDevices != nullptr)
+        return realDevices->getIndexOfDevice (real->inner.get(), asInput);
+
+    return -1;
 }
 
 bool SharedAudioDeviceType::hasSeparateInputsAndOutputs() const
@@ -98,7 +103,10 @@ juce::AudioIODevice* SharedAudioDeviceType::createDevice (const juce::String& ou
         return nullptr;
 
     if (outputIsReal || inputIsReal)
-        return realDevices->createDevice (outputDeviceName, inputDeviceName);
+    {
+        std::unique_ptr<juce::AudioIODevice> real (realDevices->createDevice (outputDeviceName, inputDeviceName));
+        return real != nullptr ? new RenamedAudioDevice (std::move (real), getTypeName()) : nullptr;
+    }
 
     if ((outputEndpoint >= 0 && SimulatedAudioState::isInput (outputEndpoint))
         || (inputEndpoint >= 0 && ! SimulatedAudioState::isInput (inputEndpoint)))

@@ -18,10 +18,10 @@
     wall clock. With the virtual clock on, started devices have no threads: advance() steps them
     all in time order on the calling thread, so long runs take no real time and repeat exactly.
 
-    Every control is keyed by device name and may be used before the device exists; settings
-    that shape a run (clock offset, faults, taps) are read when a device opens or starts, the
-    faults of one block (burst, stall) when they fall due. Call them on the message thread (or,
-    with the virtual clock, on the thread that calls advance()).
+    Every control is keyed by device name and may be used before the device exists. Open
+    failures and buffer sizes count when a device opens; the clock offset, block pattern and tap
+    when it starts; null channels, bursts and stalls at the blocks that follow. Call them on the
+    message thread (or, with the virtual clock, on the thread that calls advance()).
 */
 struct SimulatedAudio
 {

@@ -1,5 +1,8 @@
 #include "StableFakes.h"
 
+#include "support/AllocationCounter.h"
+#include "support/TestSupport.h"
+
 namespace
 {
 struct FaultCase
@@ -63,5 +66,41 @@ TEST (StableDevice, SurvivesTheFaultsOfItsInnerDevices)
         device->close();
     }
 
+    SimulatedAudio::reset();
+}
+
+// Both sides' blocks, the engine's included, allocate nothing: in steady state, and neither
+// through an underrun, a discard and the priming that follows.
+TEST (StableDevice, BlocksAllocateNothing)
+{
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "no allocation counting in this build";
+
+    stable_fakes::resetStableFigures();
+    SimulatedAudio::reset();
+    SimulatedAudio::setVirtualClock (true);
+
+    AudioEngine engine;
+    auto type = stable_fakes::makeSimulatedStableType();
+    auto device = stable_fakes::openSimulatedStable (*type, 480);
+    ASSERT_NE (device, nullptr);
+    device->start (&engine);
+    SimulatedAudio::advance (1.0);
+
+    AllocationCounter::reset();
+
+    {
+        const AllocationCounter::Scope counting;
+        SimulatedAudio::advance (2.0);
+        SimulatedAudio::stall (SimulatedAudio::microphoneName, 0.2);
+        SimulatedAudio::advance (2.0);
+        SimulatedAudio::stall (SimulatedAudio::cableInputName, 0.2);
+        SimulatedAudio::advance (2.0);
+    }
+
+    EXPECT_EQ (AllocationCounter::count(), 0u);
+    EXPECT_EQ (device->underruns.load(), 2);
+    EXPECT_EQ (device->overflows.load(), 1);
+    device->close();
     SimulatedAudio::reset();
 }

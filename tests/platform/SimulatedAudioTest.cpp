@@ -1,4 +1,6 @@
+#include "engine/StableFakes.h"
 #include "platform/PlatformAudio.h"
+#include "platform/RenamedAudioDevice.h"
 #include "platform/SimulatedAudio.h"
 
 #include <gtest/gtest.h>
@@ -282,4 +284,26 @@ TEST (SimulatedAudio, EnvironmentForcesTheListAndSetsTheMicrophonesDrift)
     EXPECT_EQ (SimulatedAudio::getClockOffsetPpm (SimulatedAudio::microphoneName), -250.5);
     EXPECT_EQ (SimulatedAudio::getClockOffsetPpm (SimulatedAudio::cableInputName), 0.0);
     SimulatedAudio::reset();
+}
+
+TEST (SimulatedAudio, RealDevicesCarryTheSharedTypesName)
+{
+    auto* fake = new stable_fakes::FakeDevice ("hw:0", {});
+    RenamedAudioDevice device (std::unique_ptr<juce::AudioIODevice> (fake), PlatformAudio::sharedTypeName);
+    EXPECT_EQ (device.getTypeName(), PlatformAudio::sharedTypeName);
+    EXPECT_EQ (device.getName(), "hw:0");
+
+    juce::BigInteger outs;
+    outs.setRange (0, 2, true);
+    EXPECT_EQ (device.open ({}, outs, 44100.0, 256), "");
+    EXPECT_EQ (device.getCurrentSampleRate(), 44100.0);
+    EXPECT_EQ (device.getCurrentBufferSizeSamples(), 256);
+    EXPECT_EQ (device.getActiveOutputChannels(), outs);
+
+    stable_fakes::RecordingClient client;
+    device.start (&client);
+    EXPECT_EQ (fake->callback, &client);
+    device.stop();
+    device.close();
+    EXPECT_FALSE (fake->opened);
 }
