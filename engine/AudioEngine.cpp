@@ -1,31 +1,9 @@
 #include "engine/AudioEngine.h"
+#include "engine/EngineBlockMath.h"
 
 namespace
 {
-float gainFactor (float db) noexcept
-{
-    return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
-}
-
-// A held peak rises at once to a higher block peak and otherwise falls by a tenth per block.
-void updateMeter (std::atomic<float>& held, const float* data, int numSamples) noexcept
-{
-    const auto range = juce::FloatVectorOperations::findMinAndMax (data, numSamples);
-    const auto peak = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
-    const auto old = held.load();
-    held.store (peak > old ? peak : 0.9f * old);
-}
-
-double blockSeconds (int numSamples, double rate) noexcept
-{
-    return rate > 1.0 ? numSamples / rate : (double) numSamples;
-}
-
-void growBuffer (juce::AudioBuffer<float>& buffer, int numSamples)
-{
-    if (numSamples > buffer.getNumSamples())
-        buffer.setSize (AudioEngine::maxWorkChannels, numSamples, false, true, true);
-}
+using namespace EngineBlockMath;
 
 // Ends the block's load measurement on every way out of the callback, after the lock has
 // been let go of (it is declared before the lock).
@@ -110,18 +88,22 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputCha
 
         const auto state = beginTrialBlock();
 
+        // The second chain run of a trial block works on one of these two; the tail feeds
+        // the main chain from the playback buffer, so both must hold the whole block.
         growBuffer (crossfadeBuffer, n);
+        growBuffer (playbackBuffer, n);
 
         workBuffer.applyGain (0, 0, n, gainFactor (inputGainDb.load()));
         workBuffer.copyFrom (1, 0, workBuffer, 0, 0, n);
 
         const auto allOff = bypassAll.load();
+        const auto source = spectrumSource.load();
 
         if (state != 3)
         {
             updateMeter (inputLevel, workBuffer.getReadPointer (0), n);
 
-            if (spectrumSource.load() == 0)
+            if (source == 0)
                 writeSpectrum (workBuffer.getReadPointer (0), n);
         }
 
@@ -141,12 +123,12 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputCha
             updateMeter (outputLevelLeft, workBuffer.getReadPointer (0), n);
             updateMeter (outputLevelRight, workBuffer.getReadPointer (1), n);
 
-            if (spectrumSource.load() == 1)
+            if (source == 1)
                 writeSpectrum (workBuffer.getReadPointer (0), n);
         }
         else
         {
-            processPlaybackBlock (n);
+            processPlaybackBlock (n, source, allOff);
         }
 
         for (int ch = 0; ch < numOutputChannels; ++ch)
@@ -315,7 +297,7 @@ void AudioEngine::audioDeviceAboutToStart (juce::AudioIODevice* device)
     crossfadeBuffer.clear();
 
     resetTrialOnDeviceStart (rate);
-    resetMonitorFifoOnDeviceStart();
+    requestMonitorFifoReset();
 }
 
 void AudioEngine::audioDeviceStopped()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/MonitorDeviceManager.h"
 #include "engine/PluginSlot.h"
 #include "engine/ShadowPair.h"
 #include "engine/StableDeviceManager.h"
@@ -89,11 +90,51 @@ public:
     bool resolveKnownPlugin (const juce::PluginDescription& stored, juce::PluginDescription& known) const;
 
     //==============================================================================
+    /** Stops recording and playback and starts a fresh take of up to ten seconds. */
     void startRecording();
-    void rebuildShadowChain();
-    void processPlaybackBlock (int numSamples);
 
+    /** Ends a recording before the take is full; the take keeps what was recorded. */
+    void stopRecording();
+
+    /** True when there is a take recorded at the rate the device runs at now. */
+    bool isTakeUsable() const;
+
+    /** Clones every slot of the chain from its present state, unless force is false and the
+        cloned chain already matches the chain. Returns the names of the effects that could
+        not be cloned; then nothing is published, because a cloned chain without them would
+        drop those effects from the live voice, and a loop that is playing is stopped.
+    */
+    juce::StringArray rebuildShadowChain (bool force);
+
+    /** Builds the cloned chain and starts the loop from the take's first sample. Returns the
+        names of the effects that could not be cloned; the loop does not start then.
+    */
+    juce::StringArray startLoop();
+
+    /** Lets the loop go: the live voice returns to the main chain after the tail. */
+    void stopLoop();
+
+    /** The text that tells the user which effects kept the loop from starting. */
+    static juce::String describeCloneFailures (const juce::StringArray& failedEffects);
+
+    /** Copies every parameter of the chain into its clone where it differs. Main timer. */
+    void mirrorShadowParameters();
+
+    /** Lets go of the cloned chain once no loop plays and the tail is over. Main timer. */
+    void releaseShadowChain();
+
+    /** The loop block of the trial state: the take through the main chain, for the monitor.
+        Audio thread, lock held.
+    */
+    void processPlaybackBlock (int numSamples, int spectrumSourceOfBlock, bool allOff);
+
+    /** Lists the outputs of the shared "Windows Audio" type that can serve as the monitor. */
     juce::StringArray getMonitorOutputNames();
+
+    /** Asks the monitor's reader to empty the monitor FIFO before its next block. Only the
+        reader may move the FIFO's read position, so other threads never empty it themselves.
+    */
+    void requestMonitorFifoReset() noexcept;
 
     juce::Array<juce::PluginDescription> getVst3Effects() const;
     juce::FileSearchPath getDefaultVst3Paths() const;
@@ -115,6 +156,11 @@ public:
         void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
         void audioDeviceStopped() override;
 
+        /** Empties the monitor FIFO from the reading side and primes afresh. Only this
+            callback's thread, or its start while it gets no blocks, may call it.
+        */
+        void emptyFifo() noexcept;
+
         AudioEngine* owner;
         juce::AudioBuffer<float> readBuffer;
         juce::AudioBuffer<float> scratch;
@@ -132,7 +178,7 @@ public:
     static constexpr int maxWorkChannels = 8;
 
     StableDeviceManager deviceManager;
-    juce::AudioDeviceManager monitorDeviceManager;
+    MonitorDeviceManager monitorDeviceManager;
     juce::AudioPluginFormatManager formatManager;
     juce::KnownPluginList knownPlugins;
     juce::FileSearchPath scanPath;
@@ -184,6 +230,7 @@ public:
 
     juce::AbstractFifo monitorFifo { monitorFifoSize };
     juce::AudioBuffer<float> monitorFifoBuffer;
+    std::atomic<bool> monitorFifoResetPending { false };
 
     MonitorCallback monitorCallback { *this };
 
@@ -200,7 +247,7 @@ private:
     void processTrialState (int state, int numSamples, bool allOff);
     void endTrialBlock (int state, int numSamples);
     void resetTrialOnDeviceStart (double newRate);
-    void resetMonitorFifoOnDeviceStart();
+    int fadeLength() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEngine)
 };

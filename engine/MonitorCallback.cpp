@@ -1,6 +1,16 @@
-// The monitor output: a second device that plays what the engine pushes into its FIFO.
+// The monitor output: a second device, on its own clock, that plays what the engine pushes
+// into its FIFO, pulled with the same drift correction as the stable device's output side.
 
 #include "engine/AudioEngine.h"
+#include "engine/DriftReader.h"
+#include "engine/StableDevice.h"
+#include "platform/PlatformAudio.h"
+
+namespace
+{
+constexpr int monitorChannels = 2;
+constexpr int minScratchLength = 4096;
+}
 
 AudioEngine::MonitorCallback::MonitorCallback (AudioEngine& engine) : owner (&engine) {}
 
@@ -10,27 +20,95 @@ AudioEngine::MonitorCallback::~MonitorCallback()
     scratch.setSize (0, 0);
 }
 
+void AudioEngine::MonitorCallback::audioDeviceAboutToStart (juce::AudioIODevice* device)
+{
+    const auto block = device != nullptr ? device->getCurrentBufferSizeSamples() : 0;
+    const auto scratchLength = juce::jmax (4 * block, minScratchLength);
+
+    if (readBuffer.getNumChannels() != monitorChannels || readBuffer.getNumSamples() != monitorFifoSize)
+        readBuffer.setSize (monitorChannels, monitorFifoSize);
+
+    if (scratch.getNumChannels() != monitorChannels || scratch.getNumSamples() != scratchLength)
+        scratch.setSize (monitorChannels, scratchLength);
+
+    // Attaching this callback to a newly opened device starts it from an empty FIFO. No block
+    // of this callback runs meanwhile, so emptying it here keeps the reader the only one that
+    // moves the read position.
+    emptyFifo();
+}
+
+void AudioEngine::MonitorCallback::audioDeviceStopped() {}
+
+void AudioEngine::MonitorCallback::emptyFifo() noexcept
+{
+    owner->monitorFifoResetPending.store (false);
+    owner->monitorFifo.finishedRead (owner->monitorFifo.getNumReady());
+
+    DriftReader (owner->monitorFifo, owner->monitorFifoBuffer, readBuffer, scratch,
+                 priming, smoothedFill, interpolators).restart();
+}
+
 void AudioEngine::MonitorCallback::audioDeviceIOCallbackWithContext (const float* const*, int,
                                                                      float* const* outputChannelData,
                                                                      int numOutputChannels,
                                                                      int numSamples,
                                                                      const juce::AudioIODeviceCallbackContext&)
 {
+    const auto n = numSamples;
+    auto m = 0;
+
+    if (owner->monitorFifoResetPending.load())
+        emptyFifo();
+
+    if (scratch.getNumChannels() == monitorChannels)
+    {
+        DriftReader reader (owner->monitorFifo, owner->monitorFifoBuffer, readBuffer, scratch,
+                            priming, smoothedFill, interpolators);
+
+        m = reader.pull (monitorChannels, n, owner->sampleRate.load(), owner->blockSize.load(),
+                         stableMarginMs.load()).numSamples;
+    }
+
+    // Channel 0 plays the left side and every further channel the right.
     for (int ch = 0; ch < numOutputChannels; ++ch)
-        if (outputChannelData[ch] != nullptr)
-            juce::FloatVectorOperations::clear (outputChannelData[ch], numSamples);
+    {
+        if (outputChannelData == nullptr || outputChannelData[ch] == nullptr)
+            continue;
+
+        if (m > 0)
+            juce::FloatVectorOperations::copy (outputChannelData[ch], scratch.getReadPointer (juce::jmin (ch, 1)), m);
+
+        if (n > m)
+            juce::FloatVectorOperations::clear (outputChannelData[ch] + m, n - m);
+    }
 }
 
-void AudioEngine::MonitorCallback::audioDeviceAboutToStart (juce::AudioIODevice*) {}
-
-void AudioEngine::MonitorCallback::audioDeviceStopped() {}
-
-void AudioEngine::resetMonitorFifoOnDeviceStart()
+//==============================================================================
+void AudioEngine::requestMonitorFifoReset() noexcept
 {
-    monitorFifo.reset();
+    monitorFifoResetPending.store (true);
 }
 
 juce::StringArray AudioEngine::getMonitorOutputNames()
 {
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        const auto& types = monitorDeviceManager.getAvailableDeviceTypes();
+
+        for (auto* type : types)
+        {
+            if (type->getTypeName() == PlatformAudio::sharedTypeName)
+            {
+                type->scanForDevices();
+                return type->getDeviceNames (false);
+            }
+        }
+
+        if (! types.isEmpty())
+            return {};
+
+        monitorDeviceManager.initialise (0, 2, nullptr, false, {}, nullptr);
+    }
+
     return {};
 }

@@ -1,7 +1,6 @@
 // The audio thread allocates nothing in steady state.
 
-#include "support/AllocationCounter.h"
-#include "support/TestSupport.h"
+#include "EngineAllocationFixture.h"
 
 #include <thread>
 
@@ -67,18 +66,6 @@ std::size_t plugInsOwnAllocations (AudioEngine& engine, int blockSize, int block
     audio.join();
     return AllocationCounter::count();
 }
-
-class EngineAllocation : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (! AllocationCounter::isAvailable())
-            GTEST_SKIP() << "the sanitizer owns the heap";
-    }
-
-    AudioEngine engine;
-};
 }
 
 TEST_F (EngineAllocation, CounterSeesAnAllocationOnTheAudioThread)

@@ -1,0 +1,412 @@
+// The take, the cloned chain and the edges of the playback states.
+
+#include "TrialTestSupport.h"
+
+using trial_support::dcOf;
+using trial_support::TrialRig;
+
+namespace
+{
+float ramp (int k)
+{
+    return 0.1f + (float) k / 65536.0f;
+}
+
+// Blocks until the stored state is the wanted one; fails after maxBlocks.
+void runUntilPhase (TrialRig& rig, int phase, int maxBlocks = 1000)
+{
+    for (int b = 0; b < maxBlocks && rig.engine.playbackPhase.load() != phase; ++b)
+        rig.runSilence();
+
+    ASSERT_EQ (rig.engine.playbackPhase.load(), phase);
+}
+
+// A device at 48 kHz, one identifying gain, a take of ten blocks, and the loop started.
+struct LoopRig : TrialRig
+{
+    explicit LoopRig (int block = 512, int pluginBlock = 0)
+    {
+        startDevice (48000.0, block);
+
+        if (pluginBlock > 0)
+            engine.blockSize = pluginBlock;
+
+        mainDc = dcOf (addIdentifyingGain());
+        engine.monitorOn = true;
+        record (10, ramp);
+        startLoop();
+    }
+
+    void startLoop()
+    {
+        EXPECT_TRUE (engine.startLoop().isEmpty());
+        cloneDc = dcOf (testing_support::fixtureCounters().lastCreatedSerial.load());
+    }
+
+    float mainDc = 0.0f, cloneDc = 0.0f;
+};
+
+void expectAll (const std::vector<float>& samples, float value)
+{
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_FLOAT_EQ (samples[i], value) << "sample " << i;
+}
+
+/** The description of a plug-in whose module has gone away since its slot was made. */
+void loseModule (PluginSlot& slot)
+{
+    slot.description.fileOrIdentifier = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                            .getChildFile ("gone.vst3").getFullPathName();
+}
+}
+
+//==============================================================================
+struct RecordingCase
+{
+    const char* name;
+    int blocks;
+    bool stopByHand;
+    int expectedLength;
+};
+
+void PrintTo (const RecordingCase& c, std::ostream* os) { *os << c.name; }
+
+class TrialRecording : public ::testing::TestWithParam<RecordingCase> {};
+
+TEST_P (TrialRecording, TakeEndsFullOrWhereItWasStopped)
+{
+    const auto& c = GetParam();
+    TrialRig rig;
+    rig.startDevice (48000.0, 4800);
+    rig.engine.startRecording();
+    EXPECT_EQ (rig.engine.takeBuffer.getNumSamples(), 480000);
+
+    for (int b = 0; b < c.blocks; ++b)
+        rig.run ([&] (int i) { return ramp (b * 4800 + i); });
+
+    if (c.stopByHand)
+        rig.engine.stopRecording();
+
+    EXPECT_FALSE (rig.engine.recording.load());
+    EXPECT_EQ (rig.engine.takeLength.load(), c.expectedLength);
+    EXPECT_EQ (rig.engine.takeWritePos.load(), c.expectedLength);
+    EXPECT_TRUE (rig.engine.isTakeUsable());
+
+    // The take holds the raw input, before the input gain.
+    EXPECT_FLOAT_EQ (rig.engine.takeBuffer.getSample (0, c.expectedLength - 1), ramp (c.expectedLength - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, TrialRecording,
+                          ::testing::Values (RecordingCase { "FullAfterTenSeconds", 100, false, 480000 },
+                                             RecordingCase { "NothingAddedWhenFull", 103, false, 480000 },
+                                             RecordingCase { "StoppedAfterOneSecond", 10, true, 48000 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (TrialPlayback, LoopWrapsWithoutAGap)
+{
+    TrialRig rig;
+    rig.startDevice (48000.0, 256);
+    rig.addIdentifyingGain();
+    rig.engine.monitorOn = true;
+    rig.engine.startRecording();
+
+    for (int b = 0; b < 4; ++b)
+        rig.run ([b] (int i) { return ramp (b * 250 + i); }, 250);
+
+    rig.engine.stopRecording();
+    ASSERT_EQ (rig.engine.takeLength.load(), 1000);
+
+    ASSERT_TRUE (rig.engine.startLoop().isEmpty());
+    rig.engine.playDry = true;
+    runUntilPhase (rig, 3);
+
+    // The block that entered the trial state was the fade's last; the loop starts after it.
+    for (int b = 0; b < 4; ++b)
+        rig.runSilence();
+
+    for (int j = 0; j < 256; ++j)
+        ASSERT_FLOAT_EQ (rig.monitorLeft[(size_t) j], ramp ((768 + j) % 1000)) << j;
+}
+
+TEST (TrialPlayback, DryLoopSkipsThePluginsAndLetsTheirLevelsFall)
+{
+    LoopRig rig;
+    runUntilPhase (rig, 3);
+    rig.engine.playDry = true;
+
+    auto& slot = *rig.engine.slots.front();
+    slot.level = 0.5f;
+    rig.runSilence();
+    rig.runSilence();
+
+    EXPECT_FLOAT_EQ (slot.level.load(), 0.5f * 0.85f * 0.85f);
+    EXPECT_FLOAT_EQ (rig.monitorLeft[5], ramp (512 + 5));
+    expectAll (rig.left, rig.cloneDc);
+}
+
+struct StopCase
+{
+    const char* name;
+    int blocksBeforeStop;
+};
+
+void PrintTo (const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class TrialStopEarly : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P (TrialStopEarly, ReturnsToTheMainChainAtOnce)
+{
+    LoopRig rig;
+
+    for (int b = 0; b < GetParam().blocksBeforeStop; ++b)
+        rig.runSilence();
+
+    ASSERT_NE (rig.engine.playbackPhase.load(), 0);
+    rig.engine.stopLoop();
+    rig.runSilence();
+
+    EXPECT_EQ (rig.engine.playbackPhase.load(), 0);
+    expectAll (rig.left, rig.mainDc);
+    expectAll (rig.monitorLeft, rig.mainDc);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, TrialStopEarly,
+                          ::testing::Values (StopCase { "DuringWarmUp", 10 }, StopCase { "DuringFade", 48 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (TrialPlayback, LoopStartedAgainDuringTheTailWaitsForTheFadeBack)
+{
+    LoopRig rig;
+    runUntilPhase (rig, 3);
+    rig.engine.stopLoop();
+    rig.runSilence();
+    ASSERT_EQ (rig.engine.playbackPhase.load(), 4);
+
+    const auto created = testing_support::fixtureCounters().created.load();
+    ASSERT_TRUE (rig.engine.startLoop().isEmpty());
+    EXPECT_EQ (testing_support::fixtureCounters().created.load(), created) << "the clones still match the chain";
+
+    // The rest of the tail (188 blocks in all) and the fade back run as if nothing happened.
+    for (int b = 1; b < 188; ++b)
+    {
+        rig.runSilence();
+        ASSERT_EQ (rig.engine.playbackPhase.load(), b < 187 ? 4 : 5) << b;
+    }
+
+    runUntilPhase (rig, 0, 4);
+
+    // Then a new warm-up begins with the very next block.
+    rig.runSilence();
+    EXPECT_EQ (rig.engine.playbackPhase.load(), 1);
+    expectAll (rig.left, rig.mainDc);
+}
+
+TEST (TrialPlayback, StartingARecordingEndsTheLoopThroughTheTail)
+{
+    LoopRig rig;
+    runUntilPhase (rig, 3);
+    rig.engine.startRecording();
+
+    EXPECT_FALSE (rig.engine.playing.load());
+    EXPECT_EQ (rig.engine.takeLength.load(), 0);
+    rig.runSilence();
+    EXPECT_EQ (rig.engine.playbackPhase.load(), 4);
+    expectAll (rig.left, rig.cloneDc);
+
+    runUntilPhase (rig, 5);
+    runUntilPhase (rig, 0, 4);
+    EXPECT_TRUE (rig.engine.recording.load());
+}
+
+struct RestartCase
+{
+    const char* name;
+    double newRate;
+    int expectedPhase;
+    bool takeKept;
+};
+
+void PrintTo (const RestartCase& c, std::ostream* os) { *os << c.name; }
+
+class TrialDeviceRestart : public ::testing::TestWithParam<RestartCase> {};
+
+TEST_P (TrialDeviceRestart, WarmsUpAgainOrForgetsTheTake)
+{
+    const auto& c = GetParam();
+    LoopRig rig;
+    runUntilPhase (rig, 3);
+
+    rig.startDevice (c.newRate, 512);
+    EXPECT_EQ (rig.engine.playbackPhase.load(), c.expectedPhase);
+    EXPECT_EQ (rig.engine.takeLength.load() > 0, c.takeKept);
+    EXPECT_EQ (rig.engine.playing.load(), c.takeKept);
+
+    rig.runSilence();
+    EXPECT_EQ (rig.engine.playbackPhase.load(), c.expectedPhase);
+    expectAll (rig.left, rig.mainDc);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, TrialDeviceRestart,
+                          ::testing::Values (RestartCase { "SameRate", 48000.0, 1, true },
+                                             RestartCase { "WithinOneHertz", 48000.5, 1, true },
+                                             RestartCase { "OtherRate", 44100.0, 0, false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+TEST (ShadowChain, ClonesFollowTheirSourcesBypassAndParameters)
+{
+    LoopRig rig;
+    runUntilPhase (rig, 3);
+    auto& source = *rig.engine.slots.front()->instance;
+    auto& clone = *rig.engine.shadowPairs.front().clone->instance;
+
+    rig.engine.slots.front()->bypassed = true;
+    rig.runSilence();
+    expectAll (rig.left, 0.0f);
+
+    rig.engine.slots.front()->bypassed = false;
+    testing_support::setParameter (source, "offset", 0.25f);
+    rig.runSilence();
+    expectAll (rig.left, rig.cloneDc);
+
+    rig.engine.mirrorShadowParameters();
+
+    for (int i = 0; i < source.getParameters().size(); ++i)
+        EXPECT_FLOAT_EQ (clone.getParameters()[i]->getValue(), source.getParameters()[i]->getValue()) << i;
+
+    rig.runSilence();
+    expectAll (rig.left, 0.25f + rig.cloneDc);
+}
+
+// In the trial the slot's meter follows the take through the main chain; in the tail it
+// follows the live voice through the clone, while the main chain runs unmetered on silence.
+TEST (ShadowChain, SlotLevelFollowsTheChainThatIsHeard)
+{
+    LoopRig rig;
+    runUntilPhase (rig, 3);
+    auto& slot = *rig.engine.slots.front();
+    slot.level = 0.0f;
+
+    rig.run ([] (int) { return 0.6f; });
+    EXPECT_FLOAT_EQ (slot.level.load(), ramp (511) + rig.mainDc);
+    EXPECT_FLOAT_EQ (rig.left[0], 0.6f + rig.cloneDc);
+
+    rig.engine.stopLoop();
+    rig.run ([] (int) { return 0.6f; });
+    ASSERT_EQ (rig.engine.playbackPhase.load(), 4);
+    EXPECT_FLOAT_EQ (slot.level.load(), 0.6f + rig.cloneDc);
+}
+
+TEST (ShadowChain, DeletedSlotDiesWithTheOldClonedChain)
+{
+    LoopRig rig;
+    const auto secondDc = dcOf (rig.addIdentifyingGain());
+    ASSERT_TRUE (rig.engine.rebuildShadowChain (false).isEmpty());
+    runUntilPhase (rig, 3);
+
+    auto& counters = testing_support::fixtureCounters();
+    const auto destroyedBefore = counters.destroyed.load();
+    {
+        std::vector<std::shared_ptr<PluginSlot>> chain { rig.engine.slots.front() };
+        rig.engine.setChain (chain);
+    }
+    EXPECT_EQ (counters.destroyed.load(), destroyedBefore) << "the cloned chain still holds the slot";
+
+    ASSERT_TRUE (rig.engine.rebuildShadowChain (false).isEmpty());
+    ASSERT_EQ (rig.engine.shadowPairs.size(), 1u);
+    EXPECT_EQ (rig.engine.shadowPairs.front().source, rig.engine.slots.front());
+
+    // The deleted slot, its clone and the surviving slot's old clone.
+    EXPECT_EQ (counters.destroyed.load(), destroyedBefore + 3);
+    EXPECT_EQ (counters.destroyedOffMessageThread.load(), 0);
+
+    rig.runSilence();
+    const auto newCloneDc = dcOf (counters.lastCreatedSerial.load());
+    EXPECT_NE (newCloneDc, secondDc);
+    expectAll (rig.left, newCloneDc);
+}
+
+TEST (ShadowChain, ReleaseWaitsUntilTheTailIsOver)
+{
+    LoopRig rig;
+    runUntilPhase (rig, 3);
+    rig.engine.stopLoop();
+    rig.runSilence();
+
+    rig.engine.releaseShadowChain();
+    EXPECT_FALSE (rig.engine.activeShadowPairs.empty()) << "the tail still carries the voice on the clones";
+
+    runUntilPhase (rig, 0);
+    rig.engine.releaseShadowChain();
+    EXPECT_TRUE (rig.engine.activeShadowPairs.empty());
+    EXPECT_TRUE (rig.engine.shadowPairs.empty());
+}
+
+//==============================================================================
+// A block longer than the buffers in the tail: the main chain's silent feed must hold it.
+TEST (TrialPlayback, LongBlockDuringTheTailGrowsThePlaybackBuffer)
+{
+    // The test plug-ins take blocks only up to the size they were prepared for, so they are
+    // prepared for the long block: what is under test is the engine's own buffers.
+    LoopRig rig (256, 2048);
+    runUntilPhase (rig, 3);
+    rig.engine.stopLoop();
+    rig.runSilence();
+    ASSERT_EQ (rig.engine.playbackPhase.load(), 4);
+    ASSERT_LT (rig.engine.playbackBuffer.getNumSamples(), 2048);
+
+    rig.runSilence (2048);
+
+    EXPECT_GE (rig.engine.playbackBuffer.getNumSamples(), 2048);
+    EXPECT_EQ (rig.engine.playbackPhase.load(), 4);
+    expectAll (rig.left, rig.cloneDc);
+}
+
+// An effect that cannot be cloned would be missing from the live voice: the loop refuses.
+TEST (ShadowChain, CloneFailureRefusesTheLoopAndNamesTheEffect)
+{
+    TrialRig rig;
+    rig.startDevice (48000.0, 512);
+    const auto mainDc = dcOf (rig.addIdentifyingGain());
+    auto mono = testing_support::makeSlot (rig.engine, testing_support::scanFixture (rig.engine, "Orlenza Test Mono"));
+    loseModule (*mono);
+    auto chain = rig.engine.slots;
+    chain.push_back (mono);
+    rig.engine.setChain (chain);
+    rig.record (10, ramp);
+
+    const auto failed = rig.engine.startLoop();
+
+    EXPECT_EQ (failed, juce::StringArray ("Orlenza Test Mono"));
+    EXPECT_TRUE (AudioEngine::describeCloneFailures (failed).contains ("Orlenza Test Mono"));
+    EXPECT_FALSE (rig.engine.playing.load());
+    EXPECT_TRUE (rig.engine.shadowPairs.empty());
+    EXPECT_TRUE (rig.engine.activeShadowPairs.empty());
+
+    rig.runSilence();
+    EXPECT_EQ (rig.engine.playbackPhase.load(), 0);
+    expectAll (rig.left, mainDc);
+}
+
+TEST (ShadowChain, CloneFailureDuringTheTrialLetsTheLoopGo)
+{
+    LoopRig rig;
+    runUntilPhase (rig, 3);
+
+    auto mono = testing_support::makeSlot (rig.engine, testing_support::scanFixture (rig.engine, "Orlenza Test Mono"));
+    loseModule (*mono);
+    auto chain = rig.engine.slots;
+    chain.push_back (mono);
+    rig.engine.setChain (chain);
+
+    EXPECT_EQ (rig.engine.rebuildShadowChain (false), juce::StringArray ("Orlenza Test Mono"));
+    EXPECT_FALSE (rig.engine.playing.load());
+
+    // The tail keeps the clone that carried the voice, then the whole chain takes over.
+    rig.runSilence();
+    EXPECT_EQ (rig.engine.playbackPhase.load(), 4);
+    expectAll (rig.left, rig.cloneDc);
+    runUntilPhase (rig, 0);
+    rig.runSilence();
+    expectAll (rig.left, rig.mainDc);
+}
