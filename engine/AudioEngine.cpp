@@ -194,12 +194,26 @@ void AudioEngine::processChain (juce::AudioBuffer<float>& buffer, int numSamples
         for (int c = 2; c < ch; ++c)
             juce::FloatVectorOperations::clear (channels[c], numSamples);
 
-        juce::AudioBuffer<float> view (channels, ch, numSamples);
-        midi.clear();
+        // A plug-in is prepared for the device's announced block size and may not take more
+        // in one call: a longer device block is handed over in pieces of that size.
+        const auto prepared = juce::jmax (1, blockSize.load());
+        float* piece[maxWorkChannels] {};
+        double seconds = 0.0;
 
-        const auto before = juce::Time::getHighResolutionTicks();
-        instance->processBlock (view, midi);
-        const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - before);
+        for (int start = 0; start < numSamples; start += prepared)
+        {
+            const auto length = juce::jmin (prepared, numSamples - start);
+
+            for (int c = 0; c < ch; ++c)
+                piece[c] = channels[c] + start;
+
+            juce::AudioBuffer<float> view (piece, ch, length);
+            midi.clear();
+
+            const auto before = juce::Time::getHighResolutionTicks();
+            instance->processBlock (view, midi);
+            seconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - before);
+        }
 
         if (instance->getTotalNumOutputChannels() == 1)
             juce::FloatVectorOperations::copy (channels[1], channels[0], numSamples);

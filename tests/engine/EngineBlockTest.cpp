@@ -335,3 +335,23 @@ TEST_F (EngineChainBlock, LatencyCountsSwitchedOnSlotsOnly)
     engine.bypassAll = true;
     EXPECT_NEAR (engine.getLatencyMs(), 10.0, 1.0e-9);
 }
+
+TEST_F (EngineChainBlock, DeviceBlockLongerThanPreparedReachesPlugInsInPreparedPieces)
+{
+    // The plug-ins are prepared for 256 samples; a device that delivers three times as much
+    // must not hand them more than that in one call (the framework's plug-ins overrun then).
+    add ("Orlenza Test Gain");
+    add ("Orlenza Test Mono");
+    setParameter (*engine.slots[0]->instance, "gain", 6.0f);
+    setParameter (*engine.slots[1]->instance, "gain", -6.0f);
+    ASSERT_EQ (engine.blockSize.load(), 256);
+
+    Block longer (3 * 256 + 17, 0.5f);
+    longer.run (engine);
+
+    const auto expected = 0.5f * juce::Decibels::decibelsToGain (6.0f) * juce::Decibels::decibelsToGain (-6.0f);
+    EXPECT_NEAR (longer.left.front(), expected, 1.0e-4f);
+    EXPECT_NEAR (longer.left[256], expected, 1.0e-4f);
+    EXPECT_NEAR (longer.right.back(), expected, 1.0e-4f);
+    EXPECT_NEAR (engine.slots[1]->level.load(), expected, 1.0e-4f);
+}

@@ -70,16 +70,18 @@ TEST (EngineDevice, DeviceStartPreparesTheChainAndTheVoiceReachesTheCableProcess
         EXPECT_TRUE (std::isfinite (engine.cpuLoad.load()));
         EXPECT_GT (engine.getLatencyMs(), 441.0 * 1000.0 / 44100.0);
 
-        // A restart at another rate prepares the chain again and empties the monitor FIFO.
+        // A restart at another rate prepares the chain again and has the monitor's reader empty
+        // its FIFO.
         engine.monitorOn = true;
         pumpMessages (200);
         engine.deviceManager.closeAudioDevice();
         EXPECT_GT (engine.monitorFifo.getNumReady(), 0);
+        engine.monitorFifoResetPending = false;
         ASSERT_EQ (openShared (engine.deviceManager, 48000.0, 480), "");
         EXPECT_GT (engine.deviceStartCount.load(), starts);
         EXPECT_EQ (engine.slots[0]->instance->getSampleRate(), 48000.0);
         EXPECT_EQ (engine.slots[0]->instance->getBlockSize(), 480);
-        EXPECT_LE (engine.monitorFifo.getNumReady(), 3 * 480);
+        EXPECT_TRUE (engine.monitorFifoResetPending.load());
     }
 
     SimulatedAudio::reset();
