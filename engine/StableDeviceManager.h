@@ -2,9 +2,11 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-/** The names of the two stable-mode types. */
-inline const juce::String stableTypeName = juce::String::fromUTF8 ("Windows Audio (安定モード)");
-inline const juce::String stableLowLatencyTypeName = juce::String::fromUTF8 ("Windows Audio (安定モード・低遅延)");
+/** "Windows Audio (安定モード)": the stable-mode type over the shared Windows audio type. */
+extern const juce::String stableTypeName;
+
+/** "Windows Audio (安定モード・低遅延)": the stable-mode type over the low-latency type. */
+extern const juce::String stableLowLatencyTypeName;
 
 /** The engine's main device manager: the framework's device types, followed by the
     stable-mode types that join a separate input and output device with drift correction.

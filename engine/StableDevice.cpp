@@ -1,0 +1,410 @@
+#include "engine/StableDevice.h"
+
+#include "engine/DriftReader.h"
+
+#include <cmath>
+
+std::atomic<int> stableUnderruns { 0 };
+std::atomic<int> stableOverflows { 0 };
+std::atomic<int> stableFillSamples { 0 };
+std::atomic<int> stableTargetSamples { 0 };
+std::atomic<float> stableDriftPpm { 0.0f };
+std::atomic<int> stableMarginMs { 5 };
+std::atomic<bool> stableRunning { false };
+
+StableDevice::StableDevice (const juce::String& outName, const juce::String& inName, const juce::String& typeName)
+    : juce::AudioIODevice (outName.isNotEmpty() ? outName : inName, typeName),
+      inputName (inName),
+      outputName (outName)
+{
+    inCb.owner = this;
+    outCb.owner = this;
+}
+
+StableDevice::~StableDevice()
+{
+    close();
+    outputDevice.reset();
+    inputDevice.reset();
+}
+
+//==============================================================================
+juce::StringArray StableDevice::getOutputChannelNames()
+{
+    return outputDevice != nullptr ? outputDevice->getOutputChannelNames() : juce::StringArray();
+}
+
+juce::StringArray StableDevice::getInputChannelNames()
+{
+    return inputDevice != nullptr ? inputDevice->getInputChannelNames() : juce::StringArray();
+}
+
+juce::Array<double> StableDevice::getAvailableSampleRates()
+{
+    if (outputDevice == nullptr)
+        return inputDevice != nullptr ? inputDevice->getAvailableSampleRates() : juce::Array<double>();
+
+    const auto outputRates = outputDevice->getAvailableSampleRates();
+
+    if (inputDevice == nullptr)
+        return outputRates;
+
+    const auto inputRates = inputDevice->getAvailableSampleRates();
+    juce::Array<double> common;
+
+    for (auto rate : outputRates)
+        for (auto inputRate : inputRates)
+            if (std::abs (rate - inputRate) < 1.0)
+            {
+                common.add (rate);
+                break;
+            }
+
+    return common.isEmpty() ? outputRates : common;
+}
+
+juce::Array<int> StableDevice::getAvailableBufferSizes()
+{
+    if (auto* d = outputDevice != nullptr ? outputDevice.get() : inputDevice.get())
+        return d->getAvailableBufferSizes();
+
+    return {};
+}
+
+int StableDevice::getDefaultBufferSize()
+{
+    if (auto* d = outputDevice != nullptr ? outputDevice.get() : inputDevice.get())
+        return d->getDefaultBufferSize();
+
+    return 0;
+}
+
+int StableDevice::getCurrentBufferSizeSamples()
+{
+    if (auto* d = outputDevice != nullptr ? outputDevice.get() : inputDevice.get())
+        return d->getCurrentBufferSizeSamples();
+
+    return 0;
+}
+
+double StableDevice::getCurrentSampleRate()
+{
+    if (auto* d = outputDevice != nullptr ? outputDevice.get() : inputDevice.get())
+        return d->getCurrentSampleRate();
+
+    return 0.0;
+}
+
+int StableDevice::getCurrentBitDepth()
+{
+    return 32;
+}
+
+juce::BigInteger StableDevice::getActiveOutputChannels() const
+{
+    return outputDevice != nullptr ? outputDevice->getActiveOutputChannels() : juce::BigInteger();
+}
+
+juce::BigInteger StableDevice::getActiveInputChannels() const
+{
+    return inputDevice != nullptr ? inputDevice->getActiveInputChannels() : juce::BigInteger();
+}
+
+int StableDevice::getOutputLatencyInSamples()
+{
+    return outputDevice != nullptr ? outputDevice->getOutputLatencyInSamples() : 0;
+}
+
+int StableDevice::getInputLatencyInSamples()
+{
+    if (inputDevice == nullptr)
+        return 0;
+
+    auto latency = inputDevice->getInputLatencyInSamples() + inputDevice->getCurrentBufferSizeSamples();
+
+    // What waits in the FIFO beyond the block being played is latency too.
+    if (outputDevice != nullptr)
+        latency += juce::jmax (0, stableFillSamples.load() - getCurrentBufferSizeSamples());
+
+    return latency;
+}
+
+int StableDevice::getXRunCount() const noexcept
+{
+    auto count = underruns.load() + overflows.load();
+
+    for (auto* d : { inputDevice.get(), outputDevice.get() })
+        if (d != nullptr)
+            count += juce::jmax (0, d->getXRunCount());
+
+    return count;
+}
+
+juce::String StableDevice::getLastError() { return lastError; }
+bool StableDevice::isOpen()               { return opened; }
+bool StableDevice::isPlaying()            { return playing; }
+
+//==============================================================================
+juce::String StableDevice::open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
+                                 double sampleRate, int bufferSizeSamples)
+{
+    close();
+    lastError.clear();
+
+    auto rate = sampleRate;
+
+    if (outputDevice != nullptr)
+    {
+        lastError = outputDevice->open ({}, outputChannels, sampleRate, bufferSizeSamples);
+
+        if (lastError.isNotEmpty())
+            return lastError;
+
+        rate = outputDevice->getCurrentSampleRate();
+    }
+
+    if (inputDevice != nullptr)
+    {
+        const auto sizes = inputDevice->getAvailableBufferSizes();
+        auto inputSize = bufferSizeSamples;
+
+        if (! sizes.isEmpty() && ! sizes.contains (bufferSizeSamples))
+        {
+            inputSize = sizes.getLast();
+
+            for (auto size : sizes)
+                if (size >= bufferSizeSamples)
+                {
+                    inputSize = size;
+                    break;
+                }
+        }
+
+        lastError = inputDevice->open (inputChannels, {}, rate, inputSize);
+
+        if (lastError.isNotEmpty())
+        {
+            closeInner();
+            return lastError;
+        }
+
+        if (outputDevice != nullptr
+            && std::abs (inputDevice->getCurrentSampleRate() - outputDevice->getCurrentSampleRate()) > 1.0)
+        {
+            closeInner();
+            lastError = juce::String::fromUTF8 ("マイクと出力のサンプルレートが違います。Windowsのサウンド設定で同じ値（例: 48000Hz）に揃えてください");
+            return lastError;
+        }
+    }
+
+    if (inputDevice != nullptr && outputDevice != nullptr)
+    {
+        const auto inBlock = inputDevice->getCurrentBufferSizeSamples();
+        const auto outBlock = outputDevice->getCurrentBufferSizeSamples();
+        const auto size = juce::nextPowerOfTwo (juce::jmax (8 * (inBlock + outBlock),
+                                                            (int) (0.5 * outputDevice->getCurrentSampleRate()),
+                                                            8192));
+
+        fifoChannels = juce::jlimit (1, 2, inputDevice->getActiveInputChannels().countNumberOfSetBits());
+
+        fifo.setTotalSize (size);
+        fifoBuffer.setSize (fifoChannels, size);
+        fifoBuffer.clear();
+        readBuffer.setSize (fifoChannels, size);
+        scratch.setSize (fifoChannels, 4 * juce::jmax (inBlock, outBlock) + 4096);
+    }
+
+    opened = true;
+    return {};
+}
+
+void StableDevice::closeInner()
+{
+    if (outputDevice != nullptr)
+        outputDevice->close();
+
+    if (inputDevice != nullptr)
+        inputDevice->close();
+}
+
+void StableDevice::close()
+{
+    stop();
+    closeInner();
+    opened = false;
+}
+
+void StableDevice::start (juce::AudioIODeviceCallback* callback)
+{
+    if (! opened || callback == nullptr)
+        return;
+
+    stop();
+
+    fifo.reset();
+    DriftReader (fifo, fifoBuffer, readBuffer, scratch, priming, smoothedFill, interpolators).restart();
+    overflows = 0;
+    underruns = 0;
+    stableUnderruns = 0;
+    stableOverflows = 0;
+    stableRunning = inputDevice != nullptr && outputDevice != nullptr;
+
+    callback->audioDeviceAboutToStart (this);
+    client = callback;
+
+    if (inputDevice != nullptr)
+        inputDevice->start (&inCb);
+
+    if (outputDevice != nullptr)
+        outputDevice->start (&outCb);
+
+    playing = true;
+}
+
+void StableDevice::stop()
+{
+    if (! playing)
+        return;
+
+    playing = false;
+
+    if (outputDevice != nullptr)
+        outputDevice->stop();
+
+    if (inputDevice != nullptr)
+        inputDevice->stop();
+
+    stableRunning = false;
+
+    if (auto* previous = client.exchange (nullptr))
+        previous->audioDeviceStopped();
+}
+
+//==============================================================================
+void StableDevice::countOverflow() noexcept
+{
+    // Both threads count, so the figure is published as a maximum: a thread that was
+    // overtaken must not store an older count over a newer one.
+    const auto count = overflows.fetch_add (1) + 1;
+    auto published = stableOverflows.load();
+
+    while (published < count && ! stableOverflows.compare_exchange_weak (published, count))
+    {
+    }
+}
+
+void StableDevice::passError (const juce::String& errorMessage)
+{
+    if (auto* c = client.load())
+        c->audioDeviceError (errorMessage);
+}
+
+void StableDevice::InCb::audioDeviceError (const juce::String& errorMessage)  { owner->passError (errorMessage); }
+void StableDevice::OutCb::audioDeviceError (const juce::String& errorMessage) { owner->passError (errorMessage); }
+
+void StableDevice::InCb::audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                                           float* const* outputChannelData, int numOutputChannels,
+                                                           int numSamples, const juce::AudioIODeviceCallbackContext& context)
+{
+    for (int i = 0; i < numOutputChannels; ++i)
+        if (outputChannelData[i] != nullptr)
+            juce::FloatVectorOperations::clear (outputChannelData[i], numSamples);
+
+    auto& d = *owner;
+
+    if (d.outputDevice == nullptr)
+    {
+        if (auto* c = d.client.load())
+            c->audioDeviceIOCallbackWithContext (inputChannelData, numInputChannels, nullptr, 0, numSamples, context);
+
+        return;
+    }
+
+    if (d.fifo.getFreeSpace() < numSamples)
+    {
+        d.countOverflow();
+        return;
+    }
+
+    int start1, size1, start2, size2;
+    d.fifo.prepareToWrite (numSamples, start1, size1, start2, size2);
+
+    for (int c = 0; c < d.fifoChannels; ++c)
+    {
+        const float* source = nullptr;
+
+        // A mono microphone, or a channel the device left out, feeds from channel 0.
+        if (c < numInputChannels && inputChannelData[c] != nullptr)
+            source = inputChannelData[c];
+        else if (numInputChannels > 0 && inputChannelData[0] != nullptr)
+            source = inputChannelData[0];
+
+        if (source != nullptr)
+        {
+            d.fifoBuffer.copyFrom (c, start1, source, size1);
+            d.fifoBuffer.copyFrom (c, start2, source + size1, size2);
+        }
+        else
+        {
+            d.fifoBuffer.clear (c, start1, size1);
+            d.fifoBuffer.clear (c, start2, size2);
+        }
+    }
+
+    d.fifo.finishedWrite (size1 + size2);
+}
+
+void StableDevice::OutCb::audioDeviceIOCallbackWithContext (const float* const*, int,
+                                                            float* const* outputChannelData, int numOutputChannels,
+                                                            int numSamples, const juce::AudioIODeviceCallbackContext& context)
+{
+    owner->outputCallback (outputChannelData, numOutputChannels, numSamples, context);
+}
+
+void StableDevice::outputCallback (float* const* outputChannelData, int numOutputChannels, int numSamples,
+                                   const juce::AudioIODeviceCallbackContext& context)
+{
+    auto* c = client.load();
+
+    if (c == nullptr)
+    {
+        for (int i = 0; i < numOutputChannels; ++i)
+            if (outputChannelData[i] != nullptr)
+                juce::FloatVectorOperations::clear (outputChannelData[i], numSamples);
+
+        return;
+    }
+
+    if (inputDevice == nullptr)
+    {
+        c->audioDeviceIOCallbackWithContext (nullptr, 0, outputChannelData, numOutputChannels, numSamples, context);
+        return;
+    }
+
+    const auto block = DriftReader (fifo, fifoBuffer, readBuffer, scratch, priming, smoothedFill, interpolators)
+                           .pull (fifoChannels, numSamples, outputDevice->getCurrentSampleRate(),
+                                  inputDevice->getCurrentBufferSizeSamples(), stableMarginMs.load());
+
+    if (block.discarded)
+        countOverflow();
+
+    if (block.underrun)
+        stableUnderruns = underruns.fetch_add (1) + 1;
+
+    if (block.corrected)
+        stableDriftPpm = (float) ((block.ratio - 1.0) * 1.0e6);
+
+    stableFillSamples = block.fill;
+    stableTargetSamples = block.target;
+
+    const auto m = block.numSamples;
+    c->audioDeviceIOCallbackWithContext (scratch.getArrayOfReadPointers(), fifoChannels,
+                                         outputChannelData, numOutputChannels, m, context);
+
+    // A block longer than the scratch buffer gets only m samples from the client; the rest
+    // must not replay whatever the device's buffer held before.
+    if (numSamples > m)
+        for (int i = 0; i < numOutputChannels; ++i)
+            if (outputChannelData[i] != nullptr)
+                juce::FloatVectorOperations::clear (outputChannelData[i] + m, numSamples - m);
+}

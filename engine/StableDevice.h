@@ -1,0 +1,122 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <atomic>
+#include <memory>
+
+/** Process-wide figures of the playing stable device, for the health display; the margin is
+    set by the settings and read by the stable device and the monitor output once per block.
+*/
+extern std::atomic<int> stableUnderruns;
+extern std::atomic<int> stableOverflows;
+extern std::atomic<int> stableFillSamples;
+extern std::atomic<int> stableTargetSamples;
+extern std::atomic<float> stableDriftPpm;
+extern std::atomic<int> stableMarginMs;
+extern std::atomic<bool> stableRunning;
+
+/** One device to its client, two inside: an input-only device (the microphone) and an
+    output-only device (normally the cable), each on its own thread and clock.
+
+    The input side only writes its blocks into a FIFO. The output side reads them back with
+    drift correction (DriftReader) and calls the client with the corrected input and its own
+    outputs, so the client runs on the output device's thread, at its pace. A device with only
+    one half passes that half straight through.
+*/
+class StableDevice : public juce::AudioIODevice
+{
+public:
+    StableDevice (const juce::String& outputName, const juce::String& inputName, const juce::String& typeName);
+    ~StableDevice() override;
+
+    juce::StringArray getOutputChannelNames() override;
+    juce::StringArray getInputChannelNames() override;
+    juce::Array<double> getAvailableSampleRates() override;
+    juce::Array<int> getAvailableBufferSizes() override;
+    int getDefaultBufferSize() override;
+    juce::String open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
+                       double sampleRate, int bufferSizeSamples) override;
+    void close() override;
+    bool isOpen() override;
+    void start (juce::AudioIODeviceCallback* callback) override;
+    void stop() override;
+    bool isPlaying() override;
+    juce::String getLastError() override;
+    int getCurrentBufferSizeSamples() override;
+    double getCurrentSampleRate() override;
+    int getCurrentBitDepth() override;
+    juce::BigInteger getActiveOutputChannels() const override;
+    juce::BigInteger getActiveInputChannels() const override;
+    int getOutputLatencyInSamples() override;
+    int getInputLatencyInSamples() override;
+    int getXRunCount() const noexcept override;
+
+    /** Closes the output device, then the input device. */
+    void closeInner();
+
+    /** The output device's block: the drift-corrected pull, then the client. */
+    void outputCallback (float* const* outputChannelData, int numOutputChannels, int numSamples,
+                         const juce::AudioIODeviceCallbackContext& context);
+
+    //==============================================================================
+    class InCb : public juce::AudioIODeviceCallback
+    {
+    public:
+        ~InCb() override = default;
+        void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                               float* const* outputChannelData, int numOutputChannels,
+                                               int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
+        void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+        void audioDeviceStopped() override {}
+        void audioDeviceError (const juce::String& errorMessage) override;
+
+        StableDevice* owner = nullptr;
+    };
+
+    class OutCb : public juce::AudioIODeviceCallback
+    {
+    public:
+        ~OutCb() override = default;
+        void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                               float* const* outputChannelData, int numOutputChannels,
+                                               int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
+        void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+        void audioDeviceStopped() override {}
+        void audioDeviceError (const juce::String& errorMessage) override;
+
+        StableDevice* owner = nullptr;
+    };
+
+    //==============================================================================
+    static constexpr int initialFifoSize = 8192;
+
+    const juce::String inputName;
+    const juce::String outputName;
+    std::unique_ptr<juce::AudioIODevice> inputDevice;
+    std::unique_ptr<juce::AudioIODevice> outputDevice;
+    InCb inCb;
+    OutCb outCb;
+    std::atomic<juce::AudioIODeviceCallback*> client { nullptr };
+    bool opened = false;
+    bool playing = false;
+    juce::String lastError;
+    juce::AbstractFifo fifo { initialFifoSize };
+    juce::AudioBuffer<float> fifoBuffer;
+    juce::AudioBuffer<float> readBuffer;
+    juce::AudioBuffer<float> scratch;
+    int fifoChannels = 1;
+    bool priming = true;
+    double smoothedFill = 0.0;
+    juce::LagrangeInterpolator interpolators[2];
+    std::atomic<int> underruns { 0 };
+    std::atomic<int> overflows { 0 };
+
+    /** Counts one overflow; both threads call it. */
+    void countOverflow() noexcept;
+
+private:
+    void passError (const juce::String& errorMessage);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StableDevice)
+};

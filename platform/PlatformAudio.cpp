@@ -1,0 +1,65 @@
+#include "platform/PlatformAudio.h"
+
+#if ! JUCE_WINDOWS
+ #include "platform/SharedAudioDeviceType.h"
+#endif
+
+const juce::String PlatformAudio::sharedTypeName { "Windows Audio" };
+const juce::String PlatformAudio::lowLatencyTypeName { "Windows Audio (Low Latency Mode)" };
+
+std::unique_ptr<juce::AudioIODeviceType> PlatformAudio::createWasapiType (juce::WASAPIDeviceMode mode)
+{
+   #if JUCE_WINDOWS
+    return std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_WASAPI (mode));
+   #else
+    switch (mode)
+    {
+        case juce::WASAPIDeviceMode::shared:           return std::make_unique<SharedAudioDeviceType> (sharedTypeName, 480);
+        case juce::WASAPIDeviceMode::sharedLowLatency: return std::make_unique<SharedAudioDeviceType> (lowLatencyTypeName, 128);
+        case juce::WASAPIDeviceMode::exclusive:        break;
+    }
+
+    return {};
+   #endif
+}
+
+namespace
+{
+    bool hasType (const juce::OwnedArray<juce::AudioIODeviceType>& types, const juce::String& name)
+    {
+        for (auto* t : types)
+            if (t->getTypeName() == name)
+                return true;
+
+        return false;
+    }
+
+    template <typename AddType>
+    void addMissing (const juce::OwnedArray<juce::AudioIODeviceType>& existing, AddType&& add)
+    {
+        for (auto mode : { juce::WASAPIDeviceMode::shared, juce::WASAPIDeviceMode::sharedLowLatency })
+        {
+            const auto& name = mode == juce::WASAPIDeviceMode::shared ? PlatformAudio::sharedTypeName
+                                                                     : PlatformAudio::lowLatencyTypeName;
+
+            if (! hasType (existing, name))
+                if (auto type = PlatformAudio::createWasapiType (mode))
+                    add (std::move (type));
+        }
+    }
+}
+
+void PlatformAudio::appendSharedTypes (juce::OwnedArray<juce::AudioIODeviceType>& types)
+{
+    addMissing (types, [&] (std::unique_ptr<juce::AudioIODeviceType> type) { types.add (type.release()); });
+}
+
+void PlatformAudio::appendSharedTypes (juce::AudioDeviceManager& manager)
+{
+    // Asking for the types first makes the manager build its defaults, which come first.
+    addMissing (manager.getAvailableDeviceTypes(), [&] (std::unique_ptr<juce::AudioIODeviceType> type)
+    {
+        type->scanForDevices();
+        manager.addAudioDeviceType (std::move (type));
+    });
+}

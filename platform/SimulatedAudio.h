@@ -1,0 +1,119 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <functional>
+#include <vector>
+
+/** Controls of the simulated audio devices.
+
+    The simulated devices stand in for real ones on machines without a sound card (and
+    everywhere when ORLENZA_SIMULATED_AUDIO=1): a microphone that speaks a voice-like test
+    signal, a loop-back cable whose render side feeds its capture side, and headphones. They
+    appear under the shared "Windows Audio" types of PlatformAudio. Each device runs at its own
+    clock, nominal rate × (1 + ppm / 10^6), offers 44100, 48000 and 96000 Hz and block sizes of
+    128 … 2048 samples.
+
+    By default every started device calls its client from a thread of its own, paced by the
+    wall clock. With the virtual clock on, started devices have no threads: advance() steps them
+    all in time order on the calling thread, so long runs take no real time and repeat exactly.
+
+    Every control is keyed by device name and may be used before the device exists; settings
+    that shape a run (clock offset, faults, taps) are read when a device opens or starts, the
+    faults of one block (burst, stall) when they fall due. Call them on the message thread (or,
+    with the virtual clock, on the thread that calls advance()).
+*/
+struct SimulatedAudio
+{
+    static const juce::String microphoneName;  // "Simulated Microphone"
+    static const juce::String cableInputName;  // "CABLE Input (Simulated Cable)", the render side
+    static const juce::String cableOutputName; // "CABLE Output (Simulated Cable)", the capture side
+    static const juce::String headphonesName;  // "Simulated Headphones"
+
+    /** Environment variables the program reads: "1" lists the simulated devices beside real
+        ones; a number (ppm) sets the microphone's clock offset.
+    */
+    static constexpr const char* forceVariable = "ORLENZA_SIMULATED_AUDIO";
+    static constexpr const char* driftVariable = "ORLENZA_SIMULATED_DRIFT_PPM";
+
+    /** Applies the two environment variables (done once by the shared device types). */
+    static void applyEnvironment();
+
+    /** Back to the start state: all devices listed, no offsets, faults, failures or taps, the
+        real-thread clock. Devices must be closed.
+    */
+    static void reset();
+
+    //==============================================================================
+    /** Lists the simulated devices even where real devices exist. */
+    static void setForced (bool shouldBeListed);
+    static bool isForced();
+
+    /** The simulated devices currently listed, inputs or outputs. */
+    static juce::StringArray getDeviceNames (bool wantInputNames);
+
+    /** Takes a device off the list or puts it back; the device types tell their listeners at
+        once. An open device of that name keeps running.
+    */
+    static void setDeviceAvailable (const juce::String& deviceName, bool available);
+
+    //==============================================================================
+    /** Clock offset of one device in ppm: it runs at nominal rate × (1 + ppm / 10^6). */
+    static void setClockOffsetPpm (const juce::String& deviceName, double ppm);
+    static double getClockOffsetPpm (const juce::String& deviceName);
+
+    /** Buffer sizes the device offers; empty: 128, 256, 441, 480, 512, 960, 1024, 2048 (powers
+        of two and 10 ms at each rate). Any size from 128 to 2048 opens as asked.
+    */
+    static void setBufferSizes (const juce::String& deviceName, juce::Array<int> sizes);
+
+    /** The microphone speaks a sine of that frequency at half of full scale instead of its
+        voice-like signal; 0 brings the voice back. Sample k is sin (2 pi f k / nominal rate).
+    */
+    static void setSineSignal (double frequencyHz);
+
+    /** Makes open() of that device fail with the given text; an empty text lets it open again. */
+    static void setOpenFailure (const juce::String& deviceName, const juce::String& errorText);
+
+    //==============================================================================
+    /** Channels whose bit is set reach the client as null pointers (the device's inputs for an
+        input device, its outputs for an output device).
+    */
+    static void setNullChannelMask (const juce::String& deviceName, int mask);
+
+    /** Block lengths the device delivers in turn, instead of its buffer size; empty: the buffer
+        size. The clock advances by the samples actually delivered.
+    */
+    static void setBlockSizePattern (const juce::String& deviceName, std::vector<int> sizes);
+
+    /** The next numBlocks blocks arrive back to back, at the time of the first; the clock then
+        waits until it is due again, so no time is gained or lost.
+    */
+    static void burst (const juce::String& deviceName, int numBlocks);
+
+    /** The next block arrives that many seconds late; the blocks that fell due meanwhile follow
+        it at once. Each stall counts one xrun.
+    */
+    static void stall (const juce::String& deviceName, double seconds);
+
+    /** Called on the device's thread with every block an output device plays (after its
+        client wrote it); set it before the device starts. Null removes it.
+    */
+    using OutputTap = std::function<void (const float* const* channels, int numChannels, int numSamples)>;
+    static void setOutputTap (const juce::String& deviceName, OutputTap tap);
+
+    //==============================================================================
+    /** Switches between the virtual clock and real threads. Affects devices started afterwards;
+        the virtual time starts at 0.
+    */
+    static void setVirtualClock (bool enabled);
+    static bool isVirtualClock();
+
+    /** Runs every started device on the virtual clock for that many seconds: each block is
+        delivered when its time is due, the earliest first, on the calling thread.
+    */
+    static void advance (double seconds);
+
+    /** The virtual clock's current time in seconds. */
+    static double getVirtualTime();
+};

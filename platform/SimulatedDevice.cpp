@@ -1,0 +1,375 @@
+#include "platform/SimulatedDevice.h"
+
+#include "platform/SimulatedAudioState.h"
+
+#include <cmath>
+
+namespace
+{
+    double wallClockSeconds()
+    {
+        return juce::Time::getMillisecondCounterHiRes() * 0.001;
+    }
+
+    const juce::Array<int>& defaultBufferSizes()
+    {
+        static const juce::Array<int> sizes { 128, 256, 441, 480, 512, 960, 1024, 2048 };
+        return sizes;
+    }
+}
+
+SimulatedDevice::SimulatedDevice (const juce::String& typeName, int outputEnd, int inputEnd, int defaultSize)
+    : juce::AudioIODevice (SimulatedAudioState::nameOf (outputEnd >= 0 ? outputEnd : inputEnd), typeName),
+      juce::Thread ("Simulated audio"),
+      outputEndpoint (outputEnd),
+      inputEndpoint (inputEnd),
+      defaultBufferSize (defaultSize)
+{
+}
+
+SimulatedDevice::~SimulatedDevice()
+{
+    close();
+}
+
+juce::StringArray SimulatedDevice::getOutputChannelNames()
+{
+    if (outputEndpoint < 0)
+        return {};
+
+    return { "Left", "Right" };
+}
+
+juce::StringArray SimulatedDevice::getInputChannelNames()
+{
+    if (inputEndpoint < 0)
+        return {};
+
+    if (SimulatedAudioState::numChannels (inputEndpoint) == 1)
+        return { "Microphone" };
+
+    return { "Left", "Right" };
+}
+
+juce::Array<double> SimulatedDevice::getAvailableSampleRates()
+{
+    return { 44100.0, 48000.0, 96000.0 };
+}
+
+juce::Array<int> SimulatedDevice::getAvailableBufferSizes()
+{
+    auto& state = SimulatedAudioState::get();
+    const juce::ScopedLock sl (state.settingsLock);
+    const auto& sizes = state.settings[clockEndpoint()].bufferSizes;
+    return sizes.isEmpty() ? defaultBufferSizes() : sizes;
+}
+
+int SimulatedDevice::getDefaultBufferSize()
+{
+    return defaultBufferSize;
+}
+
+juce::String SimulatedDevice::open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
+                                    double newRate, int newBufferSize)
+{
+    close();
+    lastError.clear();
+
+    auto& state = SimulatedAudioState::get();
+
+    {
+        const juce::ScopedLock sl (state.settingsLock);
+
+        for (auto endpoint : { outputEndpoint, inputEndpoint })
+            if (endpoint >= 0 && state.settings[endpoint].openFailure.isNotEmpty())
+                lastError = state.settings[endpoint].openFailure;
+    }
+
+    if (lastError.isNotEmpty())
+        return lastError;
+
+    sampleRate = getAvailableSampleRates().contains (newRate) ? newRate : 48000.0;
+    bufferSize = juce::jlimit (128, 2048, newBufferSize > 0 ? newBufferSize : defaultBufferSize);
+
+    activeInputs = inputChannels;
+    activeInputs.setRange (inputEndpoint >= 0 ? SimulatedAudioState::numChannels (inputEndpoint) : 0, 256, false);
+    activeOutputs = outputChannels;
+    activeOutputs.setRange (outputEndpoint >= 0 ? 2 : 0, 256, false);
+
+    opened = true;
+    return {};
+}
+
+void SimulatedDevice::close()
+{
+    stop();
+    opened = false;
+}
+
+bool SimulatedDevice::isOpen()               { return opened; }
+bool SimulatedDevice::isPlaying()            { return playing; }
+juce::String SimulatedDevice::getLastError() { return lastError; }
+
+void SimulatedDevice::start (juce::AudioIODeviceCallback* callback)
+{
+    if (! opened || callback == nullptr)
+        return;
+
+    stop();
+
+    auto& state = SimulatedAudioState::get();
+
+    {
+        const juce::ScopedLock sl (state.settingsLock);
+        blockPattern = state.settings[clockEndpoint()].blockPattern;
+        tap = outputEndpoint >= 0 ? state.settings[outputEndpoint].tap : nullptr;
+    }
+
+    auto longest = bufferSize;
+
+    for (auto n : blockPattern)
+        longest = juce::jmax (longest, n);
+
+    inputBuffer.setSize (juce::jmax (1, activeInputs.countNumberOfSetBits()), longest);
+    outputBuffer.setSize (juce::jmax (1, activeOutputs.countNumberOfSetBits()), longest);
+    inputPointers.assign ((size_t) activeInputs.countNumberOfSetBits(), nullptr);
+    outputPointers.assign ((size_t) activeOutputs.countNumberOfSetBits(), nullptr);
+
+    if (inputEndpoint == SimulatedAudioState::cableOutput)
+        state.cableFifo.finishedRead (state.cableFifo.getNumReady());
+
+    clockRate = sampleRate * (1.0 + state.settings[clockEndpoint()].ppm.load() * 1.0e-6);
+    samplesDelivered = 0;
+    blockIndex = 0;
+    pulsePhase = vibratoPhase = syllablePhase = 0.0;
+    std::fill (&formantState[0][0], &formantState[0][0] + 4, 0.0);
+
+    callback->audioDeviceAboutToStart (this);
+    client = callback;
+    playing = true;
+
+    onVirtualClock = state.virtualClock;
+    startTime = onVirtualClock ? state.virtualTime.load() : wallClockSeconds();
+    stallUntil = startTime;
+
+    if (onVirtualClock)
+        state.addRunningDevice (this);
+    else
+        startThread (juce::Thread::Priority::highest);
+}
+
+void SimulatedDevice::stop()
+{
+    if (! playing)
+        return;
+
+    if (onVirtualClock)
+        SimulatedAudioState::get().removeRunningDevice (this);
+    else
+        stopThread (2000);
+
+    playing = false;
+
+    if (auto* previous = client.exchange (nullptr))
+        previous->audioDeviceStopped();
+}
+
+int SimulatedDevice::getCurrentBufferSizeSamples()                 { return bufferSize; }
+double SimulatedDevice::getCurrentSampleRate()                      { return sampleRate; }
+int SimulatedDevice::getCurrentBitDepth()                           { return 32; }
+juce::BigInteger SimulatedDevice::getActiveOutputChannels() const   { return activeOutputs; }
+juce::BigInteger SimulatedDevice::getActiveInputChannels() const    { return activeInputs; }
+int SimulatedDevice::getOutputLatencyInSamples()                    { return outputEndpoint >= 0 ? bufferSize : 0; }
+int SimulatedDevice::getInputLatencyInSamples()                     { return inputEndpoint >= 0 ? bufferSize : 0; }
+int SimulatedDevice::getXRunCount() const noexcept                  { return xruns; }
+
+//==============================================================================
+int SimulatedDevice::nextBlockLength() const noexcept
+{
+    if (blockPattern.empty())
+        return bufferSize;
+
+    return juce::jlimit (1, inputBuffer.getNumSamples(), blockPattern[blockIndex % blockPattern.size()]);
+}
+
+double SimulatedDevice::nextDueTime() const noexcept
+{
+    return startTime + (double) (samplesDelivered + nextBlockLength()) / clockRate;
+}
+
+double SimulatedDevice::getNextWakeTime() const noexcept
+{
+    return juce::jmax (nextDueTime(), stallUntil);
+}
+
+void SimulatedDevice::serviceUntil (double now) noexcept
+{
+    auto& settings = SimulatedAudioState::get().settings[clockEndpoint()];
+
+    if (now < stallUntil || nextDueTime() > now)
+        return;
+
+    if (const auto stallSeconds = settings.pendingStall.exchange (0.0); stallSeconds > 0.0)
+    {
+        stallUntil = now + stallSeconds;
+        ++xruns;
+        return;
+    }
+
+    for (auto extra = settings.pendingBursts.exchange (0) - 1; extra > 0; --extra)
+        deliverBlock();
+
+    while (nextDueTime() <= now)
+        deliverBlock();
+}
+
+void SimulatedDevice::run()
+{
+    while (! threadShouldExit())
+    {
+        serviceUntil (wallClockSeconds());
+
+        const auto waitMs = (getNextWakeTime() - wallClockSeconds()) * 1000.0;
+
+        if (waitMs > 0.0)
+            wait (juce::jlimit (1, 50, (int) std::ceil (waitMs)));
+    }
+}
+
+void SimulatedDevice::deliverBlock() noexcept
+{
+    const auto n = nextBlockLength();
+    const auto nullMask = SimulatedAudioState::get().settings[clockEndpoint()].nullMask.load();
+
+    fillInput (n);
+    outputBuffer.clear (0, n);
+
+    for (size_t i = 0; i < inputPointers.size(); ++i)
+        inputPointers[i] = (nullMask & (1 << i)) != 0 ? nullptr : inputBuffer.getReadPointer ((int) i);
+
+    for (size_t i = 0; i < outputPointers.size(); ++i)
+        outputPointers[i] = (nullMask & (1 << i)) != 0 ? nullptr : outputBuffer.getWritePointer ((int) i);
+
+    if (auto* callback = client.load())
+    {
+        const juce::AudioIODeviceCallbackContext context;
+        callback->audioDeviceIOCallbackWithContext (inputPointers.data(), (int) inputPointers.size(),
+                                                    outputPointers.data(), (int) outputPointers.size(),
+                                                    n, context);
+    }
+
+    playOutput (n);
+    samplesDelivered += n;
+    ++blockIndex;
+}
+
+void SimulatedDevice::fillInput (int n) noexcept
+{
+    const auto numInputs = (int) inputPointers.size();
+
+    if (numInputs == 0)
+        return;
+
+    inputBuffer.clear (0, n);
+
+    if (inputEndpoint == SimulatedAudioState::microphone)
+    {
+        speak (inputBuffer.getWritePointer (0), n);
+        return;
+    }
+
+    // The cable's capture side records what its render side played; what has not arrived
+    // yet stays silent.
+    auto& state = SimulatedAudioState::get();
+    const auto scope = state.cableFifo.read (juce::jmin (n, state.cableFifo.getNumReady()));
+
+    for (int ch = 0; ch < numInputs; ++ch)
+    {
+        auto* dest = inputBuffer.getWritePointer (ch);
+        const auto source = juce::jmin (ch, 1);
+
+        if (scope.blockSize1 > 0)
+            juce::FloatVectorOperations::copy (dest, state.cableBuffer.getReadPointer (source, scope.startIndex1), scope.blockSize1);
+
+        if (scope.blockSize2 > 0)
+            juce::FloatVectorOperations::copy (dest + scope.blockSize1, state.cableBuffer.getReadPointer (source, scope.startIndex2), scope.blockSize2);
+    }
+}
+
+void SimulatedDevice::speak (float* dest, int n) noexcept
+{
+    const auto sineHz = SimulatedAudioState::get().sineHz.load();
+
+    if (sineHz > 0.0)
+    {
+        // From the sample index, not an accumulated phase, so that the signal is exact.
+        for (int i = 0; i < n; ++i)
+        {
+            const auto cycles = sineHz * (double) (samplesDelivered + i) / sampleRate;
+            dest[i] = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * (cycles - std::floor (cycles))));
+        }
+
+        return;
+    }
+
+    static constexpr double formantHz[2] { 700.0, 1220.0 };
+    static constexpr double formantGain[2] { 0.08, 0.05 };
+    const auto radius = std::exp (-juce::MathConstants<double>::pi * 90.0 / sampleRate);
+
+    for (int i = 0; i < n; ++i)
+    {
+        vibratoPhase += 5.0 / sampleRate;
+        syllablePhase += 3.5 / sampleRate;
+        vibratoPhase -= std::floor (vibratoPhase);
+        syllablePhase -= std::floor (syllablePhase);
+
+        const auto f0 = 120.0 + 6.0 * std::sin (juce::MathConstants<double>::twoPi * vibratoPhase);
+        pulsePhase += f0 / sampleRate;
+        const auto pulse = pulsePhase >= 1.0 ? 1.0 : 0.0;
+        pulsePhase -= std::floor (pulsePhase);
+
+        const auto envelope = std::pow (std::sin (juce::MathConstants<double>::pi * syllablePhase), 2.0);
+        double sample = 0.0;
+
+        for (int f = 0; f < 2; ++f)
+        {
+            auto& y = formantState[f];
+            const auto c = 2.0 * radius * std::cos (juce::MathConstants<double>::twoPi * formantHz[f] / sampleRate);
+            const auto out = pulse * formantGain[f] * 10.0 + c * y[0] - radius * radius * y[1];
+            y[1] = y[0];
+            y[0] = out;
+            sample += out;
+        }
+
+        dest[i] = (float) juce::jlimit (-1.0, 1.0, sample * envelope * 0.25);
+    }
+}
+
+void SimulatedDevice::playOutput (int n) noexcept
+{
+    const auto numOutputs = (int) outputPointers.size();
+
+    if (numOutputs == 0)
+        return;
+
+    if (outputEndpoint == SimulatedAudioState::cableInput)
+    {
+        // A full cable drops what does not fit, as a capture side that is not running would.
+        auto& state = SimulatedAudioState::get();
+        const auto scope = state.cableFifo.write (juce::jmin (n, state.cableFifo.getFreeSpace()));
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto* src = outputBuffer.getReadPointer (juce::jmin (ch, numOutputs - 1));
+
+            if (scope.blockSize1 > 0)
+                juce::FloatVectorOperations::copy (state.cableBuffer.getWritePointer (ch, scope.startIndex1), src, scope.blockSize1);
+
+            if (scope.blockSize2 > 0)
+                juce::FloatVectorOperations::copy (state.cableBuffer.getWritePointer (ch, scope.startIndex2), src + scope.blockSize1, scope.blockSize2);
+        }
+    }
+
+    if (tap)
+        tap (outputBuffer.getArrayOfReadPointers(), numOutputs, n);
+}
