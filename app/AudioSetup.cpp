@@ -10,7 +10,7 @@ void AudioSetup::restore (juce::AudioDeviceManager& manager, const juce::XmlElem
     if (saved == nullptr)
         chooseFirstRunDevices (manager);
     else if (tryMigration)
-        migrateToStable (manager);
+        migrateToStable (manager, *saved);
 }
 
 juce::String AudioSetup::stableMigrationTarget (const juce::String& oldType)
@@ -52,7 +52,7 @@ void AudioSetup::chooseFirstRunDevices (juce::AudioDeviceManager& manager)
     manager.setAudioDeviceSetup (setup, true);
 }
 
-void AudioSetup::migrateToStable (juce::AudioDeviceManager& manager)
+void AudioSetup::migrateToStable (juce::AudioDeviceManager& manager, const juce::XmlElement& saved)
 {
     const auto oldType = manager.getCurrentAudioDeviceType();
     const auto newType = stableMigrationTarget (oldType);
@@ -74,6 +74,11 @@ void AudioSetup::migrateToStable (juce::AudioDeviceManager& manager)
     if (manager.setAudioDeviceSetup (newSetup, true).isNotEmpty())
     {
         manager.setCurrentAudioDeviceType (oldType, true);
-        manager.setAudioDeviceSetup (oldSetup, true);
+
+        // Switching types opened the stable type's default devices as the chosen ones; when
+        // the old setup does not open again either, the saved state must still be what the
+        // next save writes, or the user's devices would be replaced by those defaults.
+        if (manager.setAudioDeviceSetup (oldSetup, true).isNotEmpty())
+            manager.initialise (1, 2, &saved, true);
     }
 }

@@ -28,7 +28,8 @@ struct AudioSetup
     static void chooseFirstRunDevices (juce::AudioDeviceManager& manager);
 
     /** Moves the current setup to its stable-mode type, keeping devices, rate and buffer
-        size; puts the old type and setup back when the stable one does not open.
+        size; puts the old type and setup back when the stable one does not open, and the
+        saved state when even that does not open.
     */
-    static void migrateToStable (juce::AudioDeviceManager& manager);
+    static void migrateToStable (juce::AudioDeviceManager& manager, const juce::XmlElement& saved);
 };
