@@ -1,0 +1,250 @@
+#include "app/KelvaneLookAndFeel.h"
+
+#include "app/Palette.h"
+#include "platform/PlatformFonts.h"
+
+namespace
+{
+juce::LookAndFeel_V4::ColourScheme paletteScheme()
+{
+    return { Palette::window, Palette::card, Palette::card, Palette::outline, Palette::text,
+             Palette::accent, Palette::text, Palette::accent, Palette::text };
+}
+
+bool hasProperty (const juce::Component& c, const char* name)
+{
+    return (bool) c.getProperties().getWithDefault (name, false);
+}
+
+juce::Rectangle<float> reducedByHalf (juce::Rectangle<float> r)
+{
+    return r.reduced (juce::jmin (0.5f, r.getWidth() * 0.5f), juce::jmin (0.5f, r.getHeight() * 0.5f));
+}
+}
+
+KelvaneLookAndFeel::KelvaneLookAndFeel()
+    : juce::LookAndFeel_V4 (paletteScheme())
+{
+    setDefaultSansSerifTypefaceName (PlatformFonts::uiFamily());
+
+    const auto clear = juce::Colours::transparentBlack;
+
+    setColour (juce::ResizableWindow::backgroundColourId, Palette::window);
+    setColour (juce::DocumentWindow::textColourId, Palette::text);
+
+    setColour (juce::Label::textColourId, Palette::text);
+    setColour (juce::Label::backgroundColourId, clear);
+    setColour (juce::Label::outlineColourId, clear);
+    setColour (juce::Label::textWhenEditingColourId, Palette::text);
+    setColour (juce::Label::backgroundWhenEditingColourId, Palette::valueBox);
+    setColour (juce::Label::outlineWhenEditingColourId, Palette::accent);
+
+    setColour (juce::TextButton::buttonColourId, Palette::widget);
+    setColour (juce::TextButton::buttonOnColourId, Palette::accent);
+    setColour (juce::TextButton::textColourOffId, Palette::text);
+    setColour (juce::TextButton::textColourOnId, Palette::text);
+
+    setColour (juce::ToggleButton::textColourId, Palette::text);
+    setColour (juce::ToggleButton::tickColourId, Palette::accentLight);
+    setColour (juce::ToggleButton::tickDisabledColourId, Palette::textDim);
+
+    setColour (juce::ComboBox::backgroundColourId, Palette::valueBox);
+    setColour (juce::ComboBox::textColourId, Palette::text);
+    setColour (juce::ComboBox::outlineColourId, Palette::outline);
+    setColour (juce::ComboBox::arrowColourId, Palette::text);
+    setColour (juce::ComboBox::buttonColourId, Palette::valueBox);
+    setColour (juce::ComboBox::focusedOutlineColourId, Palette::accent);
+
+    setColour (juce::PopupMenu::backgroundColourId, Palette::card);
+    setColour (juce::PopupMenu::textColourId, Palette::text);
+    setColour (juce::PopupMenu::headerTextColourId, Palette::textDim);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, Palette::accent);
+    setColour (juce::PopupMenu::highlightedTextColourId, Palette::text);
+
+    setColour (juce::Slider::backgroundColourId, Palette::outline);
+    setColour (juce::Slider::trackColourId, Palette::accent);
+    setColour (juce::Slider::thumbColourId, Palette::text);
+    setColour (juce::Slider::rotarySliderFillColourId, Palette::accent);
+    setColour (juce::Slider::rotarySliderOutlineColourId, Palette::outline);
+    setColour (juce::Slider::textBoxTextColourId, Palette::text);
+    setColour (juce::Slider::textBoxBackgroundColourId, Palette::valueBox);
+    setColour (juce::Slider::textBoxOutlineColourId, Palette::outline);
+    setColour (juce::Slider::textBoxHighlightColourId, Palette::accent.withAlpha (0.5f));
+
+    setColour (juce::TextEditor::backgroundColourId, Palette::valueBox);
+    setColour (juce::TextEditor::textColourId, Palette::text);
+    setColour (juce::TextEditor::outlineColourId, Palette::outline);
+    setColour (juce::TextEditor::focusedOutlineColourId, Palette::accent);
+    setColour (juce::TextEditor::highlightColourId, Palette::accent.withAlpha (0.5f));
+
+    setColour (juce::ListBox::backgroundColourId, Palette::card);
+    setColour (juce::ListBox::outlineColourId, Palette::outline);
+    setColour (juce::ListBox::textColourId, Palette::text);
+
+    setColour (juce::ScrollBar::thumbColourId, Palette::outline.brighter (0.5f));
+    setColour (juce::ScrollBar::trackColourId, clear);
+
+    setColour (juce::AlertWindow::backgroundColourId, Palette::card);
+    setColour (juce::AlertWindow::textColourId, Palette::text);
+    setColour (juce::AlertWindow::outlineColourId, Palette::outline);
+
+    setColour (juce::GroupComponent::textColourId, Palette::text);
+    setColour (juce::GroupComponent::outlineColourId, Palette::outline);
+
+    setColour (juce::TreeView::backgroundColourId, Palette::card);
+    setColour (juce::TreeView::linesColourId, Palette::outline);
+    setColour (juce::TreeView::selectedItemBackgroundColourId, Palette::accent.withAlpha (0.4f));
+
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, Palette::valueBox);
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, Palette::text);
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, Palette::valueBox);
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, Palette::text);
+
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, Palette::text);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, Palette::accent.withAlpha (0.4f));
+
+    setColour (juce::CaretComponent::caretColourId, Palette::accentLight);
+
+    setColour (juce::TooltipWindow::backgroundColourId, Palette::widget);
+    setColour (juce::TooltipWindow::textColourId, Palette::text);
+    setColour (juce::TooltipWindow::outlineColourId, Palette::outline);
+
+    setColour (juce::ProgressBar::foregroundColourId, Palette::accent);
+    setColour (juce::ProgressBar::backgroundColourId, Palette::outline);
+}
+
+void KelvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
+                                               const juce::Colour& background, bool highlighted, bool down)
+{
+    const auto r = reducedByHalf (button.getLocalBounds().toFloat());
+    const auto fill = down ? background.darker (0.2f)
+                           : (highlighted ? background.brighter (0.12f) : background);
+
+    g.setColour (fill);
+    g.fillRoundedRectangle (r, 6.0f);
+
+    // A button in the accent colour is its own outline.
+    if (background != Palette::accent)
+    {
+        g.setColour (highlighted ? Palette::accent : Palette::outline);
+        g.drawRoundedRectangle (r, 6.0f, 1.0f);
+    }
+}
+
+juce::Font KelvaneLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return juce::Font (juce::jmin ((float) buttonHeight * 0.55f, 15.0f), juce::Font::plain);
+}
+
+void KelvaneLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
+                                           bool highlighted, bool down)
+{
+    if (! hasProperty (button, "switch"))
+    {
+        juce::LookAndFeel_V4::drawToggleButton (g, button, highlighted, down);
+        return;
+    }
+
+    const auto bounds = button.getLocalBounds();
+    const auto x = (float) bounds.getX();
+    const auto cy = (float) bounds.getY() + (float) bounds.getHeight() / 2.0f;
+    const juce::Rectangle<float> track (x + 1.0f, cy - 10.0f, 38.0f, 20.0f);
+    juce::Point<float> knob;
+
+    if (button.getToggleState())
+    {
+        g.setColour (hasProperty (button, "danger") ? Palette::danger : Palette::accent);
+        g.fillRoundedRectangle (track, 10.0f);
+        g.setColour (juce::Colours::white);
+        knob = { x + 22.0f, cy - 7.0f };
+    }
+    else
+    {
+        g.setColour (Palette::outline.brighter (0.15f));
+        g.fillRoundedRectangle (track, 10.0f);
+
+        if (highlighted)
+        {
+            g.setColour (Palette::accent.withAlpha (0.6f));
+            g.drawRoundedRectangle (track, 10.0f, 1.0f);
+        }
+
+        g.setColour (Palette::textDim);
+        knob = { x + 4.0f, cy - 7.0f };
+    }
+
+    g.fillEllipse (knob.x, knob.y, 14.0f, 14.0f);
+
+    if (button.getButtonText().isNotEmpty())
+    {
+        g.setColour (button.isEnabled() ? Palette::text : Palette::textDim);
+        g.setFont (juce::Font (16.0f, juce::Font::plain));
+        const auto labelX = bounds.getX() + 49;
+        g.drawFittedText (button.getButtonText(),
+                          labelX, 0, juce::jmax (0, bounds.getRight() - labelX), bounds.getHeight(),
+                          juce::Justification::centredLeft, 2, 0.0f);
+    }
+}
+
+juce::Font KelvaneLookAndFeel::getPopupMenuFont()
+{
+    return juce::Font (16.0f, juce::Font::plain);
+}
+
+void KelvaneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool,
+                                       int, int, int, int, juce::ComboBox& box)
+{
+    const juce::Rectangle<float> r (0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f);
+
+    g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+    g.fillRoundedRectangle (r, 6.0f);
+
+    const auto active = box.hasKeyboardFocus (true) || box.isMouseOverOrDragging (true);
+    g.setColour (active ? Palette::accent : Palette::outline);
+    g.drawRoundedRectangle (r, 6.0f, 1.0f);
+
+    const auto w = (float) width;
+    const auto midY = (float) height / 2.0f;
+    juce::Path chevron;
+    chevron.startNewSubPath (w - 25.0f, midY - 2.5f);
+    chevron.lineTo (w - 20.0f, midY + 2.5f);
+    chevron.lineTo (w - 15.0f, midY - 2.5f);
+
+    g.setColour (box.isEnabled() ? Palette::text : Palette::textDim);
+    g.strokePath (chevron, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved,
+                                                 juce::PathStrokeType::rounded));
+}
+
+juce::Font KelvaneLookAndFeel::getComboBoxFont (juce::ComboBox& box)
+{
+    return juce::Font (juce::jmin ((float) box.getHeight() * 0.5f, 15.0f), juce::Font::plain);
+}
+
+void KelvaneLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (8, 1, box.getWidth() - 34, box.getHeight() - 2);
+    label.setFont (getComboBoxFont (box));
+}
+
+juce::Font KelvaneLookAndFeel::getLabelFont (juce::Label& label)
+{
+    auto font = label.getFont();
+
+    if (std::abs (font.getHeight() - 15.0f) <= 0.01f)
+        font.setHeight (16.0f);
+
+    return font;
+}
+
+void KelvaneLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics& g,
+                                                   const juce::Path& outline, juce::Image&)
+{
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillPath (outline, juce::AffineTransform::translation (0.0f, 3.0f));
+
+    g.setColour (Palette::card);
+    g.fillPath (outline);
+
+    g.setColour (Palette::outline.brighter (0.2f));
+    g.strokePath (outline, juce::PathStrokeType (1.0f));
+}

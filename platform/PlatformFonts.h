@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The typeface family the interface is drawn in. */
+struct PlatformFonts
+{
+    /** The family every window uses. */
+    static constexpr const char* preferredFamily = "Yu Gothic UI";
+
+    /** preferredFamily on Windows. Elsewhere that family when it is installed, otherwise an
+        installed family that has the Japanese glyphs, so that the labels never turn into empty
+        boxes; empty (the framework's own default) when there is none.
+    */
+    static juce::String uiFamily();
+
+    /** Picks the family from the installed ones (the part of uiFamily that can be tested). */
+    static juce::String pickFamily (const juce::StringArray& installed);
+};

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "app/KelvaneLookAndFeel.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <gtest/gtest.h>
+
+namespace ui_testing
+{
+/** A device that opens at once and never calls back: enough for the main window to see an
+    open device with a known rate, buffer and output name.
+*/
+class SilentDevice : public juce::AudioIODevice
+{
+public:
+    SilentDevice (const juce::String& outputName, const juce::String& inputName)
+        : juce::AudioIODevice (outputName, "Silent"), input (inputName) {}
+
+    juce::StringArray getOutputChannelNames() override { return { "L", "R" }; }
+    juce::StringArray getInputChannelNames() override { return { "In" }; }
+    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { 480 }; }
+    int getDefaultBufferSize() override { return 480; }
+
+    juce::String open (const juce::BigInteger& ins, const juce::BigInteger& outs, double, int) override
+    {
+        activeIns = ins;
+        activeOuts = outs;
+        opened = true;
+        return {};
+    }
+
+    void close() override { opened = false; }
+    bool isOpen() override { return opened; }
+    void start (juce::AudioIODeviceCallback* cb) override { callback = cb; }
+    void stop() override { callback = nullptr; }
+    bool isPlaying() override { return callback != nullptr; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return 480; }
+    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return activeOuts; }
+    juce::BigInteger getActiveInputChannels() const override { return activeIns; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+private:
+    juce::String input;
+    juce::BigInteger activeIns, activeOuts;
+    bool opened = false;
+    juce::AudioIODeviceCallback* callback = nullptr;
+};
+
+class SilentDeviceType : public juce::AudioIODeviceType
+{
+public:
+    static constexpr const char* typeName = "Silent";
+
+    SilentDeviceType() : juce::AudioIODeviceType (typeName) {}
+
+    void scanForDevices() override {}
+
+    juce::StringArray getDeviceNames (bool wantInputNames) const override
+    {
+        if (wantInputNames)
+            return { "Microphone" };
+
+        return { "CABLE Input (VB-Audio Virtual Cable)", "Speakers", "cable input lower case" };
+    }
+
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* d, bool asInput) const override
+    {
+        return d == nullptr ? -1 : getDeviceNames (asInput).indexOf (asInput ? "Microphone" : d->getName());
+    }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+
+    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
+    {
+        return new SilentDevice (outputName, inputName);
+    }
+};
+
+/** Opens the silent device with the given output on the manager; fails the test otherwise. */
+inline void openSilentDevice (juce::AudioDeviceManager& manager, const juce::String& outputName)
+{
+    auto known = false;
+
+    for (auto* type : manager.getAvailableDeviceTypes())
+        known = known || type->getTypeName() == SilentDeviceType::typeName;
+
+    if (! known)
+        manager.addAudioDeviceType (std::make_unique<SilentDeviceType>());
+
+    manager.setCurrentAudioDeviceType (SilentDeviceType::typeName, true);
+
+    auto setup = manager.getAudioDeviceSetup();
+    setup.outputDeviceName = outputName;
+    setup.inputDeviceName = "Microphone";
+    setup.sampleRate = 48000.0;
+    setup.bufferSize = 480;
+    setup.useDefaultInputChannels = setup.useDefaultOutputChannels = true;
+    const auto error = manager.setAudioDeviceSetup (setup, true);
+    ASSERT_TRUE (error.isEmpty()) << error;
+    ASSERT_NE (manager.getCurrentAudioDevice(), nullptr);
+}
+
+/** The program's look installed as default for the test's lifetime. */
+struct WithLookAndFeel : public ::testing::Test
+{
+    WithLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+    ~WithLookAndFeel() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+    KelvaneLookAndFeel lookAndFeel;
+};
+
+/** Paints a component into a fresh opaque image on the given ground. */
+inline juce::Image paintComponent (juce::Component& c, juce::Colour ground)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
+    juce::Graphics g (image);
+    g.fillAll (ground);
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+/** How far apart two colours are: the largest difference of their channels. */
+inline int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()));
+}
+
+/** Counts the pixels of a region that differ from a colour by more than a tolerance. */
+inline int countPixelsOtherThan (const juce::Image& image, juce::Colour colour,
+                                 juce::Rectangle<int> region = {}, int tolerance = 8)
+{
+    if (region.isEmpty())
+        region = image.getBounds();
+
+    region = region.getIntersection (image.getBounds());
+    int count = 0;
+
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+        for (int x = region.getX(); x < region.getRight(); ++x)
+            if (colourDistance (image.getPixelAt (x, y), colour) > tolerance)
+                ++count;
+
+    return count;
+}
+}

@@ -1,0 +1,7 @@
+// The about page.
+
+#include "ui/MainComponent.h"
+
+void MainComponent::buildAboutPage()
+{
+}

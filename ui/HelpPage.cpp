@@ -1,0 +1,7 @@
+// The help page.
+
+#include "ui/MainComponent.h"
+
+void MainComponent::buildHelpPage()
+{
+}

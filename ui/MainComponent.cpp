@@ -1,0 +1,383 @@
+#include "ui/MainComponent.h"
+
+#include "app/AppIcon.h"
+#include "app/Palette.h"
+
+namespace
+{
+const char* const pageTitles[MainComponent::numPages] {
+    "ダッシュボード", "エフェクトチェーン", "プリセット", "オーディオ設定",
+    "モニター", "詳細設定", "ヘルプ", "バージョン情報"
+};
+
+const int pageGlyphs[MainComponent::numPages] { 0, 1, 17, 3, 2, 4, 5, 6 };
+
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+/** A rate as the status line writes it: 48000 rather than 48000.0. */
+juce::String rateText (double rate)
+{
+    if (rate == std::floor (rate) && std::abs (rate) < 1.0e15)
+        return juce::String ((juce::int64) rate);
+
+    return juce::String (rate);
+}
+
+bool anySlotOn (const std::vector<std::shared_ptr<PluginSlot>>& slots)
+{
+    for (const auto& slot : slots)
+        if (slot != nullptr && ! slot->bypassed.load())
+            return true;
+
+    return false;
+}
+}
+
+//==============================================================================
+juce::String MainComponent::pageTitle (int index)
+{
+    return utf8 (pageTitles[juce::jlimit (0, numPages - 1, index)]);
+}
+
+int MainComponent::pageGlyph (int index)
+{
+    return pageGlyphs[juce::jlimit (0, numPages - 1, index)];
+}
+
+MainComponent::MainComponent (AudioEngine& e)
+    : engine (e)
+{
+    for (int i = 0; i < numPages; ++i)
+    {
+        auto* button = navButtons.add (new NavButton (pageTitle (i), pageGlyph (i)));
+        button->onClick = [this, i] { showPage (i); };
+        addAndMakeVisible (button);
+    }
+
+    quitButton.setButtonText (utf8 ("Orlenza を終了"));
+    quitButton.setTooltip (utf8 ("×で閉じた場合はタスクトレイで動き続けます。完全に止めるときはこちら"));
+    quitButton.onClick = []
+    {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    };
+    addAndMakeVisible (quitButton);
+
+    pageTitleLabel.setFont (juce::Font (26.0f, juce::Font::bold));
+    addAndMakeVisible (pageTitleLabel);
+
+    healthChip.onClick = [this] { showHealthPanel(); };
+    addAndMakeVisible (healthChip);
+    addAndMakeVisible (statusBar);
+
+    for (auto& page : pages)
+        addChildComponent (page);
+
+    buildPresetHeader();
+    buildDashboard();
+    buildChainPage();
+    buildPresetsPage();
+    buildAudioPage();
+    buildMonitorPage();
+    buildAdvancedPage();
+    buildHelpPage();
+    buildAboutPage();
+
+    engine.deviceManager.addChangeListener (this);
+
+    setSize (1240, 800);
+
+    showPage (0);
+    refreshDeviceCombos();
+    updateStatus();
+
+    startTimerHz (30);
+}
+
+MainComponent::~MainComponent()
+{
+    engine.deviceManager.removeChangeListener (this);
+    editorWindows.clear();
+    // The cards' slide animations hold pointers to components that are about to go.
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
+}
+
+//==============================================================================
+void MainComponent::paint (juce::Graphics& g)
+{
+    const auto w = getWidth(), h = getHeight();
+
+    g.fillAll (Palette::window);
+    g.setColour (Palette::sidebar);
+    g.fillRect (0, 0, juce::jmin (w, sidebarWidth), h);
+    g.setColour (Palette::outline.withAlpha (0.6f));
+    g.drawVerticalLine (sidebarWidth - 1, 0.0f, (float) h);
+
+    if (sidebarIcon.isNull())
+        sidebarIcon = AppIcon::render (64);
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (sidebarIcon, juce::Rectangle<float> (20.0f, 22.0f, 34.0f, 34.0f));
+
+    g.setColour (Palette::text);
+    g.setFont (juce::Font (19.5f, juce::Font::bold));
+    g.drawText ("Orlenza", 62, 17, 150, 26, juce::Justification::centredLeft, false);
+
+    const juce::Rectangle<float> badge (62.0f, 44.0f, 50.0f, 18.0f);
+    g.setColour (Palette::widget);
+    g.fillRoundedRectangle (badge, 5.0f);
+    g.setColour (Palette::outline);
+    g.drawRoundedRectangle (badge, 5.0f, 1.0f);
+    g.setColour (Palette::text.withAlpha (0.85f));
+    g.setFont (juce::Font (13.5f, juce::Font::plain));
+    g.drawText ("v" ORLENZA_VERSION_STRING, badge, juce::Justification::centred, false);
+
+    g.setColour (Palette::outline.withAlpha (0.7f));
+    g.drawHorizontalLine (navSeparatorY, 24.0f, 196.0f);
+}
+
+void MainComponent::resized()
+{
+    const auto bounds = getLocalBounds();
+    const auto sidebarW = juce::jmin (bounds.getWidth(), sidebarWidth);
+
+    // Sidebar: navigation from the top, with a gap before the help and about entries.
+    auto nav = bounds.withWidth (sidebarW);
+    nav.removeFromTop (80);
+
+    for (int i = 0; i < navButtons.size(); ++i)
+    {
+        if (i == 6)
+        {
+            navSeparatorY = nav.getY() + 10;
+            nav.removeFromTop (20);
+        }
+
+        navButtons[i]->setBounds (nav.removeFromTop (46));
+        nav.removeFromTop (4);
+    }
+
+    quitButton.setBounds (bounds.withWidth (sidebarW).removeFromBottom (54).reduced (24, 12));
+
+    auto content = bounds.withTrimmedLeft (sidebarW);
+    statusBar.setBounds (content.removeFromBottom (36));
+
+    content = content.withTrimmedLeft (24).withTrimmedRight (24);
+    auto header = content.removeFromTop (72);
+    content.removeFromBottom (16);
+
+    pageTitleLabel.setBounds (header.withTrimmedTop (10).withWidth (juce::jmin (header.getWidth(), 360)));
+
+    auto presetRow = header.withTrimmedTop (18).withHeight (juce::jmin (36, juce::jmax (0, header.getHeight() - 18)));
+    presetMoreButton.setBounds (presetRow.removeFromRight (36));
+    presetRow.removeFromRight (8);
+    overwritePresetButton.setBounds (presetRow.removeFromRight (36));
+    presetRow.removeFromRight (8);
+    saveNewPresetButton.setBounds (presetRow.removeFromRight (36));
+    presetRow.removeFromRight (12);
+    presetBox.setBounds (presetRow.removeFromRight (250));
+    presetRow.removeFromRight (6);
+    presetLabel.setBounds (presetRow.removeFromRight (80));
+
+    placeHealthChip();
+
+    for (auto& page : pages)
+        page.setBounds (content);
+}
+
+void MainComponent::placeHealthChip()
+{
+    const auto titleWidth = pageTitleLabel.getFont().getStringWidth (pageTitleLabel.getText());
+    const auto textWidth = juce::Font (14.5f, juce::Font::bold).getStringWidth (healthChip.text);
+
+    healthChip.setBounds (pageTitleLabel.getX() + titleWidth + 20, pageTitleLabel.getY() + 15,
+                          juce::jmax (150, textWidth + 44), 28);
+}
+
+//==============================================================================
+void MainComponent::showPage (int index)
+{
+    currentPage = juce::jlimit (0, numPages - 1, index);
+
+    for (int i = 0; i < numPages; ++i)
+    {
+        navButtons[i]->setToggleState (i == currentPage, juce::dontSendNotification);
+        pages[i].setVisible (i == currentPage);
+    }
+
+    pageTitleLabel.setText (pageTitle (currentPage), juce::dontSendNotification);
+    placeHealthChip();
+
+    const auto headerVisible = currentPage == 0 || currentPage == 1;
+
+    for (juce::Component* c : { (juce::Component*) &presetLabel, (juce::Component*) &presetBox,
+                                (juce::Component*) &saveNewPresetButton, (juce::Component*) &overwritePresetButton,
+                                (juce::Component*) &presetMoreButton })
+        c->setVisible (headerVisible);
+
+    switch (currentPage)
+    {
+        case 0: refreshDeviceCombos(); break;
+        case 2:
+            presetList.updateContent();
+            presetList.repaint();
+            updatePresetButtons();
+            break;
+        case 4: refillMonitorDevices(); break;
+        case 5: updateScanInfo(); break;
+        default: break;
+    }
+}
+
+void MainComponent::updateStatus()
+{
+    const auto setup = engine.deviceManager.getAudioDeviceSetup();
+    auto* device = engine.deviceManager.getCurrentAudioDevice();
+
+    refreshBufferSizes();
+
+    juce::Colour colour;
+    juce::String state, detail, warning;
+
+    if (device == nullptr)
+    {
+        colour = Palette::danger;
+        state = utf8 ("停止中");
+        warning = utf8 ("⚠ オーディオデバイスが開けていません。「オーディオ設定」を確認してください");
+    }
+    else
+    {
+        if (engine.playing)
+        {
+            colour = Palette::accentLight;
+            state = utf8 ("試し録りを再生中（モニターだけで再生・配信はいつもどおり）");
+        }
+        else if (engine.recording)
+        {
+            colour = Palette::danger;
+            state = utf8 ("試し録りを録音中");
+        }
+        else if (engine.mute)
+        {
+            colour = Palette::danger;
+            state = utf8 ("稼働中（ミュート中）");
+        }
+        else if (engine.bypassAll)
+        {
+            colour = Palette::warning;
+            state = utf8 ("稼働中（エフェクト全オフ）");
+        }
+        else
+        {
+            colour = Palette::running;
+            state = anySlotOn (engine.slots) ? utf8 ("稼働中（エフェクト適用中）") : utf8 ("稼働中（エフェクトなし）");
+        }
+
+        detail = utf8 ("遅延: 約 ") + juce::String (engine.getLatencyMs(), 1) + " ms    |    "
+               + rateText (device->getCurrentSampleRate()) + " Hz";
+
+        if (! setup.outputDeviceName.containsIgnoreCase ("CABLE"))
+            warning = utf8 ("⚠ 出力先が CABLE Input ではありません");
+    }
+
+    if (colour == statusBar.dotColour && state == statusBar.stateText
+        && detail == statusBar.detailText && warning == statusBar.warningText)
+        return;
+
+    statusBar.dotColour = colour;
+    statusBar.stateText = state;
+    statusBar.detailText = detail;
+    statusBar.warningText = warning;
+    statusBar.repaint();
+}
+
+//==============================================================================
+void MainComponent::timerCallback()
+{
+    // Meters.
+    if (inputMeter.getNumChannels() > 0)
+        inputMeter.setLevel (0, engine.inputLevel);
+
+    if (outputMeter.getNumChannels() > 0)
+    {
+        outputMeter.setLevel (0, engine.outputLevelLeft);
+
+        if (outputMeter.getNumChannels() > 1)
+            outputMeter.setLevel (1, engine.outputLevelRight);
+    }
+
+    // The spectrum and the cards only while someone can see them.
+    if (currentPage == 0 && isShowing())
+    {
+        spectrum.analyse (engine.spectrumRing, engine.spectrumWritePos, engine.sampleRate);
+
+        for (auto* card : cardStrip.cards)
+            if (card->slot != nullptr)
+                card->setAllOff (engine.bypassAll);
+    }
+
+    ++tickCount;
+
+    if (tickCount % 15 == 0)
+    {
+        updateDropoutFigures();
+        const auto lengthBefore = healthChip.text.length();
+        healthChip.update (getHealthInfo());
+
+        if (healthChip.text.length() != lengthBefore)
+            placeHealthChip();
+    }
+
+    // Trial state: the engine ends a take or a loop by itself, so follow its flags.
+    const bool recordingNow = engine.recording;
+    const bool playingNow = engine.playing;
+
+    if (lastPlaying && ! playingNow)
+        stopTrialPlayback();
+
+    const auto trialChanged = recordingNow != lastRecording || playingNow != lastPlaying;
+
+    if (trialChanged)
+        updateStatus();
+
+    lastRecording = recordingNow;
+    lastPlaying = playingNow;
+
+    if (recordingNow || trialChanged || tickCount % 6 == 0)
+        updateTrialUi();
+
+    mirrorCloneParameters();
+
+    if (! playingNow && tickCount % 15 == 0)
+        releaseClonedChain();
+
+    if (presetCheckPending ? tickCount % 10 == 0 : (! editorWindows.empty() && tickCount % 60 == 0))
+        checkDirty();
+
+    // The mini window and the tray change these flags behind the switches' backs.
+    if (muteSwitch.getToggleState() != engine.mute.load())
+        muteSwitch.setToggleState (engine.mute, juce::dontSendNotification);
+
+    if (bypassAllSwitch.getToggleState() != engine.bypassAll.load())
+        bypassAllSwitch.setToggleState (engine.bypassAll, juce::dontSendNotification);
+
+    if (settingsSaveCountdown > 0 && --settingsSaveCountdown == 0 && onSettingsChanged)
+        onSettingsChanged();
+
+    if (tickCount % 30 == 0)
+        updateStatus();
+}
+
+void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    refreshDeviceCombos();
+    updateStatus();
+
+    if (monitorSwitch.getToggleState())
+        applyMonitor();
+
+    settingsSaveCountdown = saveDelayTicks;
+}

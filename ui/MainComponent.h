@@ -1,0 +1,202 @@
+#pragma once
+
+#include "engine/AudioEngine.h"
+#include "ui/CardStrip.h"
+#include "ui/HealthChip.h"
+#include "ui/IconButton.h"
+#include "ui/NavButton.h"
+#include "ui/Page.h"
+#include "ui/PluginEditorWindow.h"
+#include "ui/SpectrumView.h"
+#include "ui/StatusBar.h"
+#include "ui/VMeter.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <map>
+
+/** The main window's content: the sidebar, the eight pages, the status bar and the 30 Hz timer
+    that drives everything that changes by itself.
+
+    This header is the one list of the component's members; each page's builder and handlers
+    live in the source file of that page (DashboardPage.cpp, ChainPage.cpp, …).
+*/
+class MainComponent : public juce::Component,
+                      public juce::Timer,
+                      public juce::ListBoxModel,
+                      public juce::ChangeListener
+{
+public:
+    explicit MainComponent (AudioEngine& engine);
+    ~MainComponent() override;
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
+    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+
+    //==============================================================================
+    static constexpr int numPages = 8;
+    static constexpr int sidebarWidth = 220;
+    /** Ticks of the main timer between the last settings change and the write. */
+    static constexpr int saveDelayTicks = 15;
+
+    /** The page titles (also the navigation buttons' texts) and their glyph kinds. */
+    static juce::String pageTitle (int index);
+    static int pageGlyph (int index);
+
+    void showPage (int index);
+    void placeHealthChip();
+    void updateStatus();
+
+    //==============================================================================
+    // Frame and page builders; the pages' own code is in the page's source file.
+    void buildPresetHeader();
+    void buildDashboard();
+    void buildChainPage();
+    void buildPresetsPage();
+    void buildAudioPage();
+    void buildMonitorPage();
+    void buildAdvancedPage();
+    void buildHelpPage();
+    void buildAboutPage();
+
+    // Called by the frame, the timer and the device listener.
+    void refreshDeviceCombos();
+    void refreshBufferSizes();
+    void updatePresetButtons();
+    void refillMonitorDevices();
+    void updateScanInfo();
+    void applyMonitor();
+    void updateDropoutFigures();
+    HealthInfo getHealthInfo();
+    void showHealthPanel();
+    void stopTrialPlayback();
+    void updateTrialUi();
+    void mirrorCloneParameters();
+    void releaseClonedChain();
+    void checkDirty();
+
+    //==============================================================================
+    std::function<void()> onSettingsChanged;
+    std::function<void()> onMiniOptionChanged;
+    std::function<void (int)> onUiScaleChanged;
+
+    AudioEngine& engine;
+
+    Page pages[numPages];
+    juce::OwnedArray<NavButton> navButtons;
+    juce::TextButton quitButton;
+    juce::Label pageTitleLabel;
+    StatusBar statusBar;
+    int currentPage = 0;
+    int navSeparatorY = 0;
+
+    // Dashboard.
+    juce::ComboBox inputDeviceBox;
+    juce::ComboBox outputDeviceBox;
+    juce::ComboBox fftSizeBox;
+    juce::Array<juce::Rectangle<int>> dashboardDividers;
+    VMeter inputMeter { juce::StringArray { "MIC" } };
+    VMeter outputMeter { juce::StringArray { "L", "R" } };
+    SpectrumView spectrum;
+    juce::TextButton spectrumInputButton;
+    juce::TextButton spectrumOutputButton;
+    juce::TextButton addEffectButton;
+    juce::Viewport cardViewport;
+    CardStrip cardStrip;
+    juce::Label emptyChainHint;
+    juce::Slider inputGainSlider;
+    juce::Slider outputGainSlider;
+    juce::Label inputGainValue;
+    juce::Label outputGainValue;
+    juce::ComboBox bufferSizeBox;
+    juce::ToggleButton monitorSwitch;
+    juce::ToggleButton muteSwitch;
+    juce::ToggleButton bypassAllSwitch;
+    juce::Array<int> bufferSizes;
+
+    // Effect chain page.
+    juce::Label chainInfoLabel;
+    juce::Label chainEmptyHint;
+    juce::ListBox chainList;
+    juce::TextButton chainAddButton;
+    juce::TextButton chainScanButton;
+
+    // Audio settings and monitor pages.
+    juce::Label audioInfoLabel;
+    juce::Label monitorInfoLabel;
+    juce::Label monitorTargetLabel;
+    std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
+    juce::ComboBox monitorDeviceBox;
+    juce::TextButton monitorRefreshButton;
+    juce::ToggleButton monitorPageSwitch;
+
+    // Advanced page.
+    juce::ComboBox uiScaleBox;
+    juce::ToggleButton autostartSwitch;
+    juce::TextButton advancedScanButton;
+    juce::TextButton scanFoldersButton;
+    juce::TextButton addFromFileButton;
+    juce::TextButton openSettingsFolderButton;
+
+    juce::TextEditor helpText;
+    juce::Image sidebarIcon;
+    juce::Image aboutIcon;
+    HealthChip healthChip;
+
+    // Dropout figures, indexed by cause: device xruns, overruns, underruns, overflows.
+    int dropoutCount = 0;
+    int dropoutBaselines[4] {};
+    int dropoutCarried[4] {};
+    int dropoutTotals[4] {};
+    int seenStartCount = -1;
+    double settleUntilMs = 0.0;
+    double lastDropoutMs = 0.0;
+
+    // Trial controls.
+    juce::TextButton recordButton;
+    juce::TextButton loopButton;
+    juce::TextButton dryButton;
+    juce::Label trialStatusLabel;
+    bool monitorForTrial = false;
+    bool lastRecording = false;
+    bool lastPlaying = false;
+
+    // Presets.
+    juce::OwnedArray<juce::XmlElement> presets;
+    int currentPreset = 0;
+    bool presetDirty = false;
+    bool applyingPreset = false;
+    bool presetCheckPending = false;
+    juce::String savedSnapshot;
+
+    // Preset header and presets page.
+    juce::Label presetLabel;
+    juce::Label presetsInfoLabel;
+    juce::ComboBox presetBox;
+    IconButton saveNewPresetButton { juce::String::fromUTF8 ("新しいプリセットとして保存"), 11 };
+    IconButton overwritePresetButton { juce::String::fromUTF8 ("上書き保存"), 16 };
+    IconButton presetMoreButton { juce::String::fromUTF8 ("その他"), 10 };
+    juce::ListBox presetList;
+
+    juce::ToggleButton miniOnCloseSwitch;
+    juce::ToggleButton cableNoticeSwitch;
+    juce::TextButton cableVendorButton;
+
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::map<PluginSlot*, std::unique_ptr<PluginEditorWindow>> editorWindows;
+    int settingsSaveCountdown = 0;
+    int tickCount = 0;
+    bool autoScanDone = false;
+    juce::TooltipWindow tooltipWindow { this, 600 };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};

@@ -1,0 +1,52 @@
+#include "ui/PageScreenshots.h"
+
+#include "ui/MainComponent.h"
+
+namespace
+{
+const char* const slugs[MainComponent::numPages] {
+    "dashboard", "chain", "presets", "audio", "monitor", "advanced", "help", "about"
+};
+}
+
+juce::String PageScreenshots::fileName (int page)
+{
+    return juce::String (page) + "-" + slugs[juce::jlimit (0, MainComponent::numPages - 1, page)] + ".png";
+}
+
+juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const juce::File& folder)
+{
+    juce::Array<juce::File> written;
+
+    if (! folder.createDirectory())
+        return written;
+
+    const auto pageBefore = content.currentPage;
+
+    for (int page = 0; page < MainComponent::numPages; ++page)
+    {
+        content.showPage (page);
+        const auto image = content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
+        const auto file = folder.getChildFile (fileName (page));
+        file.deleteFile();
+
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out (file);
+
+        if (out.openedOk() && png.writeImageToStream (image, out))
+            written.add (file);
+    }
+
+    content.showPage (pageBefore);
+    return written;
+}
+
+juce::File PageScreenshots::folderFromCommandLine (const juce::StringArray& arguments)
+{
+    const auto index = arguments.indexOf ("--screenshots");
+
+    if (index < 0 || index + 1 >= arguments.size())
+        return {};
+
+    return juce::File::getCurrentWorkingDirectory().getChildFile (arguments[index + 1].unquoted());
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MainComponent;
+
+/** Pictures of the main window for people to look at: one PNG per page. */
+namespace PageScreenshots
+{
+/** The file name of a page's picture ("1-chain.png"). */
+juce::String fileName (int page);
+
+/** Shows each page in turn and writes its picture into folder (created when missing).
+    Returns the files written; a page that could not be written is left out.
+*/
+juce::Array<juce::File> writeAll (MainComponent& content, const juce::File& folder);
+
+/** The folder given after "--screenshots" on the command line, or none. */
+juce::File folderFromCommandLine (const juce::StringArray& arguments);
+}
