@@ -104,22 +104,32 @@ juce::File PlatformAutostart::entryFile (const juce::String& name)
 }
 
 //==============================================================================
-juce::StringArray PlatformAutostart::splitCommandLine (const juce::String& commandLine)
+namespace
+{
+/** Splits text at unquoted blanks; a double quote opens or closes a quoted run, inside
+    which a backslash takes the next character as it is when backslashEscapes is set.
+*/
+juce::StringArray splitArguments (const juce::String& text, bool backslashEscapes, const juce::String& blanks)
 {
     juce::StringArray arguments;
     juce::String current;
     bool quoted = false, inArgument = false;
 
-    for (auto p = commandLine.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
 
-        if (c == '"')
+        if (backslashEscapes && quoted && c == '\\' && ! (p + 1).isEmpty())
+        {
+            ++p;
+            current += juce::String::charToString (*p);
+        }
+        else if (c == '"')
         {
             quoted = ! quoted;
             inArgument = true;
         }
-        else if (! quoted && (c == ' ' || c == '\t'))
+        else if (! quoted && blanks.containsChar (c))
         {
             if (inArgument)
                 arguments.add (current);
@@ -138,6 +148,12 @@ juce::StringArray PlatformAutostart::splitCommandLine (const juce::String& comma
         arguments.add (current);
 
     return arguments;
+}
+}
+
+juce::StringArray PlatformAutostart::splitCommandLine (const juce::String& commandLine)
+{
+    return splitArguments (commandLine, false, " \t");
 }
 
 juce::String PlatformAutostart::joinCommandLine (const juce::StringArray& arguments)
@@ -219,41 +235,10 @@ juce::StringArray PlatformAutostart::fromExecValue (const juce::String& execValu
         unescaped += juce::String::charToString (c);
     }
 
-    juce::StringArray arguments;
-    juce::String current;
-    bool quoted = false, inArgument = false;
+    auto arguments = splitArguments (unescaped, true, " \t\n");
 
-    for (auto p = unescaped.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-
-        if (quoted && c == '\\' && ! (p + 1).isEmpty())
-        {
-            ++p;
-            current += juce::String::charToString (*p);
-        }
-        else if (c == '"')
-        {
-            quoted = ! quoted;
-            inArgument = true;
-        }
-        else if (! quoted && (c == ' ' || c == '\t' || c == '\n'))
-        {
-            if (inArgument)
-                arguments.add (current.replace ("%%", "%"));
-
-            current.clear();
-            inArgument = false;
-        }
-        else
-        {
-            current += juce::String::charToString (c);
-            inArgument = true;
-        }
-    }
-
-    if (inArgument)
-        arguments.add (current.replace ("%%", "%"));
+    for (auto& argument : arguments)
+        argument = argument.replace ("%%", "%");
 
     return arguments;
 }

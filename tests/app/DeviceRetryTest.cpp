@@ -98,6 +98,15 @@ std::unique_ptr<juce::XmlElement> savedState()
                            " audioDeviceRate=\"48000\" audioDeviceBufferSize=\"256\"/>");
 }
 
+/** Starts the manager from the saved state on a machine with these devices. */
+void startFrom (FakeManager& manager, const juce::StringArray& inputs, const juce::StringArray& outputs,
+                const juce::StringArray& failing = {})
+{
+    manager.devices = { inputs, outputs, failing };
+    const auto saved = savedState();
+    manager.initialise (1, 2, saved.get(), true);
+}
+
 juce::String openOutput (juce::AudioDeviceManager& manager)
 {
     return manager.getCurrentAudioDevice() != nullptr ? manager.getAudioDeviceSetup().outputDeviceName : juce::String();
@@ -107,8 +116,7 @@ juce::String openOutput (juce::AudioDeviceManager& manager)
 TEST (DeviceRetry, OpensTheSavedDevicesOnceTheyAppear)
 {
     FakeManager manager;
-    const auto saved = savedState();
-    manager.initialise (1, 2, saved.get(), true);
+    startFrom (manager, {}, {});
     ASSERT_EQ (manager.getCurrentAudioDevice(), nullptr) << "no device exists yet";
 
     DeviceRetry retry (manager);
@@ -132,10 +140,7 @@ TEST (DeviceRetry, OpensTheSavedDevicesOnceTheyAppear)
 TEST (DeviceRetry, LeavesTheFallbackForTheSavedDevices)
 {
     FakeManager manager;
-    manager.devices.inputs = { "Webcam" };
-    manager.devices.outputs = { "Speakers" };
-    const auto saved = savedState();
-    manager.initialise (1, 2, saved.get(), true);
+    startFrom (manager, { "Webcam" }, { "Speakers" });
     ASSERT_EQ (openOutput (manager), "Speakers") << "the framework fell back to another device";
 
     DeviceRetry retry (manager);
@@ -152,11 +157,7 @@ TEST (DeviceRetry, LeavesTheFallbackForTheSavedDevices)
 TEST (DeviceRetry, AFailedOpenBringsTheFallbackBack)
 {
     FakeManager manager;
-    manager.devices.inputs = { "Webcam", "Mic" };
-    manager.devices.outputs = { "Speakers", "CABLE Input" };
-    manager.devices.failing = { "CABLE Input" };
-    const auto saved = savedState();
-    manager.initialise (1, 2, saved.get(), true);
+    startFrom (manager, { "Webcam", "Mic" }, { "Speakers", "CABLE Input" }, { "CABLE Input" });
     ASSERT_EQ (openOutput (manager), "Speakers");
 
     DeviceRetry retry (manager);
@@ -171,10 +172,7 @@ TEST (DeviceRetry, AFailedOpenBringsTheFallbackBack)
 TEST (DeviceRetry, AnOpenSavedDeviceNeedsNoRetry)
 {
     FakeManager manager;
-    manager.devices.inputs = { "Mic" };
-    manager.devices.outputs = { "CABLE Input" };
-    const auto saved = savedState();
-    manager.initialise (1, 2, saved.get(), true);
+    startFrom (manager, { "Mic" }, { "CABLE Input" });
 
     DeviceRetry retry (manager);
     EXPECT_TRUE (retry.wantedIsOpen());
