@@ -83,6 +83,7 @@ void MainComponent::updateScaleNote()
 
 void MainComponent::checkVbCable (bool force)
 {
-    // The notice itself belongs to the audio settings page, which is not built yet.
+    // The notice and its two tests belong to the audio settings page; until that page has
+    // them there is nothing to show.
     juce::ignoreUnused (force);
 }
