@@ -1,11 +1,23 @@
 #include "platform/PlatformAudio.h"
 
+#include <atomic>
+
 #if ! JUCE_WINDOWS
  #include "platform/SharedAudioDeviceType.h"
 #endif
 
 const juce::String PlatformAudio::sharedTypeName { "Windows Audio" };
 const juce::String PlatformAudio::lowLatencyTypeName { "Windows Audio (Low Latency Mode)" };
+
+namespace
+{
+    std::atomic<bool> lowLatencyModeAvailable { true };
+}
+
+void PlatformAudio::setLowLatencyModeAvailable (bool isAvailable)
+{
+    lowLatencyModeAvailable = isAvailable;
+}
 
 std::unique_ptr<juce::AudioIODeviceType> PlatformAudio::createWasapiType (juce::WASAPIDeviceMode mode)
 {
@@ -15,7 +27,12 @@ std::unique_ptr<juce::AudioIODeviceType> PlatformAudio::createWasapiType (juce::
     switch (mode)
     {
         case juce::WASAPIDeviceMode::shared:           return std::make_unique<SharedAudioDeviceType> (sharedTypeName, 480);
-        case juce::WASAPIDeviceMode::sharedLowLatency: return std::make_unique<SharedAudioDeviceType> (lowLatencyTypeName, 128);
+        case juce::WASAPIDeviceMode::sharedLowLatency:
+            if (lowLatencyModeAvailable)
+                return std::make_unique<SharedAudioDeviceType> (lowLatencyTypeName, 128);
+
+            break;
+
         case juce::WASAPIDeviceMode::exclusive:        break;
     }
 

@@ -25,6 +25,11 @@ struct PlatformAudio
     */
     static std::unique_ptr<juce::AudioIODeviceType> createWasapiType (juce::WASAPIDeviceMode mode);
 
+    /** Off Windows, whether createWasapiType offers the low-latency mode (it does unless told
+        otherwise), so that a system without that mode can be tried anywhere.
+    */
+    static void setLowLatencyModeAvailable (bool isAvailable);
+
     /** Appends the shared and the low-latency types to a list that already holds the
         framework's defaults, unless a type of that name is already there (always the case on
         Windows, where this adds nothing).

@@ -19,21 +19,14 @@ namespace
 
 void SimulatedAudio::applyEnvironment()
 {
-    static const bool applied = []
-    {
-        const auto force = juce::SystemStats::getEnvironmentVariable (forceVariable, {});
-        const auto drift = juce::SystemStats::getEnvironmentVariable (driftVariable, {});
+    const auto force = juce::SystemStats::getEnvironmentVariable (forceVariable, {});
+    const auto drift = juce::SystemStats::getEnvironmentVariable (driftVariable, {});
 
-        if (force.trim() == "1")
-            setForced (true);
+    if (force.trim() == "1")
+        setForced (true);
 
-        if (drift.trim().isNotEmpty())
-            setClockOffsetPpm (microphoneName, drift.getDoubleValue());
-
-        return true;
-    }();
-
-    juce::ignoreUnused (applied);
+    if (drift.trim().isNotEmpty())
+        setClockOffsetPpm (microphoneName, drift.getDoubleValue());
 }
 
 void SimulatedAudio::reset()

@@ -36,7 +36,9 @@ struct SimulatedAudio
     static constexpr const char* forceVariable = "ORLENZA_SIMULATED_AUDIO";
     static constexpr const char* driftVariable = "ORLENZA_SIMULATED_DRIFT_PPM";
 
-    /** Applies the two environment variables (done once by the shared device types). */
+    /** Applies the two environment variables where they are set; every new shared device type
+        does so.
+    */
     static void applyEnvironment();
 
     /** Back to the start state: all devices listed, no offsets, faults, failures or taps, the

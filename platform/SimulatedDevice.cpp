@@ -216,7 +216,7 @@ void SimulatedDevice::serviceUntil (double now) noexcept
         return;
     }
 
-    for (auto extra = settings.pendingBursts.exchange (0) - 1; extra > 0; --extra)
+    for (auto burst = settings.pendingBursts.exchange (0); burst > 0; --burst)
         deliverBlock();
 
     while (nextDueTime() <= now)
@@ -313,35 +313,46 @@ void SimulatedDevice::speak (float* dest, int n) noexcept
     }
 
     static constexpr double formantHz[2] { 700.0, 1220.0 };
-    static constexpr double formantGain[2] { 0.08, 0.05 };
+    static constexpr double formantGain[2] { 0.8, 0.5 };
+    static constexpr int controlInterval = 32;
     const auto radius = std::exp (-juce::MathConstants<double>::pi * 90.0 / sampleRate);
+    double coefficient[2];
 
-    for (int i = 0; i < n; ++i)
+    for (int f = 0; f < 2; ++f)
+        coefficient[f] = 2.0 * radius * std::cos (juce::MathConstants<double>::twoPi * formantHz[f] / sampleRate);
+
+    // Pitch and loudness move slowly, so they are worked out every few samples only.
+    for (int start = 0; start < n; start += controlInterval)
     {
-        vibratoPhase += 5.0 / sampleRate;
-        syllablePhase += 3.5 / sampleRate;
+        const auto length = juce::jmin (controlInterval, n - start);
+        vibratoPhase += 5.0 * length / sampleRate;
+        syllablePhase += 3.5 * length / sampleRate;
         vibratoPhase -= std::floor (vibratoPhase);
         syllablePhase -= std::floor (syllablePhase);
 
         const auto f0 = 120.0 + 6.0 * std::sin (juce::MathConstants<double>::twoPi * vibratoPhase);
-        pulsePhase += f0 / sampleRate;
-        const auto pulse = pulsePhase >= 1.0 ? 1.0 : 0.0;
-        pulsePhase -= std::floor (pulsePhase);
+        const auto syllable = std::sin (juce::MathConstants<double>::pi * syllablePhase);
+        const auto level = 0.025 * syllable * syllable;
 
-        const auto envelope = std::pow (std::sin (juce::MathConstants<double>::pi * syllablePhase), 2.0);
-        double sample = 0.0;
-
-        for (int f = 0; f < 2; ++f)
+        for (int i = start; i < start + length; ++i)
         {
-            auto& y = formantState[f];
-            const auto c = 2.0 * radius * std::cos (juce::MathConstants<double>::twoPi * formantHz[f] / sampleRate);
-            const auto out = pulse * formantGain[f] * 10.0 + c * y[0] - radius * radius * y[1];
-            y[1] = y[0];
-            y[0] = out;
-            sample += out;
-        }
+            pulsePhase += f0 / sampleRate;
+            const auto pulse = pulsePhase >= 1.0 ? 1.0 : 0.0;
+            pulsePhase -= std::floor (pulsePhase);
 
-        dest[i] = (float) juce::jlimit (-1.0, 1.0, sample * envelope * 0.25);
+            double sample = 0.0;
+
+            for (int f = 0; f < 2; ++f)
+            {
+                auto& y = formantState[f];
+                const auto out = pulse * formantGain[f] + coefficient[f] * y[0] - radius * radius * y[1];
+                y[1] = y[0];
+                y[0] = out;
+                sample += out;
+            }
+
+            dest[i] = (float) juce::jlimit (-1.0, 1.0, sample * level);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // with this thread as the message thread.
 
 #include "support/TestSupport.h"
+#include "platform/PlatformLocale.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -49,6 +50,7 @@ int main (int argc, char** argv)
         return RUN_ALL_TESTS();
 
     useOwnHome();
+    PlatformLocale::enableUnicodeCaseMapping();
     const juce::ScopedJuceInitialiser_GUI framework;
     const auto result = RUN_ALL_TESTS();
     juce::DeletedAtShutdown::deleteAll();

@@ -6,6 +6,13 @@
 
 #include <atomic>
 
+// Readable failure messages for the framework's strings.
+namespace juce
+{
+inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo (const StringArray& a, std::ostream* os) { *os << '[' << a.joinIntoString ("|").toStdString() << ']'; }
+}
+
 namespace testing_support
 {
 /** What the test plug-ins report about their own lifetimes. */

@@ -1,0 +1,37 @@
+"""Prints how the benchmark figures in a Google Benchmark JSON file stand against the goals."""
+import json
+import sys
+
+BLOCK_NS = 480 / 48000 * 1e9  # one 480-sample block at 48 kHz
+
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+mean = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "mean"}
+
+
+def ns(name):
+    r = mean.get(name)
+    if r is None:
+        return None
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[r["time_unit"]]
+    return r["real_time"] * scale
+
+
+def line(label, value, goal, ok):
+    print(f"{label:<40} {value:>12}   goal {goal:<12} {'ok' if ok else 'MISSED'}")
+
+
+print()
+if ns("BM_EngineBlock_Empty") is not None:
+    share = ns("BM_EngineBlock_Empty") / BLOCK_NS * 100
+    line("empty engine block, share of 10 ms", f"{share:.4f} %", "< 0.1 %", share < 0.1)
+if ns("BM_EngineBlock_Zam3") and ns("BM_DirectZam3"):
+    ratio = ns("BM_EngineBlock_Zam3") / ns("BM_DirectZam3")
+    line("engine with three effects / direct", f"{ratio:.3f}", "<= 1.05", ratio <= 1.05)
+if ns("BM_StableOutputBlock") is not None:
+    share = ns("BM_StableOutputBlock") / BLOCK_NS * 100
+    line("stable output block, share of 10 ms", f"{share:.4f} %", "< 0.2 %", share < 0.2)
+snr = mean.get("BM_StableResamplerSnr")
+if snr is not None:
+    for key, goal in (("snr_db", 110.0), ("snr4k_db", 65.0)):
+        if key in snr:
+            line(f"stable resampler {key}", f"{snr[key]:.1f} dB", f">= {goal:.0f} dB", snr[key] >= goal)

@@ -1,0 +1,313 @@
+// Slots, chain publication and the chain's XML form.
+
+#include "support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace
+{
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* p : instance.getParameters())
+        if (p->getName (100).equalsIgnoreCase (name))
+            return p;
+
+    return nullptr;
+}
+
+juce::StringArray namesOf (const std::vector<std::shared_ptr<PluginSlot>>& chain)
+{
+    juce::StringArray names;
+
+    for (auto& slot : chain)
+        names.add (slot->description.name + "#" + juce::String (parameterNamed (*slot->instance, "offset")->getValue(), 3));
+
+    return names;
+}
+
+class EngineChain : public ::testing::Test
+{
+protected:
+    std::shared_ptr<PluginSlot> gainSlot (float offset)
+    {
+        auto slot = makeSlot (engine, gain);
+        setParameter (*slot->instance, "offset", offset);
+        return slot;
+    }
+
+    void SetUp() override
+    {
+        gain = scanFixture (engine, "Orlenza Test Gain");
+    }
+
+    AudioEngine engine;
+    juce::PluginDescription gain;
+};
+}
+
+TEST_F (EngineChain, MoveSlotTable)
+{
+    struct Case { int from, to; const char* expected; };
+    const Case cases[] = {
+        { 2, 2, "ABC" }, { 0, 2, "BCA" }, { 2, 0, "CAB" }, { 1, 0, "BAC" },
+        { 0, 3, "ABC" }, { -1, 0, "ABC" }, { 0, -1, "ABC" }, { 3, 1, "ABC" },
+    };
+
+    const std::shared_ptr<PluginSlot> abc[] = { gainSlot (-0.5f), gainSlot (0.0f), gainSlot (0.5f) };
+    const auto letterOf = [&] (const std::shared_ptr<PluginSlot>& s) { return s == abc[0] ? 'A' : s == abc[1] ? 'B' : 'C'; };
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::shared_ptr<PluginSlot>> chain (std::begin (abc), std::end (abc));
+        engine.setChain (chain);
+
+        const auto before = engine.activeSlots;
+        engine.moveSlot (c.from, c.to);
+
+        std::string order, active;
+        for (auto& s : engine.slots)       order += letterOf (s);
+        for (auto& s : engine.activeSlots) active += letterOf (s);
+
+        EXPECT_EQ (order, c.expected) << c.from << " -> " << c.to;
+        EXPECT_EQ (active, c.expected) << "audio thread's copy";
+    }
+}
+
+TEST_F (EngineChain, SetChainHandsBackTheAudioThreadsPreviousChain)
+{
+    auto first = std::vector<std::shared_ptr<PluginSlot>> { gainSlot (0.1f) };
+    const auto firstSlot = first[0];
+    engine.setChain (first);
+    EXPECT_TRUE (first.empty());
+
+    auto second = std::vector<std::shared_ptr<PluginSlot>> { gainSlot (0.2f) };
+    engine.setChain (second);
+    ASSERT_EQ (second.size(), 1u);
+    EXPECT_EQ (second[0], firstSlot);
+    EXPECT_EQ (engine.slots, engine.activeSlots);
+}
+
+TEST_F (EngineChain, WorkingChannelCounts)
+{
+    struct Case { const char* fixture; int channels; };
+    const Case cases[] = { { "Orlenza Test Gain", 2 }, { "Orlenza Test Mono", 2 }, { "Orlenza Test SideChain", 4 } };
+
+    for (const auto& c : cases)
+    {
+        auto slot = makeSlot (engine, scanFixture (engine, c.fixture));
+        ASSERT_NE (slot, nullptr);
+        EXPECT_EQ (slot->numChannels, c.channels) << c.fixture;
+    }
+}
+
+TEST_F (EngineChain, PlugInWiderThanTheWorkBufferIsRefused)
+{
+    juce::String error;
+    auto slot = engine.createSlot (scanFixture (engine, "Orlenza Test Wide"), nullptr, false, error);
+    EXPECT_EQ (slot, nullptr);
+    EXPECT_TRUE (error.contains (juce::String::fromUTF8 ("チャンネル"))) << error;
+    EXPECT_TRUE (error.contains ("10")) << error;
+}
+
+TEST_F (EngineChain, UnknownDescriptionReportsTheFrameworksTextOrOurs)
+{
+    juce::PluginDescription missing = gain;
+    missing.fileOrIdentifier = "/nonexistent/Nothing.vst3";
+    juce::String error;
+    EXPECT_EQ (engine.createSlot (missing, nullptr, false, error), nullptr);
+    EXPECT_FALSE (error.isEmpty());
+
+    juce::PluginDescription noFormat;
+    error.clear();
+    EXPECT_EQ (engine.createSlot (noFormat, nullptr, false, error), nullptr);
+    EXPECT_FALSE (error.isEmpty());
+}
+
+//==============================================================================
+TEST_F (EngineChain, XmlFormIsExactAndRoundTripsOrderBypassAndState)
+{
+    std::vector<std::shared_ptr<PluginSlot>> chain { gainSlot (-0.25f), gainSlot (0.75f),
+                                                     makeSlot (engine, scanZam (engine, "ZamComp")) };
+    chain[1]->bypassed = true;
+    engine.setChain (chain);
+
+    juce::XmlElement parent ("PLUGINS");
+    engine.saveChainToXml (parent);
+    ASSERT_EQ (parent.getNumChildElements(), 3);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto* slotXml = parent.getChildElement (i);
+        EXPECT_EQ (slotXml->getTagName(), "SLOT");
+        ASSERT_EQ (slotXml->getNumAttributes(), 2);
+        EXPECT_EQ (slotXml->getAttributeName (0), "bypass");
+        EXPECT_EQ (slotXml->getAttributeName (1), "state");
+        EXPECT_EQ (slotXml->getStringAttribute ("bypass"), i == 1 ? "1" : "0");
+
+        juce::MemoryBlock expectedState;
+        engine.slots[(size_t) i]->instance->getStateInformation (expectedState);
+        EXPECT_EQ (slotXml->getStringAttribute ("state"), expectedState.toBase64Encoding());
+
+        ASSERT_EQ (slotXml->getNumChildElements(), 1);
+        EXPECT_EQ (slotXml->getChildElement (0)->getTagName(), "PLUGIN");
+    }
+
+    // Read back into a second engine that knows the same plug-ins.
+    AudioEngine other;
+    scanFixture (other, "Orlenza Test Gain");
+    scanZam (other, "ZamComp");
+    const auto text = parent.toString();
+    const auto reparsed = juce::parseXML (text);
+    ASSERT_NE (reparsed, nullptr);
+    EXPECT_TRUE (other.loadChainFromXml (*reparsed).isEmpty());
+
+    ASSERT_EQ (other.slots.size(), 3u);
+    EXPECT_EQ (other.slots, other.activeSlots);
+    EXPECT_EQ (other.slots[2]->description.name, "ZamComp");
+    EXPECT_FALSE (other.slots[0]->bypassed.load());
+    EXPECT_TRUE (other.slots[1]->bypassed.load());
+    EXPECT_NEAR (parameterNamed (*other.slots[0]->instance, "offset")->getValue(),
+                 parameterNamed (*engine.slots[0]->instance, "offset")->getValue(), 1.0e-6);
+    EXPECT_NEAR (parameterNamed (*other.slots[1]->instance, "offset")->getValue(),
+                 parameterNamed (*engine.slots[1]->instance, "offset")->getValue(), 1.0e-6);
+
+    // Saved again, the chain reads the same; the descriptions are the second engine's own.
+    juce::XmlElement again ("PLUGINS");
+    other.saveChainToXml (again);
+    ASSERT_EQ (again.getNumChildElements(), 3);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto* a = again.getChildElement (i);
+        const auto* b = parent.getChildElement (i);
+        EXPECT_EQ (a->getStringAttribute ("bypass"), b->getStringAttribute ("bypass"));
+        EXPECT_EQ (a->getStringAttribute ("state"), b->getStringAttribute ("state"));
+
+        for (auto attribute : { "name", "format", "file", "uniqueId", "manufacturer" })
+            EXPECT_EQ (a->getChildByName ("PLUGIN")->getStringAttribute (attribute),
+                       b->getChildByName ("PLUGIN")->getStringAttribute (attribute));
+    }
+}
+
+TEST_F (EngineChain, ZamEffectsKeepTheirParametersThroughXml)
+{
+    std::vector<std::shared_ptr<PluginSlot>> chain;
+
+    for (auto name : { "ZamComp", "ZamEQ2", "ZamGate" })
+        chain.push_back (makeSlot (engine, scanZam (engine, name)));
+
+    auto* attack = parameterNamed (*chain[0]->instance, "Attack");
+    ASSERT_NE (attack, nullptr);
+    attack->setValueNotifyingHost (0.123f);
+    const auto expected = attack->getValue();
+    engine.setChain (chain);
+
+    // The effect's processor learns of the change with its next block.
+    std::vector<float> in (256, 0.1f), left (256), right (256);
+    runBlock (engine, in.data(), left.data(), right.data(), 256);
+
+    juce::XmlElement parent ("PLUGINS");
+    engine.saveChainToXml (parent);
+    ASSERT_TRUE (engine.loadChainFromXml (parent).isEmpty());
+    ASSERT_EQ (engine.slots.size(), 3u);
+    EXPECT_NEAR (parameterNamed (*engine.slots[0]->instance, "Attack")->getValue(), expected, 1.0e-3);
+}
+
+TEST_F (EngineChain, ReadingTolerancesAndFailures)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::XmlElement&)> edit;   // applied to the one saved SLOT
+        bool loads;
+        bool bypassed;
+        bool reportedWithoutName = false;
+    };
+
+    const auto nameless = [] (juce::XmlElement& s) { s.deleteAllChildElementsWithTagName ("PLUGIN"); };
+    const Case cases[] = {
+        { "as saved",               [] (juce::XmlElement&) {},                                             true,  false },
+        { "bypass true",            [] (juce::XmlElement& s) { s.setAttribute ("bypass", "true"); },       true,  true },
+        { "bypass yes",             [] (juce::XmlElement& s) { s.setAttribute ("bypass", "yes"); },        true,  true },
+        { "bypass missing",         [] (juce::XmlElement& s) { s.removeAttribute ("bypass"); },            true,  false },
+        { "state missing",          [] (juce::XmlElement& s) { s.removeAttribute ("state"); },             true,  false },
+        { "empty state",            [] (juce::XmlElement& s) { s.setAttribute ("state", "0."); },          true,  false },
+        { "no PLUGIN",              nameless,                                                              false, false, true },
+        { "negative count",         [] (juce::XmlElement& s) { s.setAttribute ("state", "-5.abc"); },      false, false },
+        { "count beyond the text",  [] (juce::XmlElement& s) { s.setAttribute ("state", "2000000000.ab"); }, false, false },
+        { "count not a number",     [] (juce::XmlElement& s) { s.setAttribute ("state", "x1.abcd"); },     false, false },
+        { "no dot",                 [] (juce::XmlElement& s) { s.setAttribute ("state", "12345"); },       false, false },
+        { "unknown unique id",      [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("uniqueId", "1234abcd"); }, false, false },
+        { "arbitrary module",       [] (juce::XmlElement& s) { auto* p = s.getChildByName ("PLUGIN");
+                                                               p->setAttribute ("uniqueId", "deadbeef");
+                                                               p->setAttribute ("file", "/tmp/evil.vst3"); }, false, false },
+        { "known id, moved file",   [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("file", "/elsewhere/Gain.vst3"); }, true, false },
+        { "format spelled vst3",    [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("format", "vst3"); }, false, false },
+    };
+
+    std::vector<std::shared_ptr<PluginSlot>> chain { gainSlot (0.5f) };
+    engine.setChain (chain);
+    juce::XmlElement saved ("PLUGINS");
+    engine.saveChainToXml (saved);
+
+    for (const auto& c : cases)
+    {
+        juce::XmlElement parent (saved);
+        parent.createNewChildElement ("OTHER")->setAttribute ("x", 1); // other tags are ignored
+        c.edit (*parent.getChildByName ("SLOT"));
+
+        const auto failed = engine.loadChainFromXml (parent);
+
+        if (c.loads)
+        {
+            EXPECT_TRUE (failed.isEmpty()) << c.name;
+            ASSERT_EQ (engine.slots.size(), 1u) << c.name;
+            EXPECT_EQ (engine.slots[0]->bypassed.load(), c.bypassed) << c.name;
+            // A slot loads from the known list's description, never from the stored path.
+            EXPECT_EQ (engine.slots[0]->description.fileOrIdentifier, gain.fileOrIdentifier) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ (failed.size(), 1) << c.name;
+            EXPECT_EQ (failed[0], c.reportedWithoutName ? juce::String() : gain.name) << c.name;
+            EXPECT_TRUE (engine.slots.empty()) << c.name;
+            EXPECT_TRUE (engine.activeSlots.empty()) << c.name;
+        }
+    }
+}
+
+TEST_F (EngineChain, EmptyStateLoadsWithThePlugInsOwnDefaults)
+{
+    std::vector<std::shared_ptr<PluginSlot>> chain { gainSlot (0.5f) };
+    engine.setChain (chain);
+    juce::XmlElement parent ("PLUGINS");
+    engine.saveChainToXml (parent);
+    parent.getChildByName ("SLOT")->setAttribute ("state", "0.");
+
+    ASSERT_TRUE (engine.loadChainFromXml (parent).isEmpty());
+    EXPECT_FLOAT_EQ (parameterNamed (*engine.slots[0]->instance, "offset")->getValue(), 0.5f);
+}
+
+TEST_F (EngineChain, LoadingWithoutSlotsPublishesAnEmptyChain)
+{
+    std::vector<std::shared_ptr<PluginSlot>> chain { gainSlot (0.0f) };
+    engine.setChain (chain);
+
+    const juce::XmlElement empty ("PLUGINS");
+    EXPECT_TRUE (engine.loadChainFromXml (empty).isEmpty());
+    EXPECT_TRUE (engine.slots.empty());
+    EXPECT_TRUE (engine.activeSlots.empty());
+}
+
+TEST_F (EngineChain, FailedSlotsAreLeftOutAndTheRestLoadInOrder)
+{
+    std::vector<std::shared_ptr<PluginSlot>> chain { gainSlot (-0.5f), gainSlot (0.0f), gainSlot (0.5f) };
+    engine.setChain (chain);
+    juce::XmlElement parent ("PLUGINS");
+    engine.saveChainToXml (parent);
+    parent.getChildElement (1)->getChildByName ("PLUGIN")->setAttribute ("uniqueId", "00000001");
+
+    const auto failed = engine.loadChainFromXml (parent);
+    EXPECT_EQ (failed, juce::StringArray (gain.name));
+    EXPECT_EQ (namesOf (engine.slots), juce::StringArray (gain.name + "#0.250", gain.name + "#0.750"));
+}

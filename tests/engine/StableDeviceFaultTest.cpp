@@ -1,0 +1,67 @@
+#include "StableFakes.h"
+
+namespace
+{
+struct FaultCase
+{
+    const char* name;
+    std::function<void()> apply;
+    int underruns, overflows;
+};
+
+struct PacedClient : stable_fakes::RecordingClient
+{
+    void audioDeviceIOCallbackWithContext (const float* const* ins, int numIns, float* const* outs, int numOuts,
+                                           int n, const juce::AudioIODeviceCallbackContext& context) override
+    {
+        RecordingClient::audioDeviceIOCallbackWithContext (ins, numIns, outs, numOuts, n, context);
+        samples += n;
+    }
+
+    juce::int64 samples = 0;
+};
+}
+
+// Faults of the real world, on the virtual clock: the stable device counts what they cost and
+// the output goes on at its own pace.
+TEST (StableDevice, SurvivesTheFaultsOfItsInnerDevices)
+{
+    const auto& mic = SimulatedAudio::microphoneName;
+    const auto& cable = SimulatedAudio::cableInputName;
+
+    const FaultCase cases[] {
+        { "microphone delivers null channels", [&] { SimulatedAudio::setNullChannelMask (mic, 1); }, 0, 0 },
+        { "cable gives null channels", [&] { SimulatedAudio::setNullChannelMask (cable, 3); }, 0, 0 },
+        { "microphone bursts", [&] { SimulatedAudio::burst (mic, 10); }, 0, 0 },
+        { "odd microphone blocks", [&] { SimulatedAudio::setBlockSizePattern (mic, { 480, 13, 947 }); }, 0, 0 },
+        { "odd cable blocks", [&] { SimulatedAudio::setBlockSizePattern (cable, { 480, 7, 953 }); }, 0, 0 },
+        { "microphone stalls", [&] { SimulatedAudio::stall (mic, 0.2); }, 1, 0 },
+        { "cable stalls", [&] { SimulatedAudio::stall (cable, 0.2); }, 1, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        stable_fakes::resetStableFigures();
+        SimulatedAudio::reset();
+        SimulatedAudio::setVirtualClock (true);
+
+        auto type = stable_fakes::makeSimulatedStableType();
+        auto device = stable_fakes::openSimulatedStable (*type, 480);
+        ASSERT_NE (device, nullptr);
+
+        PacedClient client;
+        device->start (&client);
+        SimulatedAudio::advance (2.0);
+        c.apply();
+        SimulatedAudio::advance (8.0);
+
+        EXPECT_EQ (device->underruns.load(), c.underruns);
+        EXPECT_EQ (device->overflows.load(), c.overflows);
+        EXPECT_FALSE (device->priming);
+        EXPECT_NEAR ((double) client.samples, 10.0 * 48000.0, 2000.0);
+        device->close();
+    }
+
+    SimulatedAudio::reset();
+}

@@ -1,0 +1,505 @@
+#include "StableFakes.h"
+
+#include <thread>
+
+using namespace stable_fakes;
+
+namespace
+{
+const juce::AudioIODeviceCallbackContext noContext;
+
+/** A stable device over two fake halves, driven block by block. */
+struct Rig
+{
+    explicit Rig (FakeDevice::Config inConfig = {}, FakeDevice::Config outConfig = {},
+                  bool withInput = true, bool withOutput = true)
+    {
+        resetStableFigures();
+        device = std::make_unique<StableDevice> (withOutput ? "CABLE Input" : "", withInput ? "Mic" : "", "Stable");
+
+        if (withOutput)
+            device->outputDevice.reset (out = new FakeDevice ("CABLE Input", std::move (outConfig), &destroyed));
+
+        if (withInput)
+            device->inputDevice.reset (in = new FakeDevice ("Mic", std::move (inConfig), &destroyed));
+    }
+
+    juce::String open (double rate = 48000.0, int size = 480, int numInputs = 1)
+    {
+        juce::BigInteger ins, outs;
+        ins.setRange (0, numInputs, true);
+        outs.setRange (0, 2, true);
+        return device->open (ins, outs, rate, size);
+    }
+
+    void openAndStart (double rate = 48000.0, int size = 480, int numInputs = 1)
+    {
+        ASSERT_EQ (open (rate, size, numInputs), "");
+        device->start (&client);
+        ASSERT_TRUE (device->isPlaying());
+    }
+
+    void push (int n, float value = 0.5f)
+    {
+        std::vector<float> data ((size_t) n, value);
+        const float* channels[] { data.data() };
+        in->callback->audioDeviceIOCallbackWithContext (channels, 1, nullptr, 0, n, noContext);
+    }
+
+    std::vector<float> pull (int n = 480)
+    {
+        std::vector<float> left ((size_t) n, 9.0f), right ((size_t) n, 9.0f);
+        float* channels[] { left.data(), right.data() };
+        out->callback->audioDeviceIOCallbackWithContext (nullptr, 0, channels, 2, n, noContext);
+        return left;
+    }
+
+    /** Skips priming: the FIFO holds fill samples and the smoothed fill is as given. */
+    void runningWith (int fill, double smoothed)
+    {
+        push (fill);
+        device->priming = false;
+        device->smoothedFill = smoothed;
+    }
+
+    // The client outlives the device, which tells it of the stop when it goes.
+    RecordingClient client;
+    int destroyed = 0;
+    FakeDevice* in = nullptr;
+    FakeDevice* out = nullptr;
+    std::unique_ptr<StableDevice> device;
+};
+
+bool allEqual (const std::vector<float>& v, size_t from, size_t to, float value)
+{
+    for (auto i = from; i < to; ++i)
+        if (v[i] != value)
+            return false;
+
+    return true;
+}
+}
+
+//==============================================================================
+TEST (StableDevice, InnerRatesMustAgreeWithinOneHertz)
+{
+    const struct { double inputRate; bool opens; } cases[] { { 48000.5, true }, { 48001.0, true }, { 44100.0, false } };
+
+    for (auto c : cases)
+    {
+        FakeDevice::Config inConfig;
+        inConfig.openedRate = c.inputRate;
+        Rig rig (inConfig);
+
+        const auto error = rig.open();
+        EXPECT_EQ (error.isEmpty(), c.opens) << c.inputRate;
+        EXPECT_EQ (rig.device->isOpen(), c.opens);
+        EXPECT_EQ (rig.out->opened, c.opens);
+        EXPECT_EQ (rig.in->opened, c.opens);
+
+        if (! c.opens)
+        {
+            EXPECT_EQ (error, juce::String::fromUTF8 ("マイクと出力のサンプルレートが違います。Windowsのサウンド設定で同じ値（例: 48000Hz）に揃えてください"));
+            EXPECT_EQ (rig.device->getLastError(), error);
+        }
+    }
+}
+
+TEST (StableDevice, OpenFailuresReturnTheInnerTextAndLeaveItClosed)
+{
+    {
+        FakeDevice::Config outConfig;
+        outConfig.openError = "output busy";
+        Rig rig ({}, outConfig);
+        EXPECT_EQ (rig.open(), "output busy");
+        EXPECT_EQ (rig.in->openCount, 0);
+        EXPECT_FALSE (rig.device->isOpen());
+    }
+    {
+        FakeDevice::Config inConfig;
+        inConfig.openError = "mic busy";
+        Rig rig (inConfig);
+        EXPECT_EQ (rig.open(), "mic busy");
+        EXPECT_FALSE (rig.out->opened);
+        EXPECT_FALSE (rig.device->isOpen());
+        EXPECT_EQ (rig.device->getLastError(), "mic busy");
+    }
+}
+
+TEST (StableDevice, SampleRatesAreThoseBothHalvesOffer)
+{
+    const struct { juce::Array<double> inputRates, expected; } cases[] {
+        { { 48000.5, 96000.0 }, { 48000.0, 96000.0 } },
+        { { 22050.0 }, { 44100.0, 48000.0, 96000.0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeDevice::Config inConfig;
+        inConfig.rates = c.inputRates;
+        Rig rig (inConfig);
+        EXPECT_EQ (rig.device->getAvailableSampleRates(), c.expected);
+    }
+
+    FakeDevice::Config inConfig;
+    inConfig.rates = { 8000.0 };
+    Rig inputOnly (inConfig, {}, true, false);
+    EXPECT_EQ (inputOnly.device->getAvailableSampleRates(), juce::Array<double> { 8000.0 });
+}
+
+TEST (StableDevice, InputBufferSizeIsChosenFromTheInputsList)
+{
+    const struct { juce::Array<int> sizes; int requested, expected; } cases[] {
+        { { 128, 256, 512, 1024 }, 480, 512 },
+        { { 128, 256, 512, 1024 }, 2048, 1024 },
+        { { 128, 256, 512, 1024 }, 256, 256 },
+        { {}, 480, 480 },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeDevice::Config inConfig;
+        inConfig.sizes = c.sizes;
+        Rig rig (inConfig);
+        ASSERT_EQ (rig.open (48000.0, c.requested), "");
+        EXPECT_EQ (rig.in->requestedSize, c.expected) << c.requested;
+        EXPECT_EQ (rig.out->requestedSize, c.requested);
+        EXPECT_EQ (rig.in->requestedRate, 48000.0);
+        EXPECT_TRUE (rig.in->requestedOutputs.isZero());
+        EXPECT_TRUE (rig.out->requestedInputs.isZero());
+    }
+}
+
+TEST (StableDevice, FifoChannelsAndSizesFollowTheOpenedHalves)
+{
+    const struct { int activeInputs, channels; } channelCases[] { { 1, 1 }, { 3, 2 }, { 0, 1 } };
+
+    for (auto c : channelCases)
+    {
+        FakeDevice::Config inConfig;
+        inConfig.numActiveInputs = c.activeInputs;
+        Rig rig (inConfig);
+        ASSERT_EQ (rig.open(), "");
+        EXPECT_EQ (rig.device->fifoChannels, c.channels) << c.activeInputs;
+        EXPECT_EQ (rig.device->fifoBuffer.getNumChannels(), c.channels);
+        EXPECT_EQ (rig.device->scratch.getNumChannels(), c.channels);
+    }
+
+    const struct { double rate; int block, fifoSize; } sizeCases[] { { 48000.0, 480, 32768 }, { 96000.0, 1024, 65536 },
+                                                                    { 44100.0, 128, 32768 }, { 8000.0, 128, 8192 } };
+
+    for (auto c : sizeCases)
+    {
+        Rig rig;
+        ASSERT_EQ (rig.open (c.rate, c.block), "");
+        EXPECT_EQ (rig.device->fifo.getTotalSize(), c.fifoSize) << c.rate;
+        EXPECT_EQ (rig.device->readBuffer.getNumSamples(), c.fifoSize);
+        EXPECT_EQ (rig.device->scratch.getNumSamples(), 4 * c.block + 4096);
+    }
+}
+
+TEST (StableDevice, MissingInputChannelsFeedFromChannelZeroOrSilence)
+{
+    FakeDevice::Config inConfig;
+    inConfig.numActiveInputs = 2;
+    Rig rig (inConfig);
+    rig.openAndStart (48000.0, 480, 2);
+
+    std::vector<float> first (4, 0.75f);
+    const float* withNull[] { first.data(), nullptr };
+    rig.in->callback->audioDeviceIOCallbackWithContext (withNull, 2, nullptr, 0, 4, noContext);
+    rig.in->callback->audioDeviceIOCallbackWithContext (withNull, 1, nullptr, 0, 4, noContext);
+    rig.in->callback->audioDeviceIOCallbackWithContext (nullptr, 0, nullptr, 0, 4, noContext);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ (rig.device->fifoBuffer.getSample (c, 1), 0.75f);
+        EXPECT_EQ (rig.device->fifoBuffer.getSample (c, 5), 0.75f);
+        EXPECT_EQ (rig.device->fifoBuffer.getSample (c, 9), 0.0f);
+    }
+
+    EXPECT_EQ (rig.device->fifo.getNumReady(), 12);
+}
+
+TEST (StableDevice, PrimingGivesSilenceUntilTheTargetThenCutsTheExcess)
+{
+    Rig rig;
+    rig.openAndStart();
+
+    for (int expectedReady : { 480, 960 })
+    {
+        rig.push (480);
+        rig.pull();
+        EXPECT_TRUE (rig.device->priming);
+        EXPECT_EQ (rig.device->fifo.getNumReady(), expectedReady);
+        EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 480, 0.0f));
+    }
+
+    rig.push (480);
+    rig.pull();
+    EXPECT_FALSE (rig.device->priming);
+    EXPECT_EQ (rig.device->fifo.getNumReady(), 1200);
+    EXPECT_EQ (stableFillSamples.load(), 1200);
+    EXPECT_EQ (stableTargetSamples.load(), 1200);
+    EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 480, 0.0f));
+    EXPECT_EQ (stableDriftPpm.load(), 0.0f);
+
+    rig.pull();
+    EXPECT_NEAR (rig.client.lastInput[479], 0.5f, 1.0e-6f);
+    EXPECT_LT (rig.device->fifo.getNumReady(), 1200);
+    EXPECT_EQ (rig.client.blocks, 4);
+    EXPECT_EQ (rig.client.lastNumInputs, 1);
+}
+
+TEST (StableDevice, AFillOfExactlyNeedIsNoUnderrun)
+{
+    // Smoothed fill 1200 = T: fill 482 smooths to 1185.64, ratio 0.9997, need 482.
+    const struct { int fill; bool underrun; } cases[] { { 482, false }, { 481, true } };
+
+    for (auto c : cases)
+    {
+        Rig rig;
+        rig.openAndStart();
+        rig.runningWith (c.fill, 1200.0);
+        rig.pull();
+        EXPECT_EQ (rig.device->underruns.load(), c.underrun ? 1 : 0) << c.fill;
+        EXPECT_EQ (rig.device->priming, c.underrun);
+    }
+}
+
+TEST (StableDevice, UnderrunPassesWhatThereIsThenSilenceAndPrimesAgain)
+{
+    Rig rig;
+    rig.openAndStart();
+    rig.runningWith (300, 1200.0);
+    rig.pull();
+
+    EXPECT_EQ (rig.device->underruns.load(), 1);
+    EXPECT_EQ (stableUnderruns.load(), 1);
+    EXPECT_TRUE (rig.device->priming);
+    EXPECT_EQ (rig.device->fifo.getNumReady(), 0);
+    EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 300, 0.5f));
+    EXPECT_TRUE (allEqual (rig.client.lastInput, 300, 480, 0.0f));
+    EXPECT_EQ (rig.device->getXRunCount(), 1);
+}
+
+TEST (StableDevice, RatioIsLimitedTo500Ppm)
+{
+    const struct { int offset; float ppm; } cases[] { { 100, 500.0f }, { -100, -500.0f }, { 12, 250.0f } };
+
+    for (auto c : cases)
+    {
+        Rig rig;
+        rig.openAndStart();
+        rig.runningWith (1200 + c.offset, 1200.0 + c.offset);
+        rig.pull();
+        EXPECT_NEAR (stableDriftPpm.load(), c.ppm, 1.0e-3f) << c.offset;
+    }
+}
+
+TEST (StableDevice, AFillAboveTheThresholdIsCutToTheTarget)
+{
+    const struct { int fill; int overflows; int published; } cases[] { { 7441, 1, 1200 }, { 7440, 0, 7440 } };
+
+    for (auto c : cases)
+    {
+        Rig rig;
+        rig.openAndStart();
+        rig.runningWith (c.fill, 1200.0);
+        rig.pull();
+        EXPECT_EQ (rig.device->overflows.load(), c.overflows) << c.fill;
+        EXPECT_EQ (stableOverflows.load(), c.overflows);
+        EXPECT_EQ (stableFillSamples.load(), c.published);
+        EXPECT_EQ (rig.device->underruns.load(), 0);
+    }
+}
+
+TEST (StableDevice, AFullFifoDropsTheWholeInputBlock)
+{
+    Rig rig;
+    rig.openAndStart();
+    rig.push (32767 - 100);
+    rig.push (101);
+    EXPECT_EQ (rig.device->overflows.load(), 1);
+    EXPECT_EQ (stableOverflows.load(), 1);
+    EXPECT_EQ (rig.device->fifo.getNumReady(), 32667);
+}
+
+TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
+{
+    Rig rig;
+    rig.openAndStart (4000.0, 480);
+    rig.pull();
+    EXPECT_EQ (stableTargetSamples.load(), 480 + 480 + 40);
+}
+
+TEST (StableDevice, MarginChangesTakeEffectAtTheNextBlock)
+{
+    Rig rig;
+    rig.openAndStart();
+    rig.pull();
+    EXPECT_EQ (stableTargetSamples.load(), 1200);
+    stableMarginMs = 20;
+    rig.pull();
+    EXPECT_EQ (stableTargetSamples.load(), 480 + 480 + 960);
+}
+
+TEST (StableDevice, BlocksLongerThanTheScratchClearTheRestOfTheOutput)
+{
+    Rig rig;
+    rig.openAndStart();
+    const auto scratchLength = rig.device->scratch.getNumSamples();
+    const auto n = scratchLength + 1000;
+
+    const auto left = rig.pull (n);
+    EXPECT_EQ (rig.client.lastNumSamples, scratchLength);
+    EXPECT_TRUE (allEqual (left, 0, (size_t) scratchLength, 0.25f));
+    EXPECT_TRUE (allEqual (left, (size_t) scratchLength, (size_t) n, 0.0f));
+}
+
+TEST (StableDevice, OverflowsFromBothThreadsAreAllCountedAndNeverGoBack)
+{
+    Rig rig;
+    rig.openAndStart();
+
+    constexpr int perThread = 20000;
+    std::atomic<bool> done { false };
+    std::atomic<bool> wentBack { false };
+
+    std::thread watcher ([&]
+    {
+        int last = 0;
+
+        while (! done)
+        {
+            const auto now = stableOverflows.load();
+            wentBack = wentBack || now < last;
+            last = now;
+        }
+    });
+
+    std::thread a ([&] { for (int i = 0; i < perThread; ++i) rig.device->countOverflow(); });
+    std::thread b ([&] { for (int i = 0; i < perThread; ++i) rig.device->countOverflow(); });
+    a.join();
+    b.join();
+    done = true;
+    watcher.join();
+
+    EXPECT_EQ (rig.device->overflows.load(), 2 * perThread);
+    EXPECT_EQ (stableOverflows.load(), 2 * perThread);
+    EXPECT_FALSE (wentBack.load());
+}
+
+TEST (StableDevice, OneHalfPassesStraightThrough)
+{
+    {
+        Rig rig ({}, {}, false, true);
+        rig.openAndStart();
+        EXPECT_FALSE (stableRunning.load());
+        rig.pull();
+        EXPECT_EQ (rig.client.lastNumInputs, 0);
+        EXPECT_EQ (rig.client.lastNumOutputs, 2);
+        EXPECT_EQ (rig.client.lastNumSamples, 480);
+    }
+    {
+        Rig rig ({}, {}, true, false);
+        rig.openAndStart();
+        EXPECT_FALSE (stableRunning.load());
+        rig.push (256);
+        EXPECT_EQ (rig.client.lastNumOutputs, 0);
+        EXPECT_EQ (rig.client.lastNumInputs, 1);
+        EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 256, 0.5f));
+        EXPECT_EQ (rig.device->getInputLatencyInSamples(), 480);
+        EXPECT_EQ (rig.device->getCurrentSampleRate(), 48000.0);
+        EXPECT_EQ (rig.device->getName(), "Mic");
+    }
+}
+
+TEST (StableDevice, StartAndStopFrameTheClientsBlocks)
+{
+    Rig rig;
+    rig.device->start (&rig.client);
+    EXPECT_EQ (rig.client.starts, 0);
+
+    ASSERT_EQ (rig.open(), "");
+    rig.device->start (nullptr);
+    rig.device->stop();
+    EXPECT_EQ (rig.client.starts, 0);
+    EXPECT_EQ (rig.client.stops, 0);
+    EXPECT_FALSE (rig.device->isPlaying());
+
+    rig.device->start (&rig.client);
+    EXPECT_TRUE (stableRunning.load());
+    EXPECT_EQ (rig.client.starts, 1);
+    EXPECT_NE (rig.in->callback, nullptr);
+    EXPECT_NE (rig.out->callback, nullptr);
+
+    rig.in->callback->audioDeviceError ("gone");
+    EXPECT_EQ (rig.client.errors, juce::StringArray { "gone" });
+
+    rig.device->stop();
+    EXPECT_FALSE (stableRunning.load());
+    EXPECT_EQ (rig.client.stops, 1);
+    EXPECT_EQ (rig.in->callback, nullptr);
+    EXPECT_EQ (rig.out->callback, nullptr);
+
+    // Stopped, the output side plays silence and calls no one.
+    rig.device->start (&rig.client);
+    auto* outCb = rig.out->callback;
+    rig.device->stop();
+    std::vector<float> left (64, 9.0f);
+    float* channels[] { left.data() };
+    outCb->audioDeviceIOCallbackWithContext (nullptr, 0, channels, 1, 64, noContext);
+    EXPECT_TRUE (allEqual (left, 0, 64, 0.0f));
+
+    // Start clears the counts.
+    rig.device->start (&rig.client);
+    rig.runningWith (100, 1200.0);
+    rig.pull();
+    EXPECT_EQ (stableUnderruns.load(), 1);
+    rig.device->start (&rig.client);
+    EXPECT_EQ (stableUnderruns.load(), 0);
+    EXPECT_EQ (rig.device->underruns.load(), 0);
+    EXPECT_EQ (rig.client.events.joinIntoString (","), "start,stopped,start,stopped,start,stopped,start");
+
+    rig.device->close();
+    EXPECT_FALSE (rig.device->isOpen());
+    EXPECT_FALSE (rig.in->opened);
+    EXPECT_FALSE (rig.out->opened);
+}
+
+TEST (StableDevice, XRunsAddTheInnerCountsIgnoringNegativeOnes)
+{
+    FakeDevice::Config inConfig, outConfig;
+    inConfig.xruns = -1;
+    outConfig.xruns = 3;
+    Rig rig (inConfig, outConfig);
+    rig.openAndStart();
+    rig.runningWith (100, 1200.0);
+    rig.pull();
+    EXPECT_EQ (rig.device->getXRunCount(), 1 + 3);
+}
+
+TEST (StableDevice, InputLatencyIncludesWhatWaitsInTheFifo)
+{
+    FakeDevice::Config inConfig;
+    inConfig.latency = 100;
+    Rig rig (inConfig);
+    ASSERT_EQ (rig.open(), "");
+
+    stableFillSamples = 1300;
+    EXPECT_EQ (rig.device->getInputLatencyInSamples(), 100 + 480 + 820);
+    stableFillSamples = 300;
+    EXPECT_EQ (rig.device->getInputLatencyInSamples(), 100 + 480);
+    EXPECT_EQ (rig.device->getCurrentBitDepth(), 32);
+    EXPECT_EQ (rig.device->getName(), "CABLE Input");
+}
+
+TEST (StableDevice, DestructionDestroysBothHalves)
+{
+    Rig rig;
+    rig.openAndStart();
+    rig.device.reset();
+    EXPECT_EQ (rig.destroyed, 2);
+    EXPECT_EQ (rig.client.stops, 1);
+}

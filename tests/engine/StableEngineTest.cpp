@@ -1,0 +1,65 @@
+#include "StableFakes.h"
+
+#include "support/TestSupport.h"
+
+#include <cmath>
+
+// The application's engine on stable mode, over simulated devices on real threads: the
+// microphone's voice reaches the cable through the engine, on the cable's thread and clock.
+TEST (StableDevice, EngineRunsOnStableModeOverSimulatedDevices)
+{
+    stable_fakes::resetStableFigures();
+    SimulatedAudio::reset();
+    SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, 120.0);
+
+    std::atomic<juce::int64> cableSamples { 0 };
+    std::atomic<float> cablePeak { 0.0f };
+    SimulatedAudio::setOutputTap (SimulatedAudio::cableInputName, [&] (const float* const* channels, int numChannels, int n)
+    {
+        auto peak = cablePeak.load();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            peak = juce::jmax (peak, juce::FloatVectorOperations::findMaximum (channels[ch], n),
+                               -juce::FloatVectorOperations::findMinimum (channels[ch], n));
+
+        cablePeak = peak;
+        cableSamples += n;
+    });
+
+    {
+        AudioEngine engine;
+        auto& manager = engine.deviceManager;
+        ASSERT_EQ (stable_fakes::openStableMode (manager), "");
+
+        auto* device = dynamic_cast<StableDevice*> (manager.getCurrentAudioDevice());
+        ASSERT_NE (device, nullptr);
+        ASSERT_TRUE (device->isPlaying());
+
+        manager.addAudioCallback (&engine);
+        const auto tapStart = cableSamples.load();
+        testing_support::pumpMessages (3000);
+
+        const auto played = cableSamples.load() - tapStart;
+        EXPECT_NEAR ((double) played, 3.0 * 48000.0, 0.3 * 48000.0);
+        EXPECT_GT (cablePeak.load(), 0.05f);
+        EXPECT_GT (engine.inputLevel.load(), 0.0f);
+        EXPECT_GT (engine.outputLevelLeft.load(), 0.0f);
+        EXPECT_EQ (engine.sampleRate.load(), 48000.0);
+        EXPECT_EQ (engine.blockSize.load(), 480);
+
+        EXPECT_TRUE (stableRunning.load());
+        EXPECT_EQ (stableTargetSamples.load(), 1200);
+        EXPECT_LE (std::abs (stableFillSamples.load() - 1200), 960);
+        EXPECT_LE (std::abs (stableDriftPpm.load()), 500.0f);
+        EXPECT_EQ (stableUnderruns.load(), device->underruns.load());
+        EXPECT_EQ (stableOverflows.load(), device->overflows.load());
+        EXPECT_EQ (device->getXRunCount(), device->underruns.load() + device->overflows.load());
+        EXPECT_EQ (device->getInputLatencyInSamples(),
+                   480 + 480 + juce::jmax (0, stableFillSamples.load() - 480));
+
+        manager.closeAudioDevice();
+        EXPECT_FALSE (stableRunning.load());
+    }
+
+    SimulatedAudio::reset();
+}

@@ -1,0 +1,285 @@
+#include "platform/PlatformAudio.h"
+#include "platform/SimulatedAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+/** Counts blocks and samples and keeps the first input channel of the last block. */
+struct Counter : juce::AudioIODeviceCallback
+{
+    void audioDeviceIOCallbackWithContext (const float* const* ins, int numIns, float* const* outs, int numOuts,
+                                           int n, const juce::AudioIODeviceCallbackContext&) override
+    {
+        ++blocks;
+        samples += n;
+        sizes.add (n);
+        times.add (SimulatedAudio::getVirtualTime());
+        nullInputs += numIns > 0 && ins[0] == nullptr ? 1 : 0;
+        nullOutputs += numOuts > 0 && outs[0] == nullptr ? 1 : 0;
+
+        if (numIns > 0 && ins[0] != nullptr)
+            for (int i = 0; i < n; ++i)
+                peak = juce::jmax (peak, std::abs (ins[0][i]));
+
+        for (int ch = 0; ch < numOuts; ++ch)
+            if (outs[ch] != nullptr)
+                juce::FloatVectorOperations::fill (outs[ch], outputValue, n);
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override { ++starts; }
+    void audioDeviceStopped() override { ++stops; }
+
+    int blocks = 0, starts = 0, stops = 0, nullInputs = 0, nullOutputs = 0;
+    juce::int64 samples = 0;
+    float peak = 0.0f, outputValue = 0.5f;
+    juce::Array<int> sizes;
+    juce::Array<double> times;
+};
+
+struct SimulatedRig
+{
+    SimulatedRig()
+    {
+        SimulatedAudio::reset();
+        SimulatedAudio::setVirtualClock (true);
+        type = PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared);
+        type->scanForDevices();
+    }
+
+    ~SimulatedRig() { SimulatedAudio::reset(); }
+
+    std::unique_ptr<juce::AudioIODevice> openDevice (const juce::String& output, const juce::String& input,
+                                                     int blockSize = 480, double rate = 48000.0)
+    {
+        std::unique_ptr<juce::AudioIODevice> device (type->createDevice (output, input));
+
+        if (device != nullptr)
+        {
+            juce::BigInteger ins, outs;
+            ins.setRange (0, 2, true);
+            outs.setRange (0, 2, true);
+            lastError = device->open (ins, outs, rate, blockSize);
+        }
+
+        return device;
+    }
+
+    std::unique_ptr<juce::AudioIODeviceType> type;
+    juce::String lastError;
+};
+}
+
+TEST (SimulatedAudio, SharedTypesListTheSimulatedDevicesApart)
+{
+    SimulatedRig rig;
+    ASSERT_NE (rig.type, nullptr);
+    EXPECT_EQ (rig.type->getTypeName(), "Windows Audio");
+    EXPECT_TRUE (rig.type->hasSeparateInputsAndOutputs());
+
+    // This machine has no sound card, so the simulated devices are all there is.
+    EXPECT_EQ (rig.type->getDeviceNames (true), juce::StringArray (SimulatedAudio::microphoneName, SimulatedAudio::cableOutputName));
+    EXPECT_EQ (rig.type->getDeviceNames (false), juce::StringArray (SimulatedAudio::cableInputName, SimulatedAudio::headphonesName));
+
+    EXPECT_EQ (PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::sharedLowLatency)->getTypeName(),
+               "Windows Audio (Low Latency Mode)");
+    EXPECT_EQ (PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::exclusive), nullptr);
+
+    EXPECT_EQ (rig.type->createDevice (SimulatedAudio::microphoneName, {}), nullptr);
+    EXPECT_EQ (rig.type->createDevice ({}, SimulatedAudio::headphonesName), nullptr);
+    EXPECT_EQ (rig.type->createDevice ({}, {}), nullptr);
+
+    std::unique_ptr<juce::AudioIODevice> mic (rig.type->createDevice ({}, SimulatedAudio::microphoneName));
+    ASSERT_NE (mic, nullptr);
+    EXPECT_EQ (rig.type->getIndexOfDevice (mic.get(), true), 0);
+    EXPECT_EQ (rig.type->getIndexOfDevice (mic.get(), false), -1);
+    EXPECT_EQ (mic->getAvailableSampleRates(), juce::Array<double> ({ 44100.0, 48000.0, 96000.0 }));
+    EXPECT_EQ (mic->getAvailableBufferSizes().getFirst(), 128);
+    EXPECT_EQ (mic->getAvailableBufferSizes().getLast(), 2048);
+}
+
+TEST (SimulatedAudio, ManagerOffersTheSharedTypesAfterItsDefaults)
+{
+    SimulatedAudio::reset();
+    juce::AudioDeviceManager manager;
+    PlatformAudio::appendSharedTypes (manager);
+    PlatformAudio::appendSharedTypes (manager);
+
+    juce::StringArray names;
+
+    for (auto* t : manager.getAvailableDeviceTypes())
+        names.add (t->getTypeName());
+
+   #if ! JUCE_WINDOWS
+    EXPECT_EQ (names.indexOf ("ALSA"), 0);
+   #endif
+    EXPECT_EQ (names.indexOf (PlatformAudio::sharedTypeName), names.size() - 2);
+    EXPECT_EQ (names.indexOf (PlatformAudio::lowLatencyTypeName), names.size() - 1);
+
+    SimulatedAudio::setVirtualClock (true);
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.outputDeviceName = SimulatedAudio::headphonesName;
+    manager.setCurrentAudioDeviceType (PlatformAudio::sharedTypeName, true);
+    EXPECT_EQ (manager.initialise (0, 2, nullptr, false, {}, &setup), "");
+    ASSERT_NE (manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (manager.getCurrentAudioDevice()->getName(), SimulatedAudio::headphonesName);
+    manager.closeAudioDevice();
+    SimulatedAudio::reset();
+}
+
+TEST (SimulatedAudio, ClockOffsetSetsTheDeliveredRate)
+{
+    for (auto ppm : { -450.0, 0.0, 1000.0 })
+    {
+        SimulatedRig rig;
+        SimulatedAudio::setClockOffsetPpm (SimulatedAudio::headphonesName, ppm);
+        auto device = rig.openDevice (SimulatedAudio::headphonesName, {});
+        Counter counter;
+        device->start (&counter);
+        SimulatedAudio::advance (100.0);
+        device->stop();
+
+        EXPECT_NEAR ((double) counter.samples, 100.0 * 48000.0 * (1.0 + ppm * 1.0e-6), 480.0) << ppm;
+        EXPECT_EQ (counter.starts, 1);
+        EXPECT_EQ (counter.stops, 1);
+    }
+}
+
+TEST (SimulatedAudio, OpenFailureAndListChanges)
+{
+    SimulatedRig rig;
+    SimulatedAudio::setOpenFailure (SimulatedAudio::microphoneName, "device in use");
+    auto mic = rig.openDevice ({}, SimulatedAudio::microphoneName);
+    EXPECT_EQ (rig.lastError, "device in use");
+    EXPECT_FALSE (mic->isOpen());
+
+    SimulatedAudio::setOpenFailure (SimulatedAudio::microphoneName, {});
+    mic = rig.openDevice ({}, SimulatedAudio::microphoneName);
+    EXPECT_EQ (rig.lastError, "");
+
+    struct Listener : juce::AudioIODeviceType::Listener
+    {
+        void audioDeviceListChanged() override { ++changes; }
+        int changes = 0;
+    } listener;
+
+    rig.type->addListener (&listener);
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::microphoneName, false);
+    EXPECT_EQ (listener.changes, 1);
+    EXPECT_EQ (rig.type->getDeviceNames (true), juce::StringArray (SimulatedAudio::cableOutputName));
+    EXPECT_EQ (rig.type->createDevice ({}, SimulatedAudio::microphoneName), nullptr);
+    rig.type->removeListener (&listener);
+}
+
+TEST (SimulatedAudio, CableCarriesWhatItsRenderSidePlays)
+{
+    SimulatedRig rig;
+    Counter player, recorder;
+    auto render = rig.openDevice (SimulatedAudio::cableInputName, {});
+    auto capture = rig.openDevice ({}, SimulatedAudio::cableOutputName);
+    player.outputValue = 0.3f;
+    render->start (&player);
+    capture->start (&recorder);
+    SimulatedAudio::advance (1.0);
+
+    EXPECT_FLOAT_EQ (recorder.peak, 0.3f);
+    EXPECT_NEAR ((double) recorder.samples, 48000.0, 480.0);
+}
+
+TEST (SimulatedAudio, MicrophoneSpeaksAtAVoicesLevel)
+{
+    SimulatedRig rig;
+    Counter counter;
+    auto mic = rig.openDevice ({}, SimulatedAudio::microphoneName);
+    mic->start (&counter);
+    SimulatedAudio::advance (2.0);
+    EXPECT_GT (counter.peak, 0.05f);
+    EXPECT_LT (counter.peak, 0.9f);
+    EXPECT_EQ (mic->getInputLatencyInSamples(), 480);
+}
+
+TEST (SimulatedAudio, FaultsForTests)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> apply;
+        std::function<void (const Counter&, juce::AudioIODevice&)> check;
+    };
+
+    const Case cases[] {
+        { "null channels", [] { SimulatedAudio::setNullChannelMask (SimulatedAudio::microphoneName, 1); },
+          [] (const Counter& c, juce::AudioIODevice&) { EXPECT_EQ (c.nullInputs, c.blocks); } },
+        { "odd blocks", [] { SimulatedAudio::setBlockSizePattern (SimulatedAudio::microphoneName, { 480, 13, 947 }); },
+          [] (const Counter& c, juce::AudioIODevice&)
+          {
+              EXPECT_EQ (c.sizes[0], 480);
+              EXPECT_EQ (c.sizes[1], 13);
+              EXPECT_EQ (c.sizes[2], 947);
+              EXPECT_NEAR ((double) c.samples, 48000.0, 947.0);
+          } },
+        { "burst", [] { SimulatedAudio::burst (SimulatedAudio::microphoneName, 5); },
+          [] (const Counter& c, juce::AudioIODevice&)
+          {
+              EXPECT_EQ (c.times[0], c.times[4]);
+              EXPECT_NEAR ((double) c.samples, 48000.0, 480.0);
+          } },
+        { "stall", [] { SimulatedAudio::stall (SimulatedAudio::microphoneName, 0.2); },
+          [] (const Counter& c, juce::AudioIODevice& device)
+          {
+              EXPECT_EQ (device.getXRunCount(), 1);
+              EXPECT_NEAR (c.times[0], 0.21, 1.0e-9);
+              EXPECT_EQ (c.times[0], c.times[19]);
+              EXPECT_NEAR ((double) c.samples, 48000.0, 480.0);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SimulatedRig rig;
+        c.apply();
+        auto mic = rig.openDevice ({}, SimulatedAudio::microphoneName);
+        Counter counter;
+        mic->start (&counter);
+        SimulatedAudio::advance (1.0);
+        mic->stop();
+        c.check (counter, *mic);
+    }
+}
+
+TEST (SimulatedAudio, RealThreadsKeepTheWallClock)
+{
+    SimulatedAudio::reset();
+    auto type = PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared);
+    type->scanForDevices();
+    std::unique_ptr<juce::AudioIODevice> device (type->createDevice (SimulatedAudio::headphonesName, {}));
+    juce::BigInteger outs;
+    outs.setRange (0, 2, true);
+    ASSERT_EQ (device->open ({}, outs, 48000.0, 480), "");
+
+    Counter counter;
+    device->start (&counter);
+    juce::Thread::sleep (500);
+    device->stop();
+
+    EXPECT_NEAR ((double) counter.samples, 0.5 * 48000.0, 0.1 * 48000.0);
+    EXPECT_EQ (counter.stops, 1);
+}
+
+TEST (SimulatedAudio, EnvironmentForcesTheListAndSetsTheMicrophonesDrift)
+{
+    SimulatedAudio::reset();
+    setenv (SimulatedAudio::forceVariable, "1", 1);
+    setenv (SimulatedAudio::driftVariable, "-250.5", 1);
+    auto type = PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared);
+    unsetenv (SimulatedAudio::forceVariable);
+    unsetenv (SimulatedAudio::driftVariable);
+
+    EXPECT_TRUE (SimulatedAudio::isForced());
+    EXPECT_EQ (SimulatedAudio::getClockOffsetPpm (SimulatedAudio::microphoneName), -250.5);
+    EXPECT_EQ (SimulatedAudio::getClockOffsetPpm (SimulatedAudio::cableInputName), 0.0);
+    SimulatedAudio::reset();
+}
