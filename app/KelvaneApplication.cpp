@@ -150,23 +150,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     if (problem.isNotEmpty())
         tellUser (problem);
 
-    // "--screenshots DIR": write a picture of every page, then quit.
-    const auto folder = PageScreenshots::folderFromCommandLine (juce::StringArray::fromTokens (commandLine, true));
-
-    if (folder != juce::File())
-    {
-        juce::Component::SafePointer<MainComponent> safe (mainComponent);
-        juce::Timer::callAfterDelay (1000, [this, safe, folder]
-        {
-            if (safe == nullptr)
-                return;
-
-            const auto written = PageScreenshots::writeAll (*safe, folder);
-            std::cout << written.size() << " screenshots written to " << folder.getFullPathName() << std::endl;
-            setApplicationReturnValue (written.size() == MainComponent::numPages ? 0 : 1);
-            systemRequestedQuit();
-        });
-    }
+    PageScreenshots::scheduleFromCommandLine (commandLine, *mainComponent);
 }
 
 void KelvaneApplication::shutdown()

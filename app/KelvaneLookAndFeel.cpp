@@ -27,6 +27,9 @@ KelvaneLookAndFeel::KelvaneLookAndFeel()
 {
     setDefaultSansSerifTypefaceName (PlatformFonts::uiFamily());
 
+    if (auto typeface = PlatformFonts::uiTypeface())
+        setDefaultSansSerifTypeface (typeface);
+
     const auto clear = juce::Colours::transparentBlack;
 
     setColour (juce::ResizableWindow::backgroundColourId, Palette::window);

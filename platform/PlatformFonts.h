@@ -14,6 +14,12 @@ struct PlatformFonts
     */
     static juce::String uiFamily();
 
+    /** The typeface to draw the interface with where uiFamily alone is not enough: outside
+        Windows, when the family is a stand-in, one that borrows the symbols it lacks from a
+        general font. Null when the family needs no help.
+    */
+    static juce::Typeface::Ptr uiTypeface();
+
     /** Picks the family from the installed ones (the part of uiFamily that can be tested). */
     static juce::String pickFamily (const juce::StringArray& installed);
 };

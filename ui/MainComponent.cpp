@@ -213,10 +213,8 @@ void MainComponent::showPage (int index)
 
     const auto headerVisible = currentPage == 0 || currentPage == 1;
 
-    for (juce::Component* c : { (juce::Component*) &presetLabel, (juce::Component*) &presetBox,
-                                (juce::Component*) &saveNewPresetButton, (juce::Component*) &overwritePresetButton,
-                                (juce::Component*) &presetMoreButton })
-        c->setVisible (headerVisible);
+    for (auto* part : presetHeaderParts())
+        part->setVisible (headerVisible);
 
     switch (currentPage)
     {
@@ -230,6 +228,11 @@ void MainComponent::showPage (int index)
         case 5: updateScanInfo(); break;
         default: break;
     }
+}
+
+std::array<juce::Component*, 5> MainComponent::presetHeaderParts()
+{
+    return { &presetLabel, &presetBox, &saveNewPresetButton, &overwritePresetButton, &presetMoreButton };
 }
 
 void MainComponent::updateStatus()

@@ -13,6 +13,7 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <array>
 #include <map>
 
 /** The main window's content: the sidebar, the eight pages, the status bar and the 30 Hz timer
@@ -52,6 +53,8 @@ public:
     static int pageGlyph (int index);
 
     void showPage (int index);
+    /** The five parts of the preset header, which only the first two pages show. */
+    std::array<juce::Component*, 5> presetHeaderParts();
     void placeHealthChip();
     void updateStatus();
 

@@ -16,10 +16,8 @@ void MainComponent::buildPresetHeader()
 
     overwritePresetButton.setEnabled (presetDirty);
 
-    for (juce::Component* c : { (juce::Component*) &presetLabel, (juce::Component*) &presetBox,
-                                (juce::Component*) &saveNewPresetButton, (juce::Component*) &overwritePresetButton,
-                                (juce::Component*) &presetMoreButton })
-        addChildComponent (c);
+    for (auto* part : presetHeaderParts())
+        addChildComponent (part);
 }
 
 void MainComponent::checkDirty()

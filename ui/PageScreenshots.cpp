@@ -2,6 +2,8 @@
 
 #include "ui/MainComponent.h"
 
+#include <iostream>
+
 namespace
 {
 const char* const slugs[MainComponent::numPages] {
@@ -49,4 +51,25 @@ juce::File PageScreenshots::folderFromCommandLine (const juce::StringArray& argu
         return {};
 
     return juce::File::getCurrentWorkingDirectory().getChildFile (arguments[index + 1].unquoted());
+}
+
+void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content)
+{
+    const auto folder = folderFromCommandLine (juce::StringArray::fromTokens (commandLine, true));
+
+    if (folder == juce::File())
+        return;
+
+    // The delay lets the window come up and the first timer ticks fill the status line.
+    juce::Timer::callAfterDelay (1000, [&content, folder]
+    {
+        const auto written = writeAll (content, folder);
+        std::cout << written.size() << " screenshots written to " << folder.getFullPathName() << std::endl;
+
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+        {
+            app->setApplicationReturnValue (written.size() == MainComponent::numPages ? 0 : 1);
+            app->systemRequestedQuit();
+        }
+    });
 }

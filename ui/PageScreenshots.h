@@ -17,4 +17,10 @@ juce::Array<juce::File> writeAll (MainComponent& content, const juce::File& fold
 
 /** The folder given after "--screenshots" on the command line, or none. */
 juce::File folderFromCommandLine (const juce::StringArray& arguments);
+
+/** With "--screenshots DIR" on the command line: a second after start-up, writes the pictures
+    and quits the application, exiting with 1 unless every page was written. Otherwise does
+    nothing. The content must outlive the first second.
+*/
+void scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content);
 }

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "app/Palette.h"
+#include "platform/FallbackTypeface.h"
 #include "platform/PlatformFonts.h"
 
 using namespace ui_testing;
@@ -135,7 +136,7 @@ TEST_F (LookAndFeelRendering, JapaneseLabelDrawsRealGlyphs)
     EXPECT_GT (differing (first, third), 60);
 }
 
-TEST_F (LookAndFeelRendering, DefaultTypefaceHasJapaneseGlyphs)
+TEST_F (LookAndFeelRendering, DefaultTypefaceIsTheJapaneseFamily)
 {
     const auto family = PlatformFonts::uiFamily();
     ASSERT_TRUE (family.isNotEmpty()) << "no Japanese font installed";
@@ -263,4 +264,39 @@ TEST_F (LookAndFeelRendering, FrameworkColoursComeFromThePalette)
 
     for (const auto& [id, colour] : cases)
         EXPECT_EQ (lookAndFeel.findColour (id), colour) << std::hex << id;
+}
+
+TEST (FallbackTypeface, BorrowsOnlyTheSymbolsThePrimaryLacks)
+{
+    const auto installed = juce::Font::findAllTypefaceNames();
+    const auto family = PlatformFonts::pickFamily (installed);
+
+    if (family == PlatformFonts::preferredFamily || ! installed.contains ("DejaVu Sans"))
+        GTEST_SKIP() << "the preferred family is installed, or no general font";
+
+    auto primary = juce::Typeface::createSystemTypefaceFor (juce::Font (family, 16.0f, juce::Font::plain));
+    auto secondary = juce::Typeface::createSystemTypefaceFor (juce::Font ("DejaVu Sans", 16.0f, juce::Font::plain));
+    FallbackTypeface merged (primary, secondary);
+
+    auto outline = [] (juce::Typeface& t, juce::juce_wchar c)
+    {
+        juce::Path p;
+        t.getOutlineForGlyph ((int) c, p);
+        return p.toString();
+    };
+
+    const juce::juce_wchar warningSign = 0x26a0, hiragana = 0x3042;
+    ASSERT_FALSE (FallbackTypeface::hasGlyph (*primary, warningSign));
+    ASSERT_TRUE (FallbackTypeface::hasGlyph (*secondary, warningSign));
+
+    EXPECT_EQ (outline (merged, warningSign), outline (*secondary, warningSign));
+    EXPECT_EQ (outline (merged, hiragana), outline (*primary, hiragana));
+    EXPECT_EQ (outline (merged, 'A'), outline (*primary, 'A'));
+    EXPECT_FLOAT_EQ (merged.getAscent(), primary->getAscent());
+
+    // The interface's default typeface is such a merge.
+    KelvaneLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    EXPECT_TRUE (FallbackTypeface::hasGlyph (*juce::Font (15.0f).getTypefacePtr(), warningSign));
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

@@ -33,12 +33,6 @@ struct MainWindowLayout : public WithLookAndFeel
             main->timerCallback();
     }
 
-    std::vector<juce::Component*> presetHeader() const
-    {
-        return { &main->presetLabel, &main->presetBox, &main->saveNewPresetButton,
-                 &main->overwritePresetButton, &main->presetMoreButton };
-    }
-
     AudioEngine engine;
     std::unique_ptr<MainComponent> main;
     std::vector<int> saves;
@@ -134,7 +128,7 @@ TEST_F (MainWindowLayout, ShowPageClampsAndSwitchesEverything)
             EXPECT_EQ (main->pages[i].isVisible(), i == shown);
         }
 
-        for (auto* c : presetHeader())
+        for (auto* c : main->presetHeaderParts())
             EXPECT_EQ (c->isVisible(), shown <= 1);
     }
 }
@@ -254,16 +248,32 @@ TEST_F (MainWindowLayout, CableWarningFollowsTheOutputName)
     }
 }
 
-TEST_F (MainWindowLayout, StatusBarRepaintsOnlyOnChange)
+TEST_F (MainWindowLayout, StatusBarIsRewrittenWhenAnyFieldDiffers)
 {
     openSilentDevice (engine.deviceManager, "Speakers");
     main->updateStatus();
 
-    // A bar whose fields were touched by hand is left alone while the status stays the same.
-    main->statusBar.stateText = "hand-written";
-    main->statusBar.dotColour = Palette::running;
-    main->updateStatus();
-    EXPECT_EQ (main->statusBar.stateText, utf8 ("稼働中（エフェクトなし）"));
+    const auto colour = main->statusBar.dotColour;
+    const auto state = main->statusBar.stateText;
+    const auto detail = main->statusBar.detailText;
+    const auto warning = main->statusBar.warningText;
+
+    const std::function<void()> corruptions[] {
+        [this] { main->statusBar.dotColour = juce::Colours::red; },
+        [this] { main->statusBar.stateText = "x"; },
+        [this] { main->statusBar.detailText = "x"; },
+        [this] { main->statusBar.warningText = "x"; },
+    };
+
+    for (const auto& corrupt : corruptions)
+    {
+        corrupt();
+        main->updateStatus();
+        EXPECT_EQ (main->statusBar.dotColour, colour);
+        EXPECT_EQ (main->statusBar.stateText, state);
+        EXPECT_EQ (main->statusBar.detailText, detail);
+        EXPECT_EQ (main->statusBar.warningText, warning);
+    }
 }
 
 //==============================================================================
@@ -273,14 +283,13 @@ TEST_F (MainWindowLayout, TimerCadence)
     main->updateStatus();
     ASSERT_EQ (main->statusBar.stateText, utf8 ("稼働中（エフェクトなし）"));
 
-    // Health at tick 15.
+    // A flag the status shows, changed behind its back: only the periodic update at tick 30
+    // shows it. Health comes first, at tick 15.
+    engine.mute = true;
     tick (14);
     EXPECT_EQ (main->healthChip.text, "");
     tick();
     EXPECT_EQ (main->healthChip.text, utf8 ("CPU 0%    音切れ 0"));
-
-    // The periodic status at tick 30: a flag the status shows, changed behind its back.
-    engine.mute = true;
     tick (14);
     EXPECT_EQ (main->tickCount, 29);
     EXPECT_EQ (main->statusBar.stateText, utf8 ("稼働中（エフェクトなし）"));
