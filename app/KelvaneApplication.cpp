@@ -155,6 +155,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
 void KelvaneApplication::shutdown()
 {
+    shuttingDown = true;
     stopTimer();
     deviceRetry = nullptr;
     saveSettings();
@@ -281,7 +282,7 @@ void KelvaneApplication::saveSettings()
 void KelvaneApplication::tellUser (const juce::String& text) const
 {
     // At shutdown no box can be seen any more; the terminal is the last place left.
-    if (mainWindow == nullptr)
+    if (shuttingDown)
     {
         std::cerr << text << std::endl;
         return;

@@ -112,6 +112,7 @@ private:
     std::unique_ptr<DeviceRetry> deviceRetry;
     bool savingAllowed = true;
     bool saveFailureShown = false;
+    bool shuttingDown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneApplication)
 };

@@ -5,6 +5,28 @@ namespace
 {
 constexpr auto fileName = "settings.xml";
 constexpr auto crashMarkerName = "scan_crash.txt";
+
+/** The parser returns what it has got from a file cut short (inside the root's tag, say)
+    without noting any damage; a whole document ends by closing its root element.
+*/
+bool endsWithItsRoot (const juce::String& text, const juce::XmlElement* root)
+{
+    if (root == nullptr)
+        return false;
+
+    const auto end = text.trimEnd();
+    const auto lastTag = end.substring (end.lastIndexOfChar ('<'));
+
+    if (! lastTag.endsWithChar ('>'))
+        return false;
+
+    if (lastTag.startsWith ("</"))
+        return lastTag.substring (2).dropLastCharacters (1).trim() == root->getTagName();
+
+    // An empty root: the last tag is the root's own.
+    return lastTag.endsWith ("/>") && root->getNumChildElements() == 0
+        && lastTag.substring (1).initialSectionNotContaining (" \t\r\n/>") == root->getTagName();
+}
 }
 
 juce::File settingsFile()
@@ -53,7 +75,14 @@ SettingsFile::Loaded SettingsFile::load (const juce::File& file)
         return result;
 
     if (file.existsAsFile())
-        result.document = juce::parseXML (file);
+    {
+        const auto text = file.loadFileAsString();
+        juce::XmlDocument parser (text);
+        result.document = parser.getDocumentElement();
+
+        if (parser.getLastParseError().isNotEmpty() || ! endsWithItsRoot (text, result.document.get()))
+            result.document = nullptr;
+    }
 
     if (result.document != nullptr)
         return result;

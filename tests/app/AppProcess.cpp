@@ -101,10 +101,10 @@ int AppProcess::waitForExit (int timeoutMs)
     return ended ? exitCode : -1;
 }
 
-void AppProcess::terminate()
+void AppProcess::terminate (int signal)
 {
     if (processId > 0)
-        ::kill (processId, SIGTERM);
+        ::kill (processId, signal);
 }
 
 juce::StringArray AppProcess::mainWindows (bool visibleOnly) const

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <csignal>
+#include <functional>
 #include <sys/types.h>
 
 /** The built program, started as a process of its own with this test's home, simulated
@@ -20,8 +22,8 @@ public:
 
     bool isRunning();
 
-    /** Sends SIGTERM, as the desktop session does when it ends. */
-    void terminate();
+    /** Sends SIGTERM, as the desktop session does when it ends, or another signal. */
+    void terminate (int signal = SIGTERM);
 
     /** The X windows of the process whose title is exactly "Orlenza"; only mapped ones when
         visibleOnly.

@@ -3,9 +3,12 @@
 
 #include "app/AppSettings.h"
 #include "app/KelvaneApplication.h"
+#include "app/SettingsFile.h"
 #include "app/UiScale.h"
 #include "engine/AudioEngine.h"
 #include "platform/PlatformAutostart.h"
+#include "support/TestSupport.h"
+#include "ui/MainComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +98,53 @@ TEST (SettingsFile, GainsReachTheEngineLimitedBeforeItRuns)
         app.engine->deviceManager.removeAudioCallback (app.engine.get());
         app.engine = nullptr;
     }
+}
+
+TEST (SettingsFile, AFailedSaveIsToldOnceUntilASaveWorks)
+{
+    // The framework installs its X error handlers only in a standalone application; without
+    // them the first window on a display that never had a window manager ends the process.
+    if (juce::JUCEApplicationBase::createInstance == nullptr)
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+
+    KelvaneApplication app;
+    app.engine = std::make_unique<AudioEngine>();
+    MainComponent content (*app.engine);
+    app.mainComponent = &content;
+    app.mainWindow = std::make_unique<KelvaneApplication::MainWindow> ("Orlenza");
+    app.mainWindow->setUsingNativeTitleBar (true);
+
+    const auto alertsShown = []
+    {
+        testing_support::pumpMessages (100);
+        int count = 0;
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                count += alert->isVisible() ? 1 : 0;
+
+        return count;
+    };
+
+    // A folder where the file should be: every save fails.
+    const auto file = settingsFile();
+    file.getChildFile ("blocker").create();
+
+    app.saveSettings();
+    EXPECT_EQ (alertsShown(), 1) << "the failure is told";
+    app.saveSettings();
+    app.saveSettings();
+    EXPECT_EQ (alertsShown(), 1) << "but not at every countdown";
+
+    file.deleteRecursively();
+    app.saveSettings();
+    EXPECT_TRUE (file.existsAsFile());
+
+    file.deleteFile();
+    file.getChildFile ("blocker").create();
+    app.saveSettings();
+    EXPECT_EQ (alertsShown(), 2) << "a new failure after a good save is told again";
+
+    app.mainComponent = nullptr;
+    app.mainWindow = nullptr;
 }

@@ -295,6 +295,15 @@ TEST (SettingsFile, AnUnreadableFileIsKeptAsideAndReportedOnce)
     ASSERT_TRUE (third.keptAside.existsAsFile());
     EXPECT_NE (third.keptAside, first.keptAside);
     EXPECT_EQ (first.keptAside.loadFileAsString(), broken);
+
+    // Damage that the parser reads past is damage all the same.
+    for (const auto* damaged : { "<KELVANE inputGain=\"3\"", "<KELVANE a=\"&bogus;\"/>", "" })
+    {
+        file.replaceWithText (damaged);
+        const auto loaded = SettingsFile::load (file);
+        EXPECT_EQ (loaded.document, nullptr) << damaged;
+        EXPECT_TRUE (loaded.keptAside.existsAsFile()) << damaged;
+    }
 }
 
 TEST (SettingsFile, NoFileIsNoProblem)

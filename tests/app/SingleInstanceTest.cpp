@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace
 {
 constexpr int startTimeoutMs = 20000;
@@ -18,10 +20,10 @@ bool hasVisibleWindow (AppProcess& app)
 }
 
 /** Quits the way the session does and expects a clean end. */
-void endBySigterm (AppProcess& app)
+void endBySignal (AppProcess& app, int signal = SIGTERM)
 {
-    app.terminate();
-    EXPECT_EQ (app.waitForExit (10000), 0) << "SIGTERM ends the program through its normal shutdown";
+    app.terminate (signal);
+    EXPECT_EQ (app.waitForExit (10000), 0) << "the signal ends the program through its normal shutdown";
 }
 }
 
@@ -51,7 +53,7 @@ TEST (SingleInstance, ASecondStartBringsTheFirstWindowForwardAndWritesNothing)
     EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true).size(), folderBefore);
     EXPECT_TRUE (first.isRunning());
 
-    endBySigterm (first);
+    endBySignal (first);
 }
 
 TEST (SingleInstance, OnlyTheExactAutostartOptionStartsHidden)
@@ -74,25 +76,30 @@ TEST (SingleInstance, OnlyTheExactAutostartOptionStartsHidden)
         else
             EXPECT_FALSE (waitUntil (1000, [&] { return hasVisibleWindow (app); })) << c.arguments.joinIntoString (" ");
 
-        endBySigterm (app);
+        endBySignal (app);
     }
 }
 
 TEST (SingleInstance, AFreshHomeQuitsOnSigtermWithAStableModeSettingsFile)
 {
     const auto file = settingsFile();
-    ASSERT_FALSE (file.exists());
 
-    AppProcess app;
-    ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs));
-    ASSERT_TRUE (waitUntil (5000, [&] { return hasVisibleWindow (app); }));
-    endBySigterm (app);
+    // The session's end, and Ctrl+C in a terminal.
+    for (const auto signal : { SIGTERM, SIGINT })
+    {
+        file.getParentDirectory().deleteRecursively();
 
-    const auto document = juce::parseXML (file);
-    ASSERT_NE (document, nullptr) << "a readable settings file is left";
-    const auto* devices = document->getChildByName ("DEVICESETUP");
-    ASSERT_NE (devices, nullptr);
-    const auto type = devices->getStringAttribute ("deviceType");
-    EXPECT_TRUE (type == stableTypeName || type == stableLowLatencyTypeName) << type;
-    EXPECT_EQ (document->getIntAttribute ("stableMigrated"), 1);
+        AppProcess app;
+        ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs));
+        ASSERT_TRUE (waitUntil (5000, [&] { return hasVisibleWindow (app); }));
+        endBySignal (app, signal);
+
+        const auto document = juce::parseXML (file);
+        ASSERT_NE (document, nullptr) << "a readable settings file is left";
+        const auto* devices = document->getChildByName ("DEVICESETUP");
+        ASSERT_NE (devices, nullptr);
+        const auto type = devices->getStringAttribute ("deviceType");
+        EXPECT_TRUE (type == stableTypeName || type == stableLowLatencyTypeName) << type;
+        EXPECT_EQ (document->getIntAttribute ("stableMigrated"), 1);
+    }
 }
