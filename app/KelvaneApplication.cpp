@@ -212,10 +212,6 @@ void KelvaneApplication::applyStartSettings (const AppSettings& s)
     (s.spectrumSource == 1 ? m.spectrumOutputButton : m.spectrumInputButton)
         .setToggleState (true, juce::dontSendNotification);
 
-    // The FFT size box takes its size from the item's id, the order.
-    if (m.fftSizeBox.indexOfItemId (s.fftOrder) >= 0)
-        m.fftSizeBox.setSelectedId (s.fftOrder, juce::sendNotificationSync);
-
     miniX = s.miniX;
     miniY = s.miniY;
 }
@@ -231,7 +227,8 @@ AppSettings KelvaneApplication::collectSettings() const
     // A monitor that the trial playback switched on by itself is not the user's choice.
     s.monitorOn = m.monitorSwitch.getToggleState() && ! m.monitorForTrial;
     s.spectrumSource = engine->spectrumSource;
-    s.fftOrder = m.fftSizeBox.getSelectedId() != 0 ? m.fftSizeBox.getSelectedId() : settings.fftOrder;
+    // The spectrum view keeps no FFT size of its own yet, so the one read is written back.
+    s.fftOrder = settings.fftOrder;
     s.stableMarginMs = stableMarginMs;
     s.deviceSetup = engine->deviceManager.createStateXml();
     s.scanPath = engine->scanPath.toString();
