@@ -172,7 +172,7 @@ juce::String PlatformAutostart::joinCommandLine (const juce::StringArray& argume
 
 juce::String PlatformAutostart::toExecValue (const juce::StringArray& arguments)
 {
-    // The characters the desktop-entry specification reserves in an Exec argument.
+    // The characters the desktop-entry format reserves in an Exec argument.
     const juce::String reserved (" \t\n\"'\\><~|&;$*?#()`");
 
     juce::StringArray quotedArguments;

@@ -32,7 +32,7 @@ juce::File PlatformFolders::userAutostart()
    #if JUCE_WINDOWS
     return {};
    #else
-    // The autostart specification puts the entries below the same configuration folder.
+    // The freedesktop autostart rules put the entries below the same configuration folder.
     return userAppData().getChildFile ("autostart");
    #endif
 }
