@@ -22,6 +22,17 @@ juce::File PlatformFolders::localAppData()
 
 juce::File PlatformFolders::userAppData()
 {
-    // On Linux the framework answers ~/.config, which is where such settings belong.
+    // On Linux the framework answers $XDG_CONFIG_HOME or ~/.config, which is where such
+    // settings belong.
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
+
+juce::File PlatformFolders::userAutostart()
+{
+   #if JUCE_WINDOWS
+    return {};
+   #else
+    // The freedesktop autostart rules put the entries below the same configuration folder.
+    return userAppData().getChildFile ("autostart");
+   #endif
 }

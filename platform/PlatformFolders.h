@@ -16,4 +16,9 @@ struct PlatformFolders
 
     /** The user's (roaming) application-data folder, where the settings live. */
     static juce::File userAppData();
+
+    /** The folder of the desktop session's autostart entries (freedesktop: ~/.config/autostart).
+        Windows keeps autostart in the registry instead, so there it is an empty File.
+    */
+    static juce::File userAutostart();
 };

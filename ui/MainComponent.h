@@ -86,6 +86,11 @@ public:
     void releaseClonedChain();
     void checkDirty();
 
+    // Start-up: what the settings file restores, the scale box's note and the cable check.
+    void loadFromSettings (const juce::XmlElement* document);
+    void updateScaleNote();
+    void checkVbCable (bool force);
+
     //==============================================================================
     std::function<void()> onSettingsChanged;
     std::function<void()> onMiniOptionChanged;

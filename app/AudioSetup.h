@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+/** Opening the main devices at start-up: the saved device state, the first start's choice
+    of the stable mode and the cable, and the one-time move of an older setup to the
+    stable-mode types.
+*/
+struct AudioSetup
+{
+    /** Restores the manager from the saved "DEVICESETUP" (null when there is none) with
+        1 input and 2 output channels, falling back to the default device. Without a saved
+        state it chooses the stable mode and the first "CABLE Input" output; with one, when
+        tryMigration is set, the one-time migration.
+    */
+    static void restore (juce::AudioDeviceManager& manager, const juce::XmlElement* saved,
+                         bool tryMigration);
+
+    /** The type an older setup of oldType moves to; empty when it stays as it is. */
+    static juce::String stableMigrationTarget (const juce::String& oldType);
+
+    /** The first output of the current type whose name contains "CABLE Input" (any case);
+        empty when there is none.
+    */
+    static juce::String findCableOutput (juce::AudioDeviceManager& manager);
+
+    /** The first start: the stable type with the cable as the output where there is one. */
+    static void chooseFirstRunDevices (juce::AudioDeviceManager& manager);
+
+    /** Moves the current setup to its stable-mode type, keeping devices, rate and buffer
+        size; puts the old type and setup back when the stable one does not open, and the
+        saved state when even that does not open.
+    */
+    static void migrateToStable (juce::AudioDeviceManager& manager, const juce::XmlElement& saved);
+};

@@ -1,0 +1,498 @@
+#include "app/KelvaneApplication.h"
+
+#include "app/AppIcon.h"
+#include "app/AudioSetup.h"
+#include "app/DeviceRetry.h"
+#include "app/MiniWidget.h"
+#include "app/Palette.h"
+#include "app/SettingsFile.h"
+#include "app/TrayIcon.h"
+#include "app/UiScale.h"
+#include "engine/AudioEngine.h"
+#include "engine/StableDevice.h"
+#include "platform/PlatformAutostart.h"
+#include "platform/PlatformFolders.h"
+#include "platform/PlatformQuitSignals.h"
+#include "platform/PlatformSingleInstance.h"
+#include "ui/MainComponent.h"
+#include "ui/PageScreenshots.h"
+
+#include <iostream>
+
+namespace
+{
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+constexpr int retryPeriodMs = 3000;
+constexpr int maxRetries = 10;
+constexpr int cableCheckDelayMs = 800;
+}
+
+//==============================================================================
+KelvaneApplication::MainWindow::MainWindow (const juce::String& title)
+    : DocumentWindow (title, Palette::window, DocumentWindow::allButtons)
+{
+}
+
+void KelvaneApplication::MainWindow::closeButtonPressed()
+{
+    if (onClose != nullptr)
+        onClose();
+    else
+        setVisible (false);
+}
+
+//==============================================================================
+KelvaneApplication::KelvaneApplication() = default;
+KelvaneApplication::~KelvaneApplication() = default;
+
+const juce::String KelvaneApplication::getApplicationName()    { return "Orlenza"; }
+const juce::String KelvaneApplication::getApplicationVersion() { return "v" ORLENZA_VERSION_STRING; }
+
+bool KelvaneApplication::moreThanOneInstanceAllowed()
+{
+    // Where the framework cannot keep to one instance per user, initialise does it.
+    return ! PlatformSingleInstance::frameworkChecks();
+}
+
+void KelvaneApplication::initialise (const juce::String& commandLine)
+{
+    singleInstance = std::make_unique<PlatformSingleInstance> (PlatformFolders::userAppData().getFullPathName());
+
+    if (! singleInstance->claim (commandLine))
+    {
+        // The running instance has the command line; this one ends before it touches anything.
+        singleInstance = nullptr;
+        quit();
+        return;
+    }
+
+    singleInstance->onAnotherInstance = [this] (const juce::String& other) { anotherInstanceStarted (other); };
+    quitSignals = std::make_unique<PlatformQuitSignals> ([this] { systemRequestedQuit(); });
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    engine = std::make_unique<AudioEngine>();
+
+    SettingsFile::migrateFormer (settingsFile(), SettingsFile::formerFile());
+    auto loaded = SettingsFile::load (settingsFile());
+    const auto* document = loaded.document.get();
+    savingAllowed = ! loaded.unusableInPlace;
+    settings = AppSettings::fromXml (document);
+
+    if (document != nullptr)
+        stableMarginMs = settings.stableMarginMs;
+
+    setupAudio (settings, document != nullptr);
+
+    if (document != nullptr)
+    {
+        if (settings.knownPlugins != nullptr)
+            engine->knownPlugins.recreateFromXml (*settings.knownPlugins);
+
+        if (settings.scanPath.has_value())
+            engine->scanPath = juce::FileSearchPath (*settings.scanPath);
+    }
+
+    requestedUiScale = settings.uiScale;
+    effectiveUiScale = UiScale::fitToPrimaryDisplay (requestedUiScale);
+    juce::Desktop::getInstance().setGlobalScaleFactor ((float) effectiveUiScale / 100.0f);
+
+    auto content = std::make_unique<MainComponent> (*engine);
+    mainComponent = content.get();
+    mainComponent->onSettingsChanged = [this] { saveSettings(); };
+    mainComponent->updateScaleNote();
+    mainComponent->onUiScaleChanged = [this] (int percent) { changeUiScale (percent); };
+
+    mainComponent->loadFromSettings (document);
+
+    if (document != nullptr)
+        applyStartSettings (settings);
+
+    mainComponent->onMiniOptionChanged = [this]
+    {
+        if (mini != nullptr && mainComponent != nullptr && ! mainComponent->miniOnCloseSwitch.getToggleState())
+            mini->setVisible (false);
+    };
+
+    const bool autostart = commandLine.contains (autostartOption);
+
+    createMainWindow (std::move (content), ! autostart);
+
+    repairAutostart();
+
+    if (autostart)
+    {
+        deviceRetry = std::make_unique<DeviceRetry> (engine->deviceManager);
+
+        if (! deviceRetry->wantedIsOpen())
+            startTimer (retryPeriodMs);
+
+        if (mainComponent->miniOnCloseSwitch.getToggleState())
+            showMini();
+    }
+    else
+    {
+        juce::Component::SafePointer<MainComponent> safe (mainComponent);
+        juce::Timer::callAfterDelay (cableCheckDelayMs, [safe]
+        {
+            if (safe != nullptr)
+                safe->checkVbCable (false);
+        });
+    }
+
+    createTrayIcon();
+
+    const auto problem = loaded.problemText();
+
+    if (problem.isNotEmpty())
+        tellUser (problem);
+
+    PageScreenshots::scheduleFromCommandLine (commandLine, *mainComponent);
+}
+
+void KelvaneApplication::shutdown()
+{
+    shuttingDown = true;
+    stopTimer();
+    deviceRetry = nullptr;
+    saveSettings();
+    trayIcon = nullptr;
+    mini = nullptr;
+    mainWindow = nullptr;
+    mainComponent = nullptr;
+    engine = nullptr;
+    quitSignals = nullptr;
+    singleInstance = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void KelvaneApplication::anotherInstanceStarted (const juce::String&)
+{
+    showMainWindow();
+}
+
+void KelvaneApplication::systemRequestedQuit()
+{
+    quit();
+}
+
+//==============================================================================
+void KelvaneApplication::setupAudio (const AppSettings& s, bool hasDocument)
+{
+    auto& manager = engine->deviceManager;
+    AudioSetup::restore (manager, s.deviceSetup.get(), hasDocument && ! s.stableMigrated);
+
+    // Limited already: the audio thread never sees a gain the interface could not set.
+    if (hasDocument)
+    {
+        engine->inputGainDb = s.inputGainDb;
+        engine->outputGainDb = s.outputGainDb;
+    }
+
+    manager.addAudioCallback (engine.get());
+}
+
+void KelvaneApplication::applyStartSettings (const AppSettings& s)
+{
+    auto& m = *mainComponent;
+
+    if (s.monitorDevice.isNotEmpty())
+        m.monitorDeviceBox.setText (s.monitorDevice, juce::dontSendNotification);
+
+    m.monitorSwitch.setToggleState (s.monitorOn, juce::dontSendNotification);
+    m.monitorPageSwitch.setToggleState (s.monitorOn, juce::dontSendNotification);
+
+    if (s.monitorOn)
+        m.applyMonitor();
+
+    engine->spectrumSource = s.spectrumSource;
+    (s.spectrumSource == 1 ? m.spectrumOutputButton : m.spectrumInputButton)
+        .setToggleState (true, juce::dontSendNotification);
+
+    miniX = s.miniX;
+    miniY = s.miniY;
+}
+
+AppSettings KelvaneApplication::collectSettings() const
+{
+    const auto& m = *mainComponent;
+    AppSettings s;
+
+    s.inputGainDb = engine->inputGainDb;
+    s.outputGainDb = engine->outputGainDb;
+    s.monitorDevice = m.monitorDeviceBox.getText();
+    // A monitor that the trial playback switched on by itself is not the user's choice.
+    s.monitorOn = m.monitorSwitch.getToggleState() && ! m.monitorForTrial;
+    s.spectrumSource = engine->spectrumSource;
+    // The spectrum view keeps no FFT size of its own yet, so the one read is written back.
+    s.fftOrder = settings.fftOrder;
+    s.stableMarginMs = stableMarginMs;
+    s.deviceSetup = engine->deviceManager.createStateXml();
+    s.scanPath = engine->scanPath.toString();
+
+    if (auto known = engine->knownPlugins.createXml())
+    {
+        known->setTagName ("KNOWNPLUGINS");
+        s.knownPlugins = std::move (known);
+    }
+
+    s.plugins = std::make_unique<juce::XmlElement> ("PLUGINS");
+    engine->saveChainToXml (*s.plugins);
+    s.miniOnClose = m.miniOnCloseSwitch.getToggleState();
+    s.uiScale = requestedUiScale;
+    s.hideCableNotice = ! m.cableNoticeSwitch.getToggleState();
+
+    for (auto* preset : m.presets)
+        s.presets.push_back (std::make_unique<juce::XmlElement> (*preset));
+
+    s.currentPreset = m.currentPreset;
+    s.presetDirty = m.presetDirty;
+    s.miniX = miniX;
+    s.miniY = miniY;
+    return s;
+}
+
+void KelvaneApplication::saveSettings()
+{
+    if (engine == nullptr || mainComponent == nullptr || ! savingAllowed)
+        return;
+
+    const auto result = SettingsFile::save (*collectSettings().toXml(), settingsFile());
+
+    if (result.wasOk())
+    {
+        saveFailureShown = false;
+        return;
+    }
+
+    // Once per failing stretch: the countdown saves twice a second while the user works.
+    if (! saveFailureShown)
+    {
+        saveFailureShown = true;
+        tellUser (utf8 ("設定を保存できませんでした。\n") + result.getErrorMessage());
+    }
+}
+
+void KelvaneApplication::tellUser (const juce::String& text) const
+{
+    // At shutdown no box can be seen any more; the terminal is the last place left.
+    if (shuttingDown)
+    {
+        std::cerr << text << std::endl;
+        return;
+    }
+
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", text);
+}
+
+//==============================================================================
+void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> content, bool visible)
+{
+    mainWindow = std::make_unique<MainWindow> ("Orlenza");
+    mainWindow->onClose = [this]
+    {
+        mainWindow->setVisible (false);
+
+        if (mainComponent != nullptr && mainComponent->miniOnCloseSwitch.getToggleState())
+            showMini();
+    };
+    mainWindow->setUsingNativeTitleBar (true);
+    mainWindow->setContentOwned (content.release(), true);
+    mainWindow->setResizable (true, false);
+    mainWindow->setResizeLimits (1080, 720, 3000, 2000);
+    mainWindow->centreWithSize (mainWindow->getWidth(), mainWindow->getHeight());
+    mainWindow->setVisible (visible);
+
+    if (auto* peer = mainWindow->getPeer())
+    {
+        peer->setIcon (AppIcon::render (256));
+
+        // Recreating the native window (for the native title bar, for resizing) brings the
+        // new one to the front, which on Linux maps it even while the window is hidden.
+        if (! visible)
+            peer->setVisible (false);
+    }
+}
+
+void KelvaneApplication::createTrayIcon()
+{
+    auto icon = std::make_unique<TrayIcon>();
+    icon->onLeftClick = [this] { showMainWindow(); };
+    icon->onRightClick = [this] { showTrayMenu(); };
+
+    int size = 16;
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        size = juce::jlimit (16, 64, juce::roundToInt (16.0 * display->scale));
+
+    const auto image = AppIcon::render (size);
+    icon->setIconImage (image, image);
+    icon->setIconTooltip ("Orlenza");
+    trayIcon = std::move (icon);
+}
+
+void KelvaneApplication::showMainWindow()
+{
+    if (mainWindow == nullptr)
+        return;
+
+    if (mini != nullptr)
+        mini->setVisible (false);
+
+    mainWindow->setVisible (true);
+    mainWindow->setMinimised (false);
+    mainWindow->toFront (true);
+}
+
+void KelvaneApplication::showMini()
+{
+    if (engine == nullptr || mainComponent == nullptr)
+        return;
+
+    if (mini == nullptr)
+    {
+        mini = std::make_unique<MiniWidget> (*engine, *mainComponent);
+        mini->onOpenMain = [this] { showMainWindow(); };
+        mini->onHide = [this] { mini->setVisible (false); };
+        mini->onMoved = [this]
+        {
+            miniX = mini->getScreenX();
+            miniY = mini->getScreenY();
+            saveSettings();
+        };
+
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        juce::Rectangle<int> area (0, 0, 1920, 1040);
+
+        if (const auto* primary = displays.getPrimaryDisplay())
+            area = primary->userArea;
+
+        const juce::Point<int> fallback (area.getRight() - (mini->getWidth() + 16),
+                                         area.getBottom() - (mini->getHeight() + 16));
+        auto position = miniX >= 0 ? juce::Point<int> (miniX, miniY) : fallback;
+
+        bool onSomeDisplay = false;
+
+        for (const auto& display : displays.displays)
+            onSomeDisplay = onSomeDisplay || display.totalArea.contains (position + juce::Point<int> (20, 20));
+
+        if (! onSomeDisplay)
+            position = fallback;
+
+        mini->setTopLeftPosition (position);
+        mini->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        mini->setAlwaysOnTop (true);
+    }
+
+    mini->setVisible (true);
+    mini->toFront (false);
+}
+
+void KelvaneApplication::showTrayMenu()
+{
+    if (engine == nullptr || mainComponent == nullptr)
+        return;
+
+    juce::PopupMenu menu;
+    menu.addItem (1, utf8 ("メイン画面を表示"));
+    menu.addItem (2, mini != nullptr && mini->isVisible() ? utf8 ("小窓を隠す") : utf8 ("小窓を表示"));
+
+    menu.addSeparator();
+    menu.addItem (3, utf8 ("エフェクトを全部オフ"), true, engine->bypassAll.load());
+    menu.addItem (4, utf8 ("ミュート"), true, engine->mute.load());
+    menu.addSeparator();
+    menu.addItem (5, utf8 ("終了"));
+
+    menu.showMenuAsync ({}, [this] (int id)
+    {
+        if (engine == nullptr || mainComponent == nullptr)
+            return;
+
+        if (id == 1)
+            showMainWindow();
+        else if (id == 2)
+            (mini != nullptr && mini->isVisible()) ? mini->setVisible (false) : showMini();
+        else if (id == 3)
+            engine->bypassAll = ! engine->bypassAll.load();
+        else if (id == 4)
+            engine->mute = ! engine->mute.load();
+        else if (id == 5)
+            systemRequestedQuit();
+    });
+}
+
+void KelvaneApplication::changeUiScale (int percent)
+{
+    requestedUiScale = AppSettings::limitUiScale (percent);
+    effectiveUiScale = UiScale::fitToPrimaryDisplay (requestedUiScale);
+    juce::Desktop::getInstance().setGlobalScaleFactor ((float) effectiveUiScale / 100.0f);
+
+    if (mainComponent != nullptr)
+        mainComponent->updateScaleNote();
+
+    if (mainWindow != nullptr)
+    {
+        const auto bounds = mainWindow->getScreenBounds();
+
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+        {
+            const auto inside = UiScale::pullInside (bounds, display->userArea);
+
+            if (inside != bounds)
+                mainWindow->setBounds (inside);
+        }
+    }
+
+    saveSettings();
+}
+
+//==============================================================================
+void KelvaneApplication::timerCallback()
+{
+    if (deviceRetry != nullptr && ! deviceRetry->attempt())
+    {
+        ++retryCount;
+
+        if (retryCount < maxRetries)
+            return;
+    }
+
+    stopTimer();
+
+    if (mainComponent != nullptr)
+        mainComponent->updateStatus();
+}
+
+//==============================================================================
+juce::String KelvaneApplication::autostartCommandLine()
+{
+    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    return "\"" + exe.getFullPathName() + "\" " + autostartOption;
+}
+
+bool KelvaneApplication::setAutostart (bool enable)
+{
+    if (enable)
+        return PlatformAutostart::write (autostartName, autostartCommandLine());
+
+    if (PlatformAutostart::exists (autostartName))
+        return PlatformAutostart::remove (autostartName);
+
+    return true;
+}
+
+void KelvaneApplication::repairAutostart()
+{
+    if (PlatformAutostart::exists (formerAutostartName))
+    {
+        PlatformAutostart::remove (formerAutostartName);
+        setAutostart (true);
+    }
+
+    if (PlatformAutostart::exists (autostartName)
+        && PlatformAutostart::read (autostartName) != autostartCommandLine())
+        setAutostart (true);
+}

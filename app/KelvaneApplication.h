@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "app/KelvaneLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class AudioEngine;
+class DeviceRetry;
+class MainComponent;
+class MiniWidget;
+class PlatformQuitSignals;
+class PlatformSingleInstance;
+class TrayIcon;
+
+/** The application object: owns everything that lives as long as the process, starts it up
+    in a fixed order and tears it down in the reverse one.
+
+    Closing the main window only hides it; the program keeps running in the tray until the
+    tray menu, the main window's quit button or the system asks it to quit.
+*/
+class KelvaneApplication : public juce::JUCEApplication,
+                           private juce::Timer
+{
+public:
+    /** The main window; closing it calls onClose, or hides it when there is none. */
+    class MainWindow : public juce::DocumentWindow
+    {
+    public:
+        explicit MainWindow (const juce::String& title);
+
+        void closeButtonPressed() override;
+
+        std::function<void()> onClose;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+    };
+
+    KelvaneApplication();
+    ~KelvaneApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    /** Writes the settings file from the live state; a failure is told to the user once
+        until a save succeeds again.
+    */
+    void saveSettings();
+
+    /** Opens the devices from the settings, sets the gains and starts the engine. */
+    void setupAudio (const AppSettings& settings, bool hasDocument);
+
+    void showMini();
+    void showTrayMenu();
+
+    /** Hides the mini window and brings the main window to the front. */
+    void showMainWindow();
+
+    /** The user chose another scale: fits it, pulls the window inside its display and saves. */
+    void changeUiScale (int percent);
+
+    /** Starts the program at logon without any window. */
+    static constexpr const char* autostartOption = "--autostart";
+
+    /** The autostart entry's name, and the one the program had before. */
+    static constexpr const char* autostartName = "Orlenza";
+    static constexpr const char* formerAutostartName = "Kelvane";
+
+    /** The command line the autostart entry must hold for this executable. */
+    static juce::String autostartCommandLine();
+
+    /** Turns starting at logon on or off; false when the system refused. */
+    static bool setAutostart (bool enable);
+
+    /** Moves a former entry to the current name and points a present entry at this
+        executable; never creates one the user has not asked for.
+    */
+    static void repairAutostart();
+
+    std::unique_ptr<MiniWidget> mini;
+    int miniX = -1;
+    int miniY = -1;
+    KelvaneLookAndFeel lookAndFeel;
+    std::unique_ptr<AudioEngine> engine;
+    MainComponent* mainComponent = nullptr;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<TrayIcon> trayIcon;
+    int retryCount = 0;
+
+private:
+    void timerCallback() override;
+
+    void createMainWindow (std::unique_ptr<MainComponent> content, bool visible);
+    void createTrayIcon();
+    void applyStartSettings (const AppSettings& settings);
+    AppSettings collectSettings() const;
+    void tellUser (const juce::String& text) const;
+
+    // The settings whose owners the live objects do not keep: they go back into the file as
+    // they were read.
+    AppSettings settings;
+    std::unique_ptr<PlatformSingleInstance> singleInstance;
+    std::unique_ptr<PlatformQuitSignals> quitSignals;
+    std::unique_ptr<DeviceRetry> deviceRetry;
+    bool savingAllowed = true;
+    bool saveFailureShown = false;
+    bool shuttingDown = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneApplication)
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** The settings file: the user's application-data folder / "Orlenza" / "settings.xml".
+    Creates nothing.
+*/
+juce::File settingsFile();
+
+/** Reading, writing and the one-time move of the settings file from the former product's
+    folder ("Kelvane"). The files are passed in so that the same code runs on any folder.
+*/
+struct SettingsFile
+{
+    /** The former product's settings file. */
+    static juce::File formerFile();
+
+    /** When file does not exist but former does, copies former, and the crash marker
+        "scan_crash.txt" beside it when there is one, into file's folder. The former files
+        stay. A copy that fails only means starting with the defaults, so it is not reported.
+    */
+    static void migrateFormer (const juce::File& file, const juce::File& former);
+
+    struct Loaded
+    {
+        /** The parsed document; null when there is no file or it cannot be used. */
+        std::unique_ptr<juce::XmlElement> document;
+
+        /** Where a file that could not be used was put aside, so that the next save does
+            not destroy it (empty when nothing was).
+        */
+        juce::File keptAside;
+
+        /** The file could not be used and could not be put aside either; saving over it
+            would lose it.
+        */
+        bool unusableInPlace = false;
+
+        /** The one message about a file that could not be used; empty when there is none. */
+        juce::String problemText() const;
+    };
+
+    /** Reads and parses file. A file that exists but is not readable XML is renamed to a
+        name of its own beside it (never overwriting an earlier one).
+    */
+    static Loaded load (const juce::File& file);
+
+    /** Writes document to file with the framework's default text format, through a
+        temporary file beside it that is then renamed over the old one, so that a reader
+        never sees half a file and a failed write leaves the old file whole.
+    */
+    static juce::Result save (const juce::XmlElement& document, const juce::File& file);
+};

@@ -1,0 +1,132 @@
+#include "AppProcess.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+bool waitUntil (int timeoutMs, const std::function<bool()>& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        juce::Thread::sleep (50);
+    }
+
+    return true;
+}
+
+AppProcess::AppProcess (const juce::StringArray& arguments)
+{
+    const juce::String path (ORLENZA_APP_PATH);
+    std::vector<std::string> args { path.toStdString() };
+
+    for (const auto& a : arguments)
+        args.push_back (a.toStdString());
+
+    // Everything the child needs is made before the fork: after it, in a process with
+    // threads, only plain system calls are safe.
+    std::vector<std::string> environment { "ORLENZA_SIMULATED_AUDIO=1" };
+
+    for (auto** e = environ; *e != nullptr; ++e)
+    {
+        const juce::String entry (*e);
+
+        if (! entry.startsWith ("XDG_CONFIG_HOME=") && ! entry.startsWith ("XDG_DATA_HOME=")
+            && ! entry.startsWith ("ORLENZA_SIMULATED_AUDIO="))
+            environment.push_back (*e);
+    }
+
+    std::vector<char*> argv, envp;
+
+    for (auto& a : args)
+        argv.push_back (a.data());
+
+    for (auto& e : environment)
+        envp.push_back (e.data());
+
+    argv.push_back (nullptr);
+    envp.push_back (nullptr);
+
+    processId = ::fork();
+
+    if (processId == 0)
+    {
+        const auto devNull = ::open ("/dev/null", O_WRONLY);
+
+        if (devNull >= 0)
+        {
+            ::dup2 (devNull, 1);
+            ::dup2 (devNull, 2);
+        }
+
+        ::execve (argv[0], argv.data(), envp.data());
+        ::_exit (127);
+    }
+}
+
+AppProcess::~AppProcess()
+{
+    if (processId > 0 && isRunning())
+    {
+        ::kill (processId, SIGKILL);
+        waitForExit (5000);
+    }
+}
+
+bool AppProcess::isRunning()
+{
+    if (ended || processId <= 0)
+        return false;
+
+    int status = 0;
+
+    if (::waitpid (processId, &status, WNOHANG) == processId)
+    {
+        ended = true;
+        exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+        return false;
+    }
+
+    return true;
+}
+
+int AppProcess::waitForExit (int timeoutMs)
+{
+    waitUntil (timeoutMs, [this] { return ! isRunning(); });
+    return ended ? exitCode : -1;
+}
+
+void AppProcess::terminate (int signal)
+{
+    if (processId > 0)
+        ::kill (processId, signal);
+}
+
+juce::StringArray AppProcess::mainWindows (bool visibleOnly) const
+{
+    juce::StringArray command { "xdotool", "search", "--all" };
+
+    if (visibleOnly)
+        command.add ("--onlyvisible");
+
+    command.addArray ({ "--pid", juce::String ((int) processId), "--name", "^Orlenza$" });
+
+    juce::ChildProcess search;
+
+    if (! search.start (command, juce::ChildProcess::wantStdOut))
+        return {};
+
+    auto lines = juce::StringArray::fromLines (search.readAllProcessOutput().trim());
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+bool AppProcess::waitForMainWindow (int timeoutMs) const
+{
+    return waitUntil (timeoutMs, [this] { return ! mainWindows (false).isEmpty(); });
+}

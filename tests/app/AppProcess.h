@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/types.h>
+
+/** The built program, started as a process of its own with this test's home, simulated
+    audio and this test's display.
+*/
+class AppProcess
+{
+public:
+    explicit AppProcess (const juce::StringArray& arguments = {});
+    ~AppProcess();
+
+    pid_t pid() const { return processId; }
+
+    /** Waits for the process to end; its exit code, or -1 when it is still running. */
+    int waitForExit (int timeoutMs);
+
+    bool isRunning();
+
+    /** Sends SIGTERM, as the desktop session does when it ends, or another signal. */
+    void terminate (int signal = SIGTERM);
+
+    /** The X windows of the process whose title is exactly "Orlenza"; only mapped ones when
+        visibleOnly.
+    */
+    juce::StringArray mainWindows (bool visibleOnly) const;
+
+    /** Waits until the process has a main window, shown or not. */
+    bool waitForMainWindow (int timeoutMs) const;
+
+private:
+    pid_t processId = -1;
+    int exitCode = -1;
+    bool ended = false;
+};
+
+/** Lets time pass while polling a condition; true once it holds. */
+bool waitUntil (int timeoutMs, const std::function<bool()>& condition);

@@ -1,0 +1,150 @@
+// The application object's own rules: the display fit of the scale, pulling the window back
+// on screen, the autostart entry's repair and the gains it hands the running engine.
+
+#include "app/AppSettings.h"
+#include "app/KelvaneApplication.h"
+#include "app/SettingsFile.h"
+#include "app/UiScale.h"
+#include "engine/AudioEngine.h"
+#include "platform/PlatformAutostart.h"
+#include "support/TestSupport.h"
+#include "ui/MainComponent.h"
+
+#include <gtest/gtest.h>
+
+TEST (UiScale, FitsTheRequestToThePrimaryDisplay)
+{
+    struct Case { int requested, width, height; float scale; int expected; };
+    const std::vector<Case> cases {
+        { 130, 2560, 1400, 1.0f, 130 },
+        { 130, 1920, 1040, 1.0f, 115 },
+        { 115, 1600, 860,  1.0f, 100 },
+        { 115, 1366, 728,  1.0f, 100 },
+        { 100, 3840, 2100, 1.0f, 100 },
+        { 115, 1446, 970,  1.0f, 115 },
+        { 115, 1445, 970,  1.0f, 100 },
+        { 130, 1632, 1090, 1.0f, 130 },
+        { 130, 1631, 1090, 1.0f, 115 },
+        { 130, 1632, 1089, 1.0f, 115 },
+        { 130, 1600, 900,  1.3f, 130 }, // the area is measured in the current scale's units
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::Rectangle<int> area (0, 0, c.width, c.height);
+        EXPECT_EQ (UiScale::fit (c.requested, &area, c.scale), c.expected)
+            << c.requested << " on " << c.width << "x" << c.height << " at " << c.scale;
+    }
+
+    EXPECT_EQ (UiScale::fit (130, nullptr, 1.0f), 130) << "without a display the request stands";
+}
+
+TEST (UiScale, AWindowPastTheDisplayIsPulledInside)
+{
+    const juce::Rectangle<int> area (0, 0, 1920, 1040);
+    EXPECT_EQ (UiScale::pullInside ({ 100, 100, 800, 600 }, area), juce::Rectangle<int> (100, 100, 800, 600));
+    EXPECT_EQ (UiScale::pullInside ({ 100, 700, 800, 600 }, area), juce::Rectangle<int> (100, 440, 800, 600));
+    EXPECT_EQ (UiScale::pullInside ({ -50, 100, 800, 600 }, area), juce::Rectangle<int> (0, 100, 800, 600));
+    EXPECT_EQ (UiScale::pullInside ({ 300, 200, 2400, 1400 }, area), juce::Rectangle<int> (0, 0, 1920, 1040));
+}
+
+//==============================================================================
+TEST (Autostart, TheRepairRenamesAFormerEntryAndFollowsTheExecutable)
+{
+    const juce::String name (KelvaneApplication::autostartName), former (KelvaneApplication::formerAutostartName);
+    const auto expected = KelvaneApplication::autostartCommandLine();
+    EXPECT_TRUE (expected.startsWith ("\"/") && expected.endsWith ("\" --autostart")) << expected;
+
+    // Neither present: nothing is created.
+    KelvaneApplication::repairAutostart();
+    EXPECT_FALSE (PlatformAutostart::exists (name));
+
+    // Only the former one: it goes, and the current one points at this executable.
+    ASSERT_TRUE (PlatformAutostart::write (former, "\"/old/Kelvane\" --autostart"));
+    KelvaneApplication::repairAutostart();
+    EXPECT_FALSE (PlatformAutostart::exists (former));
+    EXPECT_EQ (PlatformAutostart::read (name), expected);
+
+    // Pointing elsewhere (the program was moved): rewritten.
+    ASSERT_TRUE (PlatformAutostart::write (name, "\"/moved/away/Orlenza\" --autostart"));
+    KelvaneApplication::repairAutostart();
+    EXPECT_EQ (PlatformAutostart::read (name), expected);
+
+    EXPECT_TRUE (KelvaneApplication::setAutostart (false));
+    EXPECT_FALSE (PlatformAutostart::exists (name));
+    EXPECT_TRUE (KelvaneApplication::setAutostart (false)) << "nothing to remove is no failure";
+    EXPECT_TRUE (KelvaneApplication::setAutostart (true));
+    EXPECT_EQ (PlatformAutostart::read (name), expected);
+}
+
+//==============================================================================
+TEST (SettingsFile, GainsReachTheEngineLimitedBeforeItRuns)
+{
+    struct Case { const char* input; const char* output; float expectedInput, expectedOutput; };
+    const std::vector<Case> cases { { "30", "nan", 24.0f, 0.0f }, { "-inf", "-40", 0.0f, -24.0f } };
+
+    for (const auto& c : cases)
+    {
+        KelvaneApplication app;
+        app.engine = std::make_unique<AudioEngine>();
+
+        const auto document = juce::parseXML (juce::String ("<KELVANE inputGain=\"") + c.input
+                                              + "\" outputGain=\"" + c.output + "\" stableMigrated=\"1\"/>");
+        app.setupAudio (AppSettings::fromXml (document.get()), true);
+
+        EXPECT_EQ (app.engine->inputGainDb.load(), c.expectedInput) << c.input;
+        EXPECT_EQ (app.engine->outputGainDb.load(), c.expectedOutput) << c.output;
+
+        app.engine->deviceManager.removeAudioCallback (app.engine.get());
+        app.engine = nullptr;
+    }
+}
+
+TEST (SettingsFile, AFailedSaveIsToldOnceUntilASaveWorks)
+{
+    // The framework installs its X error handlers only in a standalone application; without
+    // them the first window on a display that never had a window manager ends the process.
+    if (juce::JUCEApplicationBase::createInstance == nullptr)
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+
+    KelvaneApplication app;
+    app.engine = std::make_unique<AudioEngine>();
+    MainComponent content (*app.engine);
+    app.mainComponent = &content;
+    app.mainWindow = std::make_unique<KelvaneApplication::MainWindow> ("Orlenza");
+    app.mainWindow->setUsingNativeTitleBar (true);
+
+    const auto alertsShown = []
+    {
+        testing_support::pumpMessages (100);
+        int count = 0;
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                count += alert->isVisible() ? 1 : 0;
+
+        return count;
+    };
+
+    // A folder where the file should be: every save fails.
+    const auto file = settingsFile();
+    file.getChildFile ("blocker").create();
+
+    app.saveSettings();
+    EXPECT_EQ (alertsShown(), 1) << "the failure is told";
+    app.saveSettings();
+    app.saveSettings();
+    EXPECT_EQ (alertsShown(), 1) << "but not at every countdown";
+
+    file.deleteRecursively();
+    app.saveSettings();
+    EXPECT_TRUE (file.existsAsFile());
+
+    file.deleteFile();
+    file.getChildFile ("blocker").create();
+    app.saveSettings();
+    EXPECT_EQ (alertsShown(), 2) << "a new failure after a good save is told again";
+
+    app.mainComponent = nullptr;
+    app.mainWindow = nullptr;
+}

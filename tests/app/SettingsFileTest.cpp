@@ -1,0 +1,473 @@
+// The settings file: its form, the limits and defaults of reading, writing, the move from the
+// former product's folder and the one-time move to the stable-mode device types.
+
+#include "app/AppSettings.h"
+#include "app/AudioSetup.h"
+#include "app/SettingsFile.h"
+#include "engine/StableDeviceManager.h"
+#include "platform/PlatformAudio.h"
+#include "platform/SimulatedAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <unistd.h>
+
+namespace
+{
+std::unique_ptr<juce::XmlElement> element (const juce::String& text)
+{
+    auto xml = juce::parseXML (text);
+    EXPECT_NE (xml, nullptr) << text;
+    return xml;
+}
+
+std::unique_ptr<juce::XmlElement> preset (const juce::String& name)
+{
+    return element ("<PRESET name=\"" + name + "\" inputGain=\"1.5\" outputGain=\"-2.0\"/>");
+}
+
+AppSettings fullSettings()
+{
+    AppSettings s;
+    s.inputGainDb = 3.5f;
+    s.outputGainDb = -7.25f;
+    s.monitorDevice = juce::String::fromUTF8 ("ヘッドホン (Simulated)");
+    s.monitorOn = true;
+    s.spectrumSource = 1;
+    s.fftOrder = 12;
+    s.stableMarginMs = 20;
+    s.deviceSetup = element ("<DEVICESETUP deviceType=\"Windows Audio\" audioOutputDeviceName=\"CABLE Input\"/>");
+    s.scanPath = "/a/vst3;/b/vst3";
+    s.knownPlugins = element ("<KNOWNPLUGINS><PLUGIN name=\"Gain\"/></KNOWNPLUGINS>");
+    s.plugins = element ("<PLUGINS><SLOT bypass=\"1\" state=\"4.abcd\"><PLUGIN name=\"Gain\"/></SLOT></PLUGINS>");
+    s.miniOnClose = false;
+    s.uiScale = 130;
+    s.hideCableNotice = true;
+    s.presets.push_back (preset ("A"));
+    s.presets.push_back (preset (juce::String::fromUTF8 ("デフォルト")));
+    s.currentPreset = 1;
+    s.presetDirty = true;
+    s.miniX = 40;
+    s.miniY = 60;
+    return s;
+}
+
+AppSettings readBack (const AppSettings& s)
+{
+    const auto file = settingsFile();
+    EXPECT_TRUE (SettingsFile::save (*s.toXml(), file).wasOk());
+    const auto loaded = SettingsFile::load (file);
+    EXPECT_NE (loaded.document, nullptr);
+    return AppSettings::fromXml (loaded.document.get());
+}
+}
+
+TEST (SettingsFile, LivesInTheUsersApplicationDataFolder)
+{
+    const auto config = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+    EXPECT_EQ (settingsFile(), config.getChildFile ("Orlenza/settings.xml"));
+    EXPECT_EQ (SettingsFile::formerFile(), config.getChildFile ("Kelvane/settings.xml"));
+    EXPECT_FALSE (settingsFile().getParentDirectory().exists()) << "settingsFile() creates nothing";
+}
+
+TEST (SettingsFile, EveryAttributeAndChildIsWrittenInOrderAndReadBack)
+{
+    const auto original = fullSettings();
+    const auto back = readBack (original);
+
+    EXPECT_FLOAT_EQ (back.inputGainDb, 3.5f);
+    EXPECT_FLOAT_EQ (back.outputGainDb, -7.25f);
+    EXPECT_EQ (back.monitorDevice, original.monitorDevice);
+    EXPECT_TRUE (back.monitorOn);
+    EXPECT_EQ (back.spectrumSource, 1);
+    EXPECT_EQ (back.fftOrder, 12);
+    EXPECT_EQ (back.stableMarginMs, 20);
+    EXPECT_TRUE (back.stableMigrated) << "every save marks the migration as tried";
+    ASSERT_NE (back.deviceSetup, nullptr);
+    EXPECT_TRUE (back.deviceSetup->isEquivalentTo (original.deviceSetup.get(), false));
+    EXPECT_EQ (back.scanPath.value_or ("?"), "/a/vst3;/b/vst3");
+    ASSERT_NE (back.knownPlugins, nullptr);
+    EXPECT_TRUE (back.knownPlugins->isEquivalentTo (original.knownPlugins.get(), false));
+    ASSERT_NE (back.plugins, nullptr);
+    EXPECT_TRUE (back.plugins->isEquivalentTo (original.plugins.get(), false));
+    EXPECT_FALSE (back.miniOnClose);
+    EXPECT_EQ (back.uiScale, 130);
+    EXPECT_TRUE (back.hideCableNotice);
+    ASSERT_EQ (back.presets.size(), 2u);
+    EXPECT_TRUE (back.presets[1]->isEquivalentTo (original.presets[1].get(), false));
+    EXPECT_EQ (back.currentPreset, 1);
+    EXPECT_TRUE (back.presetDirty);
+    EXPECT_EQ (back.miniX, 40);
+    EXPECT_EQ (back.miniY, 60);
+
+    const auto document = juce::parseXML (settingsFile());
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getTagName(), "KELVANE");
+
+    juce::StringArray attributes, children;
+
+    for (int i = 0; i < document->getNumAttributes(); ++i)
+        attributes.add (document->getAttributeName (i));
+
+    for (auto* child : document->getChildIterator())
+        children.add (child->getTagName());
+
+    EXPECT_EQ (attributes.joinIntoString (","),
+               "inputGain,outputGain,monitorDevice,monitorOn,spectrumSource,fftOrder,stableMarginMs,"
+               "stableMigrated,scanPath,miniOnClose,uiScale,hideCableNotice,miniX,miniY");
+    EXPECT_EQ (children.joinIntoString (","), "DEVICESETUP,KNOWNPLUGINS,PLUGINS,PRESETS");
+    EXPECT_TRUE (settingsFile().loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+}
+
+TEST (SettingsFile, OptionalPartsAreLeftOutAndAnEmptyChainStillWritten)
+{
+    AppSettings s;
+    const auto document = s.toXml();
+
+    EXPECT_EQ (document->getChildByName ("DEVICESETUP"), nullptr);
+    EXPECT_EQ (document->getChildByName ("KNOWNPLUGINS"), nullptr);
+    ASSERT_NE (document->getChildByName ("PLUGINS"), nullptr);
+    EXPECT_EQ (document->getChildByName ("PLUGINS")->getNumChildElements(), 0);
+    EXPECT_NE (document->getChildByName ("PRESETS"), nullptr);
+    EXPECT_FALSE (document->hasAttribute ("miniX")) << "an unplaced mini window stores no position";
+    EXPECT_FALSE (document->hasAttribute ("scanPath"));
+
+    s.scanPath = juce::String();
+    EXPECT_TRUE (s.toXml()->hasAttribute ("scanPath")) << "an empty folder list is kept as such";
+}
+
+struct ReadCase
+{
+    const char* attributes;    // on the root element
+    const char* children;      // inside it
+    std::function<bool (const AppSettings&)> holds;
+    const char* what;
+};
+
+TEST (SettingsFile, ReadingAppliesLimitsAndDefaults)
+{
+    const std::vector<ReadCase> cases {
+        { "", "", [] (auto& s) { return s.inputGainDb == 0.0f && s.outputGainDb == 0.0f; }, "gains default to 0 dB" },
+        { "inputGain=\"30\" outputGain=\"-99\"", "", [] (auto& s) { return s.inputGainDb == 24.0f && s.outputGainDb == -24.0f; }, "gains are limited to -24 ... +24" },
+        { "inputGain=\"nan\" outputGain=\"inf\"", "", [] (auto& s) { return s.inputGainDb == 0.0f && s.outputGainDb == 0.0f; }, "gains that are no number read as 0" },
+        { "inputGain=\"-inf\" outputGain=\"1e999\"", "", [] (auto& s) { return s.inputGainDb == 0.0f && s.outputGainDb == 0.0f; }, "infinite gains read as 0" },
+        { "inputGain=\"loud\"", "", [] (auto& s) { return s.inputGainDb == 0.0f; }, "text reads as 0" },
+        { "inputGain=\"-12.5\"", "", [] (auto& s) { return s.inputGainDb == -12.5f; }, "a gain in range is kept" },
+        { "", "", [] (auto& s) { return s.stableMarginMs == 5; }, "margin defaults to 5" },
+        { "stableMarginMs=\"0\"", "", [] (auto& s) { return s.stableMarginMs == 1; }, "margin at least 1" },
+        { "stableMarginMs=\"99\"", "", [] (auto& s) { return s.stableMarginMs == 50; }, "margin at most 50" },
+        { "", "", [] (auto& s) { return s.fftOrder == 11; }, "FFT order defaults to 11" },
+        { "fftOrder=\"9\"", "", [] (auto& s) { return s.fftOrder == 10; }, "FFT order 9 reads as 10" },
+        { "fftOrder=\"13\"", "", [] (auto& s) { return s.fftOrder == 12; }, "FFT order 13 reads as 12" },
+        { "", "", [] (auto& s) { return s.uiScale == 115; }, "scale defaults to 115" },
+        { "uiScale=\"120\"", "", [] (auto& s) { return s.uiScale == 115; }, "scale 120 counts as 115" },
+        { "uiScale=\"100\"", "", [] (auto& s) { return s.uiScale == 100; }, "scale 100 is kept" },
+        { "uiScale=\"130\"", "", [] (auto& s) { return s.uiScale == 130; }, "scale 130 is kept" },
+        { "spectrumSource=\"1\"", "", [] (auto& s) { return s.spectrumSource == 1; }, "source 1 is the output" },
+        { "spectrumSource=\"2\"", "", [] (auto& s) { return s.spectrumSource == 0; }, "any other source is the input" },
+        { "", "", [] (auto& s) { return s.miniOnClose && ! s.hideCableNotice && ! s.monitorOn; }, "switch defaults" },
+        { "miniOnClose=\"0\" hideCableNotice=\"1\" monitorOn=\"1\"", "", [] (auto& s) { return ! s.miniOnClose && s.hideCableNotice && s.monitorOn; }, "switches are read" },
+        { "monitorOn=\"abc\"", "", [] (auto& s) { return ! s.monitorOn; }, "a boolean that is no number is false" },
+        { "", "", [] (auto& s) { return ! s.stableMigrated; }, "a missing migration flag means not yet tried" },
+        { "", "", [] (auto& s) { return ! s.scanPath.has_value(); }, "a missing scan path keeps the defaults" },
+        { "scanPath=\"\"", "", [] (auto& s) { return s.scanPath.has_value() && s.scanPath->isEmpty(); }, "an empty scan path means no folders" },
+        { "", "", [] (auto& s) { return s.miniX == -1 && s.miniY == -1; }, "no mini position" },
+        { "miniX=\"10\"", "", [] (auto& s) { return s.miniX == 10 && s.miniY == 0; }, "miniY defaults to 0 with miniX" },
+        { "miniY=\"10\"", "", [] (auto& s) { return s.miniX == -1 && s.miniY == -1; }, "miniY alone is ignored" },
+        { "", "<PRESETS current=\"7\" dirty=\"1\"><PRESET name=\"a\"/><PRESET name=\"b\"/><PRESET name=\"c\"/></PRESETS>",
+          [] (auto& s) { return s.presets.size() == 3 && s.currentPreset == 2 && s.presetDirty; }, "current 7 of three is the third" },
+        { "", "<PRESETS current=\"-5\" dirty=\"1\"><PRESET name=\"a\"/><PRESET name=\"b\"/></PRESETS>",
+          [] (auto& s) { return s.currentPreset == 0 && ! s.presetDirty; }, "current -5 is the first, not dirty" },
+        { "", "<PRESETS current=\"1\" dirty=\"0\"><PRESET name=\"a\"/><PRESET name=\"b\"/></PRESETS>",
+          [] (auto& s) { return s.currentPreset == 1 && ! s.presetDirty; }, "a clean current preset" },
+        { "", "<PRESETS current=\"0\" dirty=\"1\"/>", [] (auto& s) { return s.presets.empty() && ! s.presetDirty; }, "no presets, nothing dirty" },
+        { "", "<PRESETS><PRESET name=\"a\"/><OTHER/><PRESET name=\"b\"/></PRESETS>",
+          [] (auto& s) { return s.presets.size() == 2 && s.currentPreset == 0; }, "only PRESET children, current defaults to 0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto document = element (juce::String ("<ANYROOT ") + c.attributes + ">" + c.children + "</ANYROOT>");
+        EXPECT_TRUE (c.holds (AppSettings::fromXml (document.get()))) << c.what;
+    }
+
+    const auto defaults = AppSettings::fromXml (nullptr);
+    EXPECT_EQ (defaults.uiScale, 115);
+    EXPECT_TRUE (defaults.presets.empty());
+    EXPECT_EQ (defaults.deviceSetup, nullptr);
+}
+
+TEST (SettingsFile, AGainOutOfRangeIsWrittenBackLimited)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<KELVANE inputGain=\"30\" outputGain=\"nan\"/>");
+
+    const auto back = readBack (AppSettings::fromXml (SettingsFile::load (file).document.get()));
+    EXPECT_EQ (back.inputGainDb, 24.0f);
+    EXPECT_EQ (back.outputGainDb, 0.0f);
+    EXPECT_EQ (juce::parseXML (file)->getDoubleAttribute ("inputGain"), 24.0);
+}
+
+//==============================================================================
+struct MigrationCase
+{
+    bool formerSettings, formerMarker, newExists;
+    bool expectCopied, expectMarker;
+};
+
+TEST (SettingsFile, TheFormerFolderIsCopiedOnceWhenThereIsNoFileYet)
+{
+    const std::vector<MigrationCase> cases {
+        { true,  true,  false, true,  true  },
+        { true,  false, false, true,  false },
+        { true,  true,  true,  false, false },
+        { false, true,  false, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto root = juce::File::createTempFile ("migration");
+        const auto file = root.getChildFile ("Orlenza/settings.xml");
+        const auto former = root.getChildFile ("Kelvane/settings.xml");
+        former.getParentDirectory().createDirectory();
+
+        if (c.formerSettings)
+            former.replaceWithText ("<KELVANE inputGain=\"6\"/>");
+
+        if (c.formerMarker)
+            former.getSiblingFile ("scan_crash.txt").replaceWithText ("/x/Crash.vst3");
+
+        if (c.newExists)
+        {
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText ("<KELVANE inputGain=\"-3\"/>");
+        }
+
+        SettingsFile::migrateFormer (file, former);
+
+        const auto gain = AppSettings::fromXml (SettingsFile::load (file).document.get()).inputGainDb;
+        const auto marker = file.getSiblingFile ("scan_crash.txt");
+
+        const auto expectedGain = c.expectCopied ? 6.0f : (c.newExists ? -3.0f : 0.0f);
+        EXPECT_EQ (gain, expectedGain) << "copied settings are read as the program's own; an existing file stays";
+
+        EXPECT_EQ (marker.existsAsFile(), c.expectMarker);
+
+        if (c.expectMarker)
+        {
+            EXPECT_EQ (marker.loadFileAsString(), "/x/Crash.vst3");
+        }
+
+        EXPECT_EQ (former.existsAsFile(), c.formerSettings) << "the former files stay";
+        root.deleteRecursively();
+    }
+}
+
+//==============================================================================
+TEST (SettingsFile, AnUnreadableFileIsKeptAsideAndReportedOnce)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    const juce::String broken ("<KELVANE inputGain=\"3\"><PRESETS><PRESET name=\"mine\"");
+    file.replaceWithText (broken);
+
+    const auto first = SettingsFile::load (file);
+    EXPECT_EQ (first.document, nullptr);
+    ASSERT_TRUE (first.keptAside.existsAsFile());
+    EXPECT_EQ (first.keptAside.loadFileAsString(), broken);
+    EXPECT_EQ (first.keptAside.getParentDirectory(), file.getParentDirectory());
+    EXPECT_TRUE (first.problemText().contains (first.keptAside.getFullPathName()));
+
+    // The defaults written over it do not touch the kept copy, and the next start is quiet.
+    ASSERT_TRUE (SettingsFile::save (*AppSettings().toXml(), file).wasOk());
+    EXPECT_EQ (first.keptAside.loadFileAsString(), broken);
+
+    const auto second = SettingsFile::load (file);
+    EXPECT_NE (second.document, nullptr);
+    EXPECT_TRUE (second.problemText().isEmpty());
+
+    // A second broken file gets a name of its own.
+    file.replaceWithText ("not xml");
+    const auto third = SettingsFile::load (file);
+    ASSERT_TRUE (third.keptAside.existsAsFile());
+    EXPECT_NE (third.keptAside, first.keptAside);
+    EXPECT_EQ (first.keptAside.loadFileAsString(), broken);
+
+    // Damage that the parser reads past is damage all the same.
+    for (const auto* damaged : { "<KELVANE inputGain=\"3\"", "<KELVANE a=\"&bogus;\"/>", "" })
+    {
+        file.replaceWithText (damaged);
+        const auto loaded = SettingsFile::load (file);
+        EXPECT_EQ (loaded.document, nullptr) << damaged;
+        EXPECT_TRUE (loaded.keptAside.existsAsFile()) << damaged;
+    }
+}
+
+TEST (SettingsFile, NoFileIsNoProblem)
+{
+    const auto loaded = SettingsFile::load (settingsFile());
+    EXPECT_EQ (loaded.document, nullptr);
+    EXPECT_TRUE (loaded.problemText().isEmpty());
+}
+
+TEST (SettingsFile, WritingReplacesTheFileByRenaming)
+{
+    const auto file = settingsFile();
+    ASSERT_TRUE (SettingsFile::save (*element ("<KELVANE inputGain=\"1\"/>"), file).wasOk());
+
+    // A second name for the old file: written in place, it would change too.
+    const auto oldName = file.getSiblingFile ("old-link.xml");
+    ASSERT_EQ (::link (file.getFullPathName().toRawUTF8(), oldName.getFullPathName().toRawUTF8()), 0);
+
+    ASSERT_TRUE (SettingsFile::save (*element ("<KELVANE inputGain=\"2\"/>"), file).wasOk());
+    EXPECT_EQ (juce::parseXML (file)->getIntAttribute ("inputGain"), 2);
+    EXPECT_EQ (juce::parseXML (oldName)->getIntAttribute ("inputGain"), 1);
+
+    oldName.deleteFile();
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1)
+        << "no temporary file is left behind";
+}
+
+TEST (SettingsFile, AFailedWriteIsReported)
+{
+    // The settings file's place is taken by a folder that cannot be replaced.
+    const auto file = settingsFile();
+    file.getChildFile ("keep.txt").create();
+
+    const auto result = SettingsFile::save (*AppSettings().toXml(), file);
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().isNotEmpty());
+    EXPECT_TRUE (file.getChildFile ("keep.txt").existsAsFile());
+
+    // And a folder that cannot be made.
+    const auto blocked = juce::File::createTempFile ("blocker");
+    blocked.create();
+    EXPECT_TRUE (SettingsFile::save (*AppSettings().toXml(), blocked.getChildFile ("Orlenza/settings.xml")).failed());
+    blocked.deleteFile();
+}
+
+//==============================================================================
+TEST (SettingsFile, OnlyTheSharedWasapiTypesMoveToStableMode)
+{
+    const std::vector<std::pair<juce::String, juce::String>> table {
+        { "Windows Audio", stableTypeName },
+        { "Windows Audio (Low Latency Mode)", stableLowLatencyTypeName },
+        { "Windows Audio (Exclusive Mode)", {} },
+        { "DirectSound", {} },
+        { "windows audio", {} },
+        { stableTypeName, {} },
+        { {}, {} },
+    };
+
+    for (const auto& [oldType, newType] : table)
+        EXPECT_EQ (AudioSetup::stableMigrationTarget (oldType), newType) << oldType;
+}
+
+//==============================================================================
+namespace
+{
+std::unique_ptr<juce::XmlElement> sharedSetup (const juce::String& type,
+                                               const juce::String& output = SimulatedAudio::cableInputName)
+{
+    auto xml = std::make_unique<juce::XmlElement> ("DEVICESETUP");
+    xml->setAttribute ("deviceType", type);
+    xml->setAttribute ("audioInputDeviceName", SimulatedAudio::microphoneName);
+    xml->setAttribute ("audioOutputDeviceName", output);
+    xml->setAttribute ("audioDeviceRate", 44100.0);
+    xml->setAttribute ("audioDeviceBufferSize", 512);
+    return xml;
+}
+
+struct SimulatedMachine
+{
+    SimulatedMachine() { SimulatedAudio::setForced (true); }
+    ~SimulatedMachine() { manager.closeAudioDevice(); }
+
+    StableDeviceManager manager;
+};
+}
+
+TEST (SettingsFile, AFirstStartChoosesStableModeAndTheCable)
+{
+    SimulatedMachine machine;
+    AudioSetup::restore (machine.manager, nullptr, false);
+
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), stableTypeName);
+    ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
+
+    const auto state = machine.manager.createStateXml();
+    ASSERT_NE (state, nullptr) << "the choice is the one the next save writes";
+    EXPECT_EQ (state->getStringAttribute ("deviceType"), stableTypeName);
+}
+
+TEST (SettingsFile, AFirstStartWithoutACableKeepsTheManagersOutput)
+{
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, false);
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableOutputName, false);
+    SimulatedMachine machine;
+    AudioSetup::restore (machine.manager, nullptr, false);
+
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), stableTypeName);
+    EXPECT_TRUE (AudioSetup::findCableOutput (machine.manager).isEmpty());
+    ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::headphonesName);
+}
+
+TEST (SettingsFile, AnOlderSharedSetupMovesToStableModeWithItsDevices)
+{
+    for (const auto& [oldType, newType] : { std::pair { PlatformAudio::sharedTypeName, stableTypeName },
+                                            std::pair { PlatformAudio::lowLatencyTypeName, stableLowLatencyTypeName } })
+    {
+        SimulatedMachine machine;
+        const auto saved = sharedSetup (oldType);
+        AudioSetup::restore (machine.manager, saved.get(), true);
+
+        EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), newType);
+        ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
+        const auto setup = machine.manager.getAudioDeviceSetup();
+        EXPECT_EQ (setup.inputDeviceName, SimulatedAudio::microphoneName);
+        EXPECT_EQ (setup.outputDeviceName, SimulatedAudio::cableInputName);
+        EXPECT_EQ (setup.sampleRate, 44100.0);
+        EXPECT_EQ (setup.bufferSize, 512);
+        EXPECT_EQ (machine.manager.createStateXml()->getStringAttribute ("deviceType"), newType);
+    }
+}
+
+TEST (SettingsFile, TheMigrationIsTriedOnlyOnce)
+{
+    SimulatedMachine machine;
+    const auto saved = sharedSetup (PlatformAudio::sharedTypeName);
+    AudioSetup::restore (machine.manager, saved.get(), false);
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), PlatformAudio::sharedTypeName);
+
+    // The flag is what decides, and every save writes it.
+    auto document = juce::parseXML ("<KELVANE/>");
+    EXPECT_FALSE (AppSettings::fromXml (document.get()).stableMigrated);
+    EXPECT_TRUE (AppSettings::fromXml (AppSettings::fromXml (document.get()).toXml().get()).stableMigrated);
+}
+
+TEST (SettingsFile, AStableSetupThatDoesNotOpenIsUndone)
+{
+    SimulatedMachine machine;
+    const auto saved = sharedSetup (PlatformAudio::sharedTypeName, SimulatedAudio::headphonesName);
+    machine.manager.initialise (1, 2, saved.get(), true);
+    ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
+
+    // The headphones are taken now: neither the stable type nor the old setup opens them,
+    // while the stable type's own default devices would.
+    SimulatedAudio::setOpenFailure (SimulatedAudio::headphonesName, "busy");
+    AudioSetup::migrateToStable (machine.manager, *saved);
+
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), PlatformAudio::sharedTypeName);
+    const auto state = machine.manager.createStateXml();
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("deviceType"), PlatformAudio::sharedTypeName);
+    EXPECT_EQ (state->getStringAttribute ("audioOutputDeviceName"), SimulatedAudio::headphonesName)
+        << "the next save keeps the user's devices, not the stable type's defaults";
+
+    SimulatedAudio::setOpenFailure (SimulatedAudio::headphonesName, {});
+}

@@ -1,0 +1,105 @@
+// The program as the user starts it: one instance per user, a second start that only brings
+// the first one forward, starting hidden at logon, and quitting when the session ends.
+
+#include "AppProcess.h"
+
+#include "app/SettingsFile.h"
+#include "engine/StableDeviceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace
+{
+constexpr int startTimeoutMs = 20000;
+
+bool hasVisibleWindow (AppProcess& app)
+{
+    return ! app.mainWindows (true).isEmpty();
+}
+
+/** Quits the way the session does and expects a clean end. */
+void endBySignal (AppProcess& app, int signal = SIGTERM)
+{
+    app.terminate (signal);
+    EXPECT_EQ (app.waitForExit (10000), 0) << "the signal ends the program through its normal shutdown";
+}
+}
+
+TEST (SingleInstance, ASecondStartBringsTheFirstWindowForwardAndWritesNothing)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("<KELVANE inputGain=\"2.5\" miniOnClose=\"0\"/>"));
+
+    AppProcess first ({ "--autostart" });
+    ASSERT_TRUE (first.waitForMainWindow (startTimeoutMs));
+    juce::Thread::sleep (500);
+    ASSERT_FALSE (hasVisibleWindow (first)) << "started hidden, as at logon";
+
+    const auto before = file.loadFileAsString();
+    const auto modified = file.getLastModificationTime();
+    const auto folderBefore = file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true).size();
+
+    AppProcess second;
+    EXPECT_EQ (second.waitForExit (startTimeoutMs), 0) << "the second start ends by itself";
+    EXPECT_TRUE (waitUntil (5000, [&] { return hasVisibleWindow (first); }))
+        << "the running instance shows its main window";
+    EXPECT_TRUE (second.mainWindows (false).isEmpty());
+
+    EXPECT_EQ (file.loadFileAsString(), before) << "the second start leaves the settings file alone";
+    EXPECT_EQ (file.getLastModificationTime(), modified);
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true).size(), folderBefore);
+    EXPECT_TRUE (first.isRunning());
+
+    endBySignal (first);
+}
+
+TEST (SingleInstance, OnlyTheExactAutostartOptionStartsHidden)
+{
+    struct Case { juce::StringArray arguments; bool visible; };
+    const std::vector<Case> cases {
+        { { "--autostart" }, false },
+        { { "--other", "--autostart" }, false },
+        { { "--AUTOSTART" }, true },
+        { {}, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        AppProcess app (c.arguments);
+        ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs)) << c.arguments.joinIntoString (" ");
+
+        if (c.visible)
+            EXPECT_TRUE (waitUntil (5000, [&] { return hasVisibleWindow (app); })) << c.arguments.joinIntoString (" ");
+        else
+            EXPECT_FALSE (waitUntil (1000, [&] { return hasVisibleWindow (app); })) << c.arguments.joinIntoString (" ");
+
+        endBySignal (app);
+    }
+}
+
+TEST (SingleInstance, AFreshHomeQuitsOnSigtermWithAStableModeSettingsFile)
+{
+    const auto file = settingsFile();
+
+    // The session's end, and Ctrl+C in a terminal.
+    for (const auto signal : { SIGTERM, SIGINT })
+    {
+        file.getParentDirectory().deleteRecursively();
+
+        AppProcess app;
+        ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs));
+        ASSERT_TRUE (waitUntil (5000, [&] { return hasVisibleWindow (app); }));
+        endBySignal (app, signal);
+
+        const auto document = juce::parseXML (file);
+        ASSERT_NE (document, nullptr) << "a readable settings file is left";
+        const auto* devices = document->getChildByName ("DEVICESETUP");
+        ASSERT_NE (devices, nullptr);
+        const auto type = devices->getStringAttribute ("deviceType");
+        EXPECT_TRUE (type == stableTypeName || type == stableLowLatencyTypeName) << type;
+        EXPECT_EQ (document->getIntAttribute ("stableMigrated"), 1);
+    }
+}

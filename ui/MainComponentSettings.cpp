@@ -1,0 +1,89 @@
+// What the settings file restores into the main component at start-up.
+
+#include "ui/MainComponent.h"
+
+#include "app/AppSettings.h"
+#include "app/UiScale.h"
+
+namespace
+{
+/** A preset of the live chain and gains. */
+std::unique_ptr<juce::XmlElement> livePreset (AudioEngine& engine, const juce::String& name)
+{
+    auto preset = std::make_unique<juce::XmlElement> ("PRESET");
+    preset->setAttribute ("name", name);
+    preset->setAttribute ("inputGain", (double) engine.inputGainDb.load());
+    preset->setAttribute ("outputGain", (double) engine.outputGainDb.load());
+    engine.saveChainToXml (*preset);
+    return preset;
+}
+
+juce::String snapshotOf (const juce::XmlElement& preset)
+{
+    return preset.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+}
+
+void MainComponent::loadFromSettings (const juce::XmlElement* document)
+{
+    if (document != nullptr)
+    {
+        const auto settings = AppSettings::fromXml (document);
+
+        if (auto* chain = document->getChildByName ("PLUGINS"))
+        {
+            const auto failed = engine.loadChainFromXml (*chain);
+
+            if (! failed.isEmpty())
+                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza",
+                                                        juce::String::fromUTF8 ("次のプラグインを読み込めませんでした:\n")
+                                                            + failed.joinIntoString ("\n"));
+        }
+
+        inputGainSlider.setValue (settings.inputGainDb, juce::sendNotificationSync);
+        outputGainSlider.setValue (settings.outputGainDb, juce::sendNotificationSync);
+        engine.inputGainDb = settings.inputGainDb;
+        engine.outputGainDb = settings.outputGainDb;
+
+        for (const auto& preset : settings.presets)
+            presets.add (new juce::XmlElement (*preset));
+
+        currentPreset = settings.currentPreset;
+
+        if (settings.presetDirty)
+        {
+            savedSnapshot = snapshotOf (*presets[currentPreset]);
+            presetDirty = true;
+        }
+
+        miniOnCloseSwitch.setToggleState (settings.miniOnClose, juce::dontSendNotification);
+        cableNoticeSwitch.setToggleState (! settings.hideCableNotice, juce::dontSendNotification);
+    }
+
+    if (presets.isEmpty())
+    {
+        presets.add (livePreset (engine, juce::String::fromUTF8 ("デフォルト")).release());
+        currentPreset = 0;
+    }
+
+    if (! juce::isPositiveAndBelow (currentPreset, presets.size()))
+        currentPreset = 0;
+
+    // The snapshot is the live state as just loaded, so a file saved without the unsaved
+    // mark starts clean even when its chain and its current preset differ.
+    if (! presetDirty)
+        savedSnapshot = snapshotOf (*livePreset (engine, presets[currentPreset]->getStringAttribute ("name")));
+}
+
+void MainComponent::updateScaleNote()
+{
+    if (uiScaleBox.indexOfItemId (requestedUiScale) >= 0)
+        uiScaleBox.setSelectedId (requestedUiScale, juce::dontSendNotification);
+}
+
+void MainComponent::checkVbCable (bool force)
+{
+    // The notice and its two tests belong to the audio settings page; until that page has
+    // them there is nothing to show.
+    juce::ignoreUnused (force);
+}
