@@ -16,6 +16,7 @@
 #include "platform/PlatformSingleInstance.h"
 #include "ui/MainComponent.h"
 #include "ui/PageScreenshots.h"
+#include "platform/PlatformLocale.h"
 
 #include <iostream>
 
@@ -71,6 +72,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     }
 
     singleInstance->onAnotherInstance = [this] (const juce::String& other) { anotherInstanceStarted (other); };
+    PlatformLocale::enableUnicodeCaseMapping();
     quitSignals = std::make_unique<PlatformQuitSignals> ([this] { systemRequestedQuit(); });
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
