@@ -205,6 +205,10 @@ TEST (StableDevice, MissingInputChannelsFeedFromChannelZeroOrSilence)
     Rig rig (inConfig);
     rig.openAndStart (48000.0, 480, 2);
 
+    // Stale samples where the blocks land show a write that leaves its channel untouched.
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (rig.device->fifoBuffer.getWritePointer (c), 9.0f, 16);
+
     std::vector<float> first (4, 0.75f);
     const float* withNull[] { first.data(), nullptr };
     rig.in->callback->audioDeviceIOCallbackWithContext (withNull, 2, nullptr, 0, 4, noContext);
@@ -212,11 +216,8 @@ TEST (StableDevice, MissingInputChannelsFeedFromChannelZeroOrSilence)
     rig.in->callback->audioDeviceIOCallbackWithContext (nullptr, 0, nullptr, 0, 4, noContext);
 
     for (int c = 0; c < 2; ++c)
-    {
-        EXPECT_EQ (rig.device->fifoBuffer.getSample (c, 1), 0.75f);
-        EXPECT_EQ (rig.device->fifoBuffer.getSample (c, 5), 0.75f);
-        EXPECT_EQ (rig.device->fifoBuffer.getSample (c, 9), 0.0f);
-    }
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ (rig.device->fifoBuffer.getSample (c, i), i < 8 ? 0.75f : 0.0f) << c << "/" << i;
 
     EXPECT_EQ (rig.device->fifo.getNumReady(), 12);
 }
@@ -327,10 +328,32 @@ TEST (StableDevice, AFullFifoDropsTheWholeInputBlock)
 
 TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
 {
-    Rig rig;
-    rig.openAndStart (4000.0, 480);
-    rig.pull();
-    EXPECT_EQ (stableTargetSamples.load(), 480 + 480 + 40);
+    // At 8000 Hz: T = 480 + 480 + 40, the threshold T + 4 × 960 + 400 = 5240, α = 0.12 and
+    // 2 samples above T are 250 ppm; the reported 4000 Hz would give 980, 5020, 0.24 and 500.
+    {
+        Rig rig;
+        rig.openAndStart (4000.0, 480);
+        rig.pull();
+        EXPECT_EQ (stableTargetSamples.load(), 1000);
+    }
+
+    const struct { int fill; double smoothed; int overflows; double smoothedAfter; float ppm; } cases[] {
+        { 5240, 1000.0, 0, 1000.0 + 4240.0 * 0.12, 500.0f },
+        { 5241, 1000.0, 1, 1000.0, 0.0f },
+        { 1100, 1000.0, 0, 1012.0, 500.0f },
+        { 1002, 1002.0, 0, 1002.0, 250.0f },
+    };
+
+    for (auto c : cases)
+    {
+        Rig rig;
+        rig.openAndStart (4000.0, 480);
+        rig.runningWith (c.fill, c.smoothed);
+        rig.pull();
+        EXPECT_EQ (rig.device->overflows.load(), c.overflows) << c.fill;
+        EXPECT_NEAR (rig.device->smoothedFill, c.smoothedAfter, 1.0e-9) << c.fill;
+        EXPECT_NEAR (stableDriftPpm.load(), c.ppm, 1.0e-3f) << c.fill;
+    }
 }
 
 TEST (StableDevice, MarginChangesTakeEffectAtTheNextBlock)
