@@ -39,6 +39,12 @@ void useOwnHome()
     unsetenv ("XDG_CONFIG_HOME");
     unsetenv ("XDG_DATA_HOME");
 }
+
+// A drift set in the shell for the app would override the clock offsets the tests set.
+void useOwnAudioSettings()
+{
+    unsetenv ("ORLENZA_SIMULATED_DRIFT_PPM");
+}
 }
 
 int main (int argc, char** argv)
@@ -50,6 +56,7 @@ int main (int argc, char** argv)
         return RUN_ALL_TESTS();
 
     useOwnHome();
+    useOwnAudioSettings();
     PlatformLocale::enableUnicodeCaseMapping();
     const juce::ScopedJuceInitialiser_GUI framework;
     const auto result = RUN_ALL_TESTS();
