@@ -179,3 +179,37 @@ TEST (AppIcon, LargeFormsHaveTheDarkRimUnderThePulse)
     EXPECT_GT (rimPixels (256), 20);
     EXPECT_EQ (rimPixels (16), 0);
 }
+
+TEST (AppIcon, MicrophoneStrokeFollowsTheSizeClass)
+{
+    // The stem is a vertical stroke alone on its rows between the holder and the foot, so the
+    // summed coverage across such a row is the microphone's line width. Only sizes where a
+    // whole pixel row fits between the two are measured.
+    auto stemWidth = [] (int size)
+    {
+        const auto s = (float) size;
+        const auto small = size <= 18;
+        const auto image = AppIcon::render (size);
+
+        const auto holderBottom = (small ? 0.69f : 0.71f) * s;
+        const auto foot = (small ? 0.86f : 0.82f) * s;
+        const auto row = (int) std::floor ((holderBottom + foot) / 2.0f);
+
+        const auto plate = (float) image.getPixelAt (juce::roundToInt (0.3f * s), row).getRed();
+        const auto mic = (float) juce::Colour (0xffe9f2ff).getRed();
+        auto covered = 0.0f;
+
+        for (int x = juce::roundToInt (0.35f * s); x <= juce::roundToInt (0.65f * s); ++x)
+            covered += ((float) image.getPixelAt (x, row).getRed() - plate) / (mic - plate);
+
+        return covered;
+    };
+
+    struct Case { int size; float width; };
+    const Case cases[] {
+        { 16, 1.52f }, { 32, 2.24f }, { 33, 1.65f }, { 64, 3.2f }, { 256, 12.8f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (stemWidth (c.size), c.width, 0.2f) << c.size;
+}

@@ -16,6 +16,8 @@ struct MainWindowLayout : public WithLookAndFeel
     MainWindowLayout()
     {
         main = std::make_unique<MainComponent> (engine);
+        timerWasRunning = main->isTimerRunning();
+        timerIntervalAtStart = main->getTimerInterval();
         // The tests drive the timer themselves, tick by tick.
         main->stopTimer();
         main->onSettingsChanged = [this] { saves.push_back (main->tickCount); };
@@ -36,6 +38,8 @@ struct MainWindowLayout : public WithLookAndFeel
     AudioEngine engine;
     std::unique_ptr<MainComponent> main;
     std::vector<int> saves;
+    bool timerWasRunning = false;
+    int timerIntervalAtStart = 0;
 };
 
 using R = juce::Rectangle<int>;
@@ -312,6 +316,50 @@ TEST_F (MainWindowLayout, TimerCadence)
     engine.recording = false;
     tick();
     EXPECT_EQ (main->statusBar.stateText, utf8 ("稼働中（エフェクトなし）"));
+}
+
+TEST_F (MainWindowLayout, TimerStartsAtThirtyHertz)
+{
+    EXPECT_TRUE (timerWasRunning);
+    EXPECT_EQ (timerIntervalAtStart, 33);
+}
+
+TEST_F (MainWindowLayout, SpectrumAndCardsRestWhileTheWindowIsHidden)
+{
+    // The program sits in the tray most of its life: the dashboard is the current page, but
+    // the component is in no window, so the per-tick spectrum and card work must not run.
+    auto* card = main->cardStrip.cards.add (new EffectCard());
+    card->slot = std::make_shared<PluginSlot>();
+
+    engine.bypassAll = true;
+    engine.sampleRate = 44100.0;
+
+    ASSERT_EQ (main->currentPage, 0);
+    ASSERT_FALSE (main->isShowing());
+    tick (30);
+
+    EXPECT_EQ (main->spectrum.sampleRate, 48000.0);
+    EXPECT_FALSE (card->allOff);
+    // The steps that do run while hidden still follow the engine.
+    EXPECT_TRUE (main->bypassAllSwitch.getToggleState());
+
+    engine.bypassAll = false;
+}
+
+TEST_F (MainWindowLayout, PlaybackThatEndsByItselfUpdatesTheStatusAtTheNextTick)
+{
+    openSilentDevice (engine.deviceManager, "CABLE Input (VB-Audio Virtual Cable)");
+    main->updateStatus();
+
+    engine.playing = true;
+    tick();
+    EXPECT_EQ (main->statusBar.stateText, utf8 ("試し録りを再生中（モニターだけで再生・配信はいつもどおり）"));
+    EXPECT_TRUE (main->lastPlaying);
+
+    engine.playing = false;
+    tick();
+    EXPECT_EQ (main->statusBar.stateText, utf8 ("稼働中（エフェクトなし）"));
+    EXPECT_FALSE (main->lastPlaying);
 }
 
 TEST_F (MainWindowLayout, ClonedChainIsReleasedEveryFifteenTicksWhenIdle)
