@@ -115,16 +115,19 @@ TEST_F (EngineChain, PlugInWiderThanTheWorkBufferIsRefused)
 
 TEST_F (EngineChain, UnknownDescriptionReportsTheFrameworksTextOrOurs)
 {
+    // The framework's own text reaches the user as it is.
+    const juce::String frameworkText ("No compatible plug-in format exists for this plug-in");
+
     juce::PluginDescription missing = gain;
     missing.fileOrIdentifier = "/nonexistent/Nothing.vst3";
     juce::String error;
     EXPECT_EQ (engine.createSlot (missing, nullptr, false, error), nullptr);
-    EXPECT_FALSE (error.isEmpty());
+    EXPECT_EQ (error, frameworkText);
 
     juce::PluginDescription noFormat;
     error.clear();
     EXPECT_EQ (engine.createSlot (noFormat, nullptr, false, error), nullptr);
-    EXPECT_FALSE (error.isEmpty());
+    EXPECT_EQ (error, frameworkText);
 }
 
 //==============================================================================
