@@ -2,6 +2,8 @@
 
 #include "support/TestSupport.h"
 
+#include <cstdlib>
+
 namespace
 {
 juce::PluginDescription describe (const juce::String& manufacturer, const juce::String& name,
@@ -129,4 +131,28 @@ TEST (EffectList, DefaultScanFolders)
     EXPECT_EQ (folders.indexOf ("/usr/Common Files/VST3"), folders.size() - 2);
 
     EXPECT_EQ (engine.scanPath.toString(), path.toString());
+}
+
+TEST (EffectList, FormatFoldersUnderAnX86PathAreLeftOut)
+{
+    // The format lists a folder below the home folder, so a home whose path holds "(x86)"
+    // stands in for the 32-bit program-files folder that the format lists on Windows.
+    const auto ownHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto x86Home = juce::File ("/tmp/Program Files (x86)/home");
+    setenv ("HOME", x86Home.getFullPathName().toRawUTF8(), 1);
+
+    AudioEngine engine;
+    const auto path = engine.getDefaultVst3Paths();
+    setenv ("HOME", ownHome.toRawUTF8(), 1);
+
+    juce::StringArray folders;
+
+    for (int i = 0; i < path.getNumPaths(); ++i)
+        folders.add (path[i].getFullPathName());
+
+    EXPECT_FALSE (folders.contains (x86Home.getChildFile (".vst3").getFullPathName())) << folders.joinIntoString (";");
+    EXPECT_TRUE (folders.contains ("/usr/lib/vst3")) << folders.joinIntoString (";");
+
+    // The two fixed folders are added as they are, wherever they lie.
+    EXPECT_EQ (folders[folders.size() - 1], x86Home.getChildFile (".local/share/Programs/Common/VST3").getFullPathName());
 }

@@ -61,7 +61,9 @@ TEST_F (EngineChain, MoveSlotTable)
         std::vector<std::shared_ptr<PluginSlot>> chain (std::begin (abc), std::end (abc));
         engine.setChain (chain);
 
-        const auto before = engine.activeSlots;
+        // A publication swaps in another vector's storage; a move that changes nothing
+        // must leave the audio thread's chain as it was.
+        const auto* storageBefore = engine.activeSlots.data();
         engine.moveSlot (c.from, c.to);
 
         std::string order, active;
@@ -70,6 +72,8 @@ TEST_F (EngineChain, MoveSlotTable)
 
         EXPECT_EQ (order, c.expected) << c.from << " -> " << c.to;
         EXPECT_EQ (active, c.expected) << "audio thread's copy";
+        EXPECT_EQ (engine.activeSlots.data() != storageBefore, order != "ABC")
+            << c.from << " -> " << c.to << ": published only when the order changes";
     }
 }
 
@@ -111,16 +115,19 @@ TEST_F (EngineChain, PlugInWiderThanTheWorkBufferIsRefused)
 
 TEST_F (EngineChain, UnknownDescriptionReportsTheFrameworksTextOrOurs)
 {
+    // The framework's own text reaches the user as it is.
+    const juce::String frameworkText ("No compatible plug-in format exists for this plug-in");
+
     juce::PluginDescription missing = gain;
     missing.fileOrIdentifier = "/nonexistent/Nothing.vst3";
     juce::String error;
     EXPECT_EQ (engine.createSlot (missing, nullptr, false, error), nullptr);
-    EXPECT_FALSE (error.isEmpty());
+    EXPECT_EQ (error, frameworkText);
 
     juce::PluginDescription noFormat;
     error.clear();
     EXPECT_EQ (engine.createSlot (noFormat, nullptr, false, error), nullptr);
-    EXPECT_FALSE (error.isEmpty());
+    EXPECT_EQ (error, frameworkText);
 }
 
 //==============================================================================
