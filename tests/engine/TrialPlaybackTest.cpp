@@ -236,8 +236,14 @@ TEST_P (TrialDeviceRestart, WarmsUpAgainOrForgetsTheTake)
     LoopRig rig;
     runUntilPhase (rig, 3);
 
-    rig.startDevice (c.newRate, 512);
+    rig.startDevice (c.newRate, 1024);
     EXPECT_EQ (rig.engine.playbackPhase.load(), c.expectedPhase);
+
+    // The clones are prepared again together with the chain, for the new rate and block.
+    ASSERT_EQ (rig.engine.activeShadowPairs.size(), 1u);
+    auto& clone = *rig.engine.activeShadowPairs.front().clone->instance;
+    EXPECT_EQ (clone.getSampleRate(), c.newRate);
+    EXPECT_EQ (clone.getBlockSize(), 1024);
     EXPECT_EQ (rig.engine.takeLength.load() > 0, c.takeKept);
     EXPECT_EQ (rig.engine.playing.load(), c.takeKept);
 
