@@ -258,6 +258,28 @@ INSTANTIATE_TEST_SUITE_P (Cases, TrialDeviceRestart,
                                              RestartCase { "OtherRate", 44100.0, 0, false }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+// Without any clone to carry the live voice the loop never becomes active.
+TEST (ShadowChain, EmptyChainNeverPlaysTheTake)
+{
+    TrialRig rig;
+    rig.startDevice (48000.0, 512);
+    rig.engine.monitorOn = true;
+    rig.record (10, ramp);
+
+    ASSERT_TRUE (rig.engine.startLoop().isEmpty());
+    ASSERT_TRUE (rig.engine.activeShadowPairs.empty());
+
+    for (int b = 0; b < 60; ++b)
+    {
+        rig.run ([] (int) { return 0.7f; });
+        ASSERT_EQ (rig.engine.playbackPhase.load(), 0) << b;
+    }
+
+    EXPECT_TRUE (rig.engine.playing.load());
+    expectAll (rig.left, 0.7f);
+    expectAll (rig.monitorLeft, 0.7f);
+}
+
 //==============================================================================
 TEST (ShadowChain, ClonesFollowTheirSourcesBypassAndParameters)
 {
