@@ -218,6 +218,53 @@ TEST (TrialPlayback, StartingARecordingEndsTheLoopThroughTheTail)
     EXPECT_TRUE (rig.engine.recording.load());
 }
 
+// The tail runs the main chain on silence, unheard, so that what the take left in it has died
+// away before the live voice comes back to it: an echo of the take must not reach the output.
+TEST (TrialPlayback, TailLetsTheMainChainsEchoOfTheTakeDieUnheard)
+{
+    TrialRig rig;
+    rig.startDevice (48000.0, 512);
+    {
+        std::vector<std::shared_ptr<PluginSlot>> chain {
+            testing_support::makeSlot (rig.engine, testing_support::scanZam (rig.engine, "ZamDelay"))
+        };
+        rig.engine.setChain (chain);
+    }
+
+    const auto tone = [] (int k) { return 0.5f * std::sin ((float) k * 0.06f); };
+    rig.record (10, tone);
+    ASSERT_TRUE (rig.engine.startLoop().isEmpty());
+    runUntilPhase (rig, 3);
+
+    // Long enough for the delay line to be full of the take.
+    for (int b = 0; b < 30; ++b)
+        rig.runSilence();
+
+    rig.engine.stopLoop();
+    float peak = 0.0f;
+
+    for (int b = 0; b < 250 && rig.engine.playbackPhase.load() != 0; ++b)
+    {
+        rig.runSilence();
+
+        if (rig.engine.playbackPhase.load() != 4)
+            for (auto x : rig.left)
+                peak = juce::jmax (peak, std::abs (x));
+    }
+
+    ASSERT_EQ (rig.engine.playbackPhase.load(), 0);
+
+    for (int b = 0; b < 30; ++b)
+    {
+        rig.runSilence();
+
+        for (auto x : rig.left)
+            peak = juce::jmax (peak, std::abs (x));
+    }
+
+    EXPECT_LT (peak, 1.0e-4f);
+}
+
 struct RestartCase
 {
     const char* name;
