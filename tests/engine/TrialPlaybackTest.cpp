@@ -265,6 +265,55 @@ TEST (TrialPlayback, TailLetsTheMainChainsEchoOfTheTakeDieUnheard)
     EXPECT_LT (peak, 1.0e-4f);
 }
 
+// The clones warm up on the live voice before they are heard, so that the output does not
+// notice the change of chains: it stays what the main chain alone would have made of the
+// voice, here compared with an engine that plays no trial at all.
+TEST (TrialPlayback, WarmedUpClonesTakeOverTheVoiceUnnoticed)
+{
+    TrialRig rig, reference;
+
+    for (auto* r : { &rig, &reference })
+    {
+        r->startDevice (48000.0, 512);
+        std::vector<std::shared_ptr<PluginSlot>> chain {
+            testing_support::makeSlot (r->engine, testing_support::scanZam (r->engine, "ZamDelay"))
+        };
+        r->engine.setChain (chain);
+    }
+
+    int block = 0;
+    float worst = 0.0f;
+
+    const auto runBoth = [&]
+    {
+        const auto voice = [b = block] (int i) { return 0.5f * std::sin ((float) (b * 512 + i) * 0.03f); };
+        rig.run (voice);
+        reference.run (voice);
+        ++block;
+
+        for (size_t i = 0; i < rig.left.size(); ++i)
+            worst = juce::jmax (worst, std::abs (rig.left[i] - reference.left[i]));
+    };
+
+    rig.engine.startRecording();
+
+    for (int b = 0; b < 10; ++b)
+        runBoth();
+
+    rig.engine.stopRecording();
+    ASSERT_TRUE (rig.engine.startLoop().isEmpty());
+
+    while (rig.engine.playbackPhase.load() != 3 && block < 100)
+        runBoth();
+
+    ASSERT_EQ (rig.engine.playbackPhase.load(), 3);
+
+    for (int b = 0; b < 30; ++b)
+        runBoth();
+
+    EXPECT_LT (worst, 1.0e-4f);
+}
+
 struct RestartCase
 {
     const char* name;
