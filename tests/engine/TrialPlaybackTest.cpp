@@ -218,6 +218,102 @@ TEST (TrialPlayback, StartingARecordingEndsTheLoopThroughTheTail)
     EXPECT_TRUE (rig.engine.recording.load());
 }
 
+// The tail runs the main chain on silence, unheard, so that what the take left in it has died
+// away before the live voice comes back to it: an echo of the take must not reach the output.
+TEST (TrialPlayback, TailLetsTheMainChainsEchoOfTheTakeDieUnheard)
+{
+    TrialRig rig;
+    rig.startDevice (48000.0, 512);
+    {
+        std::vector<std::shared_ptr<PluginSlot>> chain {
+            testing_support::makeSlot (rig.engine, testing_support::scanZam (rig.engine, "ZamDelay"))
+        };
+        rig.engine.setChain (chain);
+    }
+
+    const auto tone = [] (int k) { return 0.5f * std::sin ((float) k * 0.06f); };
+    rig.record (10, tone);
+    ASSERT_TRUE (rig.engine.startLoop().isEmpty());
+    runUntilPhase (rig, 3);
+
+    // Long enough for the delay line to be full of the take.
+    for (int b = 0; b < 30; ++b)
+        rig.runSilence();
+
+    rig.engine.stopLoop();
+    float peak = 0.0f;
+
+    for (int b = 0; b < 250 && rig.engine.playbackPhase.load() != 0; ++b)
+    {
+        rig.runSilence();
+
+        if (rig.engine.playbackPhase.load() != 4)
+            for (auto x : rig.left)
+                peak = juce::jmax (peak, std::abs (x));
+    }
+
+    ASSERT_EQ (rig.engine.playbackPhase.load(), 0);
+
+    for (int b = 0; b < 30; ++b)
+    {
+        rig.runSilence();
+
+        for (auto x : rig.left)
+            peak = juce::jmax (peak, std::abs (x));
+    }
+
+    EXPECT_LT (peak, 1.0e-4f);
+}
+
+// The clones warm up on the live voice before they are heard, so that the output does not
+// notice the change of chains: it stays what the main chain alone would have made of the
+// voice, here compared with an engine that plays no trial at all.
+TEST (TrialPlayback, WarmedUpClonesTakeOverTheVoiceUnnoticed)
+{
+    TrialRig rig, reference;
+
+    for (auto* r : { &rig, &reference })
+    {
+        r->startDevice (48000.0, 512);
+        std::vector<std::shared_ptr<PluginSlot>> chain {
+            testing_support::makeSlot (r->engine, testing_support::scanZam (r->engine, "ZamDelay"))
+        };
+        r->engine.setChain (chain);
+    }
+
+    int block = 0;
+    float worst = 0.0f;
+
+    const auto runBoth = [&]
+    {
+        const auto voice = [b = block] (int i) { return 0.5f * std::sin ((float) (b * 512 + i) * 0.03f); };
+        rig.run (voice);
+        reference.run (voice);
+        ++block;
+
+        for (size_t i = 0; i < rig.left.size(); ++i)
+            worst = juce::jmax (worst, std::abs (rig.left[i] - reference.left[i]));
+    };
+
+    rig.engine.startRecording();
+
+    for (int b = 0; b < 10; ++b)
+        runBoth();
+
+    rig.engine.stopRecording();
+    ASSERT_TRUE (rig.engine.startLoop().isEmpty());
+
+    while (rig.engine.playbackPhase.load() != 3 && block < 100)
+        runBoth();
+
+    ASSERT_EQ (rig.engine.playbackPhase.load(), 3);
+
+    for (int b = 0; b < 30; ++b)
+        runBoth();
+
+    EXPECT_LT (worst, 1.0e-4f);
+}
+
 struct RestartCase
 {
     const char* name;
@@ -236,8 +332,14 @@ TEST_P (TrialDeviceRestart, WarmsUpAgainOrForgetsTheTake)
     LoopRig rig;
     runUntilPhase (rig, 3);
 
-    rig.startDevice (c.newRate, 512);
+    rig.startDevice (c.newRate, 1024);
     EXPECT_EQ (rig.engine.playbackPhase.load(), c.expectedPhase);
+
+    // The clones are prepared again together with the chain, for the new rate and block.
+    ASSERT_EQ (rig.engine.activeShadowPairs.size(), 1u);
+    auto& clone = *rig.engine.activeShadowPairs.front().clone->instance;
+    EXPECT_EQ (clone.getSampleRate(), c.newRate);
+    EXPECT_EQ (clone.getBlockSize(), 1024);
     EXPECT_EQ (rig.engine.takeLength.load() > 0, c.takeKept);
     EXPECT_EQ (rig.engine.playing.load(), c.takeKept);
 
@@ -251,6 +353,28 @@ INSTANTIATE_TEST_SUITE_P (Cases, TrialDeviceRestart,
                                              RestartCase { "WithinOneHertz", 48000.5, 1, true },
                                              RestartCase { "OtherRate", 44100.0, 0, false }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// Without any clone to carry the live voice the loop never becomes active.
+TEST (ShadowChain, EmptyChainNeverPlaysTheTake)
+{
+    TrialRig rig;
+    rig.startDevice (48000.0, 512);
+    rig.engine.monitorOn = true;
+    rig.record (10, ramp);
+
+    ASSERT_TRUE (rig.engine.startLoop().isEmpty());
+    ASSERT_TRUE (rig.engine.activeShadowPairs.empty());
+
+    for (int b = 0; b < 60; ++b)
+    {
+        rig.run ([] (int) { return 0.7f; });
+        ASSERT_EQ (rig.engine.playbackPhase.load(), 0) << b;
+    }
+
+    EXPECT_TRUE (rig.engine.playing.load());
+    expectAll (rig.left, 0.7f);
+    expectAll (rig.monitorLeft, 0.7f);
+}
 
 //==============================================================================
 TEST (ShadowChain, ClonesFollowTheirSourcesBypassAndParameters)
