@@ -5,6 +5,7 @@
 
 #include "app/SettingsFile.h"
 #include "engine/StableDeviceManager.h"
+#include "platform/SimulatedAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +99,10 @@ TEST (SingleInstance, AFreshHomeQuitsOnSigtermWithAStableModeSettingsFile)
         ASSERT_NE (document, nullptr) << "a readable settings file is left";
         const auto* devices = document->getChildByName ("DEVICESETUP");
         ASSERT_NE (devices, nullptr);
-        const auto type = devices->getStringAttribute ("deviceType");
-        EXPECT_TRUE (type == stableTypeName || type == stableLowLatencyTypeName) << type;
+        EXPECT_EQ (devices->getStringAttribute ("deviceType"), stableTypeName)
+            << "a first start runs the plain stable mode";
+        EXPECT_EQ (devices->getStringAttribute ("audioOutputDeviceName"), SimulatedAudio::cableInputName)
+            << "on the first output that is a cable";
         EXPECT_EQ (document->getIntAttribute ("stableMigrated"), 1);
     }
 }
