@@ -6,6 +6,9 @@
 #include "app/SettingsFile.h"
 #include "app/UiScale.h"
 #include "engine/AudioEngine.h"
+#include "engine/StableDeviceManager.h"
+#include "platform/PlatformAudio.h"
+#include "platform/SimulatedAudio.h"
 #include "platform/PlatformAutostart.h"
 #include "support/TestSupport.h"
 #include "ui/MainComponent.h"
@@ -96,6 +99,40 @@ TEST (SettingsFile, GainsReachTheEngineLimitedBeforeItRuns)
         EXPECT_EQ (app.engine->outputGainDb.load(), c.expectedOutput) << c.output;
 
         app.engine->deviceManager.removeAudioCallback (app.engine.get());
+        app.engine = nullptr;
+    }
+}
+
+TEST (SettingsFile, TheApplicationMovesAnOlderDeviceTypeOnlyWhileTheFlagIsMissing)
+{
+    SimulatedAudio::setForced (true);
+
+    struct Case { const char* flag; juce::String expectedType; };
+    const std::vector<Case> cases { { "", stableTypeName },
+                                    { " stableMigrated=\"0\"", stableTypeName },
+                                    { " stableMigrated=\"1\"", PlatformAudio::sharedTypeName } };
+
+    for (const auto& c : cases)
+    {
+        KelvaneApplication app;
+        app.engine = std::make_unique<AudioEngine>();
+
+        const auto document = juce::parseXML (juce::String ("<KELVANE") + c.flag + "><DEVICESETUP deviceType=\""
+                                              + PlatformAudio::sharedTypeName + "\" audioInputDeviceName=\""
+                                              + SimulatedAudio::microphoneName + "\" audioOutputDeviceName=\""
+                                              + SimulatedAudio::cableInputName + "\"/></KELVANE>");
+        app.setupAudio (AppSettings::fromXml (document.get()), true);
+
+        auto& manager = app.engine->deviceManager;
+        EXPECT_EQ (manager.getCurrentAudioDeviceType(), c.expectedType) << c.flag;
+        EXPECT_NE (manager.getCurrentAudioDevice(), nullptr) << c.flag;
+        EXPECT_EQ (manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName) << c.flag;
+
+        const auto state = manager.createStateXml();
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getStringAttribute ("deviceType"), c.expectedType) << "what the next save writes";
+
+        manager.removeAudioCallback (app.engine.get());
         app.engine = nullptr;
     }
 }
