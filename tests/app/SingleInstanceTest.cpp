@@ -106,3 +106,29 @@ TEST (SingleInstance, AFreshHomeQuitsOnSigtermWithAStableModeSettingsFile)
         EXPECT_EQ (document->getIntAttribute ("stableMigrated"), 1);
     }
 }
+
+TEST (SettingsFile, AnUnreadableFileIsToldOnceAndKeptBesideTheNewOne)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    const juce::String broken ("<KELVANE inputGain=\"3\"><PRESETS><PRESET name=\"mine\"");
+    ASSERT_TRUE (file.replaceWithText (broken));
+
+    // Started hidden, so that the only window that can show is the message.
+    {
+        AppProcess app ({ "--autostart" });
+        ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs));
+        EXPECT_TRUE (waitUntil (5000, [&] { return app.mainWindows (true).size() == 1; }))
+            << "the user is told that the file could not be read";
+        endBySignal (app);
+    }
+
+    EXPECT_NE (juce::parseXML (file), nullptr) << "the next save writes a good file";
+    EXPECT_EQ (file.getSiblingFile ("settings.unreadable.xml").loadFileAsString(), broken)
+        << "the unreadable file is kept beside it";
+
+    AppProcess again ({ "--autostart" });
+    ASSERT_TRUE (again.waitForMainWindow (startTimeoutMs));
+    EXPECT_FALSE (waitUntil (1500, [&] { return hasVisibleWindow (again); })) << "and told only once";
+    endBySignal (again);
+}
