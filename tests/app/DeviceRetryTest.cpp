@@ -2,6 +2,12 @@
 // at the first open or the framework fell back to another device meanwhile.
 
 #include "app/DeviceRetry.h"
+#include "app/KelvaneApplication.h"
+#include "app/SettingsFile.h"
+#include "engine/AudioEngine.h"
+#include "engine/StableDeviceManager.h"
+#include "platform/SimulatedAudio.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -177,4 +183,54 @@ TEST (DeviceRetry, AnOpenSavedDeviceNeedsNoRetry)
     DeviceRetry retry (manager);
     EXPECT_TRUE (retry.wantedIsOpen());
     EXPECT_TRUE (retry.attempt());
+}
+
+//==============================================================================
+TEST (DeviceRetry, AnAutostartOpensTheSavedCableOnceItsDriverIsUp)
+{
+    if (juce::JUCEApplicationBase::createInstance == nullptr)
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+
+    SimulatedAudio::setForced (true);
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, false);
+
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\" miniOnClose=\"0\"><DEVICESETUP deviceType=\""
+                                       + stableTypeName + "\" audioInputDeviceName=\"" + SimulatedAudio::microphoneName
+                                       + "\" audioOutputDeviceName=\"" + SimulatedAudio::cableInputName
+                                       + "\"/></KELVANE>"));
+
+    KelvaneApplication app;
+    app.initialise ("--autostart");
+    ASSERT_NE (app.engine, nullptr);
+    auto& manager = app.engine->deviceManager;
+
+    const auto output = [&manager]
+    {
+        return manager.getCurrentAudioDevice() != nullptr ? manager.getAudioDeviceSetup().outputDeviceName : juce::String();
+    };
+
+    EXPECT_NE (output(), SimulatedAudio::cableInputName) << "the cable is not there at logon";
+
+    // The first attempt, 3 s after the start, still finds no cable.
+    for (int i = 0; i < 50 && app.retryCount == 0; ++i)
+        testing_support::pumpMessages (100);
+
+    EXPECT_EQ (app.retryCount, 1);
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, true);
+
+    for (int i = 0; i < 50 && output() != SimulatedAudio::cableInputName; ++i)
+        testing_support::pumpMessages (100);
+
+    EXPECT_EQ (output(), SimulatedAudio::cableInputName) << "the next attempt opens the saved device";
+    EXPECT_EQ (manager.getCurrentAudioDeviceType(), stableTypeName);
+    EXPECT_EQ (app.retryCount, 1) << "and the retries stop there";
+
+    app.shutdown();
+    const auto saved = juce::parseXML (file);
+    ASSERT_NE (saved, nullptr);
+    ASSERT_NE (saved->getChildByName ("DEVICESETUP"), nullptr);
+    EXPECT_EQ (saved->getChildByName ("DEVICESETUP")->getStringAttribute ("audioOutputDeviceName"),
+               SimulatedAudio::cableInputName);
 }

@@ -6,6 +6,10 @@
 #include "app/SettingsFile.h"
 #include "app/UiScale.h"
 #include "engine/AudioEngine.h"
+#include "engine/StableDevice.h"
+#include "engine/StableDeviceManager.h"
+#include "platform/PlatformAudio.h"
+#include "platform/SimulatedAudio.h"
 #include "platform/PlatformAutostart.h"
 #include "support/TestSupport.h"
 #include "ui/MainComponent.h"
@@ -100,6 +104,40 @@ TEST (SettingsFile, GainsReachTheEngineLimitedBeforeItRuns)
     }
 }
 
+TEST (SettingsFile, TheApplicationMovesAnOlderDeviceTypeOnlyWhileTheFlagIsMissing)
+{
+    SimulatedAudio::setForced (true);
+
+    struct Case { const char* flag; juce::String expectedType; };
+    const std::vector<Case> cases { { "", stableTypeName },
+                                    { " stableMigrated=\"0\"", stableTypeName },
+                                    { " stableMigrated=\"1\"", PlatformAudio::sharedTypeName } };
+
+    for (const auto& c : cases)
+    {
+        KelvaneApplication app;
+        app.engine = std::make_unique<AudioEngine>();
+
+        const auto document = juce::parseXML (juce::String ("<KELVANE") + c.flag + "><DEVICESETUP deviceType=\""
+                                              + PlatformAudio::sharedTypeName + "\" audioInputDeviceName=\""
+                                              + SimulatedAudio::microphoneName + "\" audioOutputDeviceName=\""
+                                              + SimulatedAudio::cableInputName + "\"/></KELVANE>");
+        app.setupAudio (AppSettings::fromXml (document.get()), true);
+
+        auto& manager = app.engine->deviceManager;
+        EXPECT_EQ (manager.getCurrentAudioDeviceType(), c.expectedType) << c.flag;
+        EXPECT_NE (manager.getCurrentAudioDevice(), nullptr) << c.flag;
+        EXPECT_EQ (manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName) << c.flag;
+
+        const auto state = manager.createStateXml();
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getStringAttribute ("deviceType"), c.expectedType) << "what the next save writes";
+
+        manager.removeAudioCallback (app.engine.get());
+        app.engine = nullptr;
+    }
+}
+
 TEST (SettingsFile, AFailedSaveIsToldOnceUntilASaveWorks)
 {
     // The framework installs its X error handlers only in a standalone application; without
@@ -147,4 +185,85 @@ TEST (SettingsFile, AFailedSaveIsToldOnceUntilASaveWorks)
 
     app.mainComponent = nullptr;
     app.mainWindow = nullptr;
+}
+
+TEST (SettingsFile, TheLiveStateIsReadIntoTheWindowAndWrittenBackFromIt)
+{
+    if (juce::JUCEApplicationBase::createInstance == nullptr)
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+
+    {
+        // A first start: one clean default preset and both switches on.
+        AudioEngine engine;
+        MainComponent content (engine);
+        content.loadFromSettings (nullptr);
+        ASSERT_EQ (content.presets.size(), 1);
+        EXPECT_EQ (content.presets[0]->getStringAttribute ("name"), juce::String::fromUTF8 ("デフォルト"));
+        EXPECT_EQ (content.currentPreset, 0);
+        EXPECT_FALSE (content.presetDirty);
+        EXPECT_TRUE (content.miniOnCloseSwitch.getToggleState());
+        EXPECT_TRUE (content.cableNoticeSwitch.getToggleState());
+    }
+
+    KelvaneApplication app;
+    app.engine = std::make_unique<AudioEngine>();
+    MainComponent content (*app.engine);
+    app.mainComponent = &content;
+
+    const auto document = juce::parseXML ("<KELVANE inputGain=\"30\" outputGain=\"-6.5\" miniOnClose=\"0\" hideCableNotice=\"1\">"
+                                          "<PRESETS current=\"7\" dirty=\"1\"><PRESET name=\"a\"/><PRESET name=\"b\"/>"
+                                          "<PRESET name=\"c\"/></PRESETS></KELVANE>");
+    content.loadFromSettings (document.get());
+
+    EXPECT_EQ (app.engine->inputGainDb.load(), 24.0f);
+    EXPECT_EQ (app.engine->outputGainDb.load(), -6.5f);
+    ASSERT_EQ (content.presets.size(), 3);
+    EXPECT_EQ (content.currentPreset, 2);
+    EXPECT_TRUE (content.presetDirty);
+    EXPECT_FALSE (content.miniOnCloseSwitch.getToggleState());
+    EXPECT_FALSE (content.cableNoticeSwitch.getToggleState());
+
+    content.monitorDeviceBox.setText ("Phones", juce::dontSendNotification);
+    content.monitorSwitch.setToggleState (true, juce::dontSendNotification);
+    app.engine->spectrumSource = 1;
+    app.engine->scanPath = juce::FileSearchPath ("/a/vst3;/b/vst3");
+    requestedUiScale = 130;
+    stableMarginMs = 20;
+    app.miniX = 5;
+    app.miniY = 7;
+    app.saveSettings();
+
+    auto written = juce::parseXML (settingsFile());
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getDoubleAttribute ("inputGain"), 24.0);
+    EXPECT_EQ (written->getDoubleAttribute ("outputGain"), -6.5);
+    EXPECT_EQ (written->getStringAttribute ("monitorDevice"), "Phones");
+    EXPECT_EQ (written->getIntAttribute ("monitorOn"), 1);
+    EXPECT_EQ (written->getIntAttribute ("spectrumSource"), 1);
+    EXPECT_EQ (written->getIntAttribute ("fftOrder"), 11);
+    EXPECT_EQ (written->getIntAttribute ("stableMarginMs"), 20);
+    EXPECT_EQ (written->getIntAttribute ("stableMigrated"), 1);
+    EXPECT_EQ (written->getStringAttribute ("scanPath"), "/a/vst3;/b/vst3");
+    EXPECT_EQ (written->getIntAttribute ("miniOnClose", -1), 0);
+    EXPECT_EQ (written->getIntAttribute ("uiScale"), 130);
+    EXPECT_EQ (written->getIntAttribute ("hideCableNotice", -1), 1);
+    EXPECT_EQ (written->getIntAttribute ("miniX"), 5);
+    EXPECT_EQ (written->getIntAttribute ("miniY"), 7);
+    ASSERT_NE (written->getChildByName ("PLUGINS"), nullptr);
+    const auto* presets = written->getChildByName ("PRESETS");
+    ASSERT_NE (presets, nullptr);
+    EXPECT_EQ (presets->getIntAttribute ("current"), 2);
+    EXPECT_EQ (presets->getIntAttribute ("dirty"), 1);
+    ASSERT_EQ (presets->getNumChildElements(), 3);
+    EXPECT_EQ (presets->getChildElement (2)->getStringAttribute ("name"), "c");
+
+    // A monitor that the trial playback switched on is saved as off.
+    content.monitorForTrial = true;
+    app.saveSettings();
+    written = juce::parseXML (settingsFile());
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getIntAttribute ("monitorOn", -1), 0);
+
+    app.mainComponent = nullptr;
+    stableMarginMs = 5;
 }

@@ -5,6 +5,7 @@
 
 #include "app/SettingsFile.h"
 #include "engine/StableDeviceManager.h"
+#include "platform/SimulatedAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +99,36 @@ TEST (SingleInstance, AFreshHomeQuitsOnSigtermWithAStableModeSettingsFile)
         ASSERT_NE (document, nullptr) << "a readable settings file is left";
         const auto* devices = document->getChildByName ("DEVICESETUP");
         ASSERT_NE (devices, nullptr);
-        const auto type = devices->getStringAttribute ("deviceType");
-        EXPECT_TRUE (type == stableTypeName || type == stableLowLatencyTypeName) << type;
+        EXPECT_EQ (devices->getStringAttribute ("deviceType"), stableTypeName)
+            << "a first start runs the plain stable mode";
+        EXPECT_EQ (devices->getStringAttribute ("audioOutputDeviceName"), SimulatedAudio::cableInputName)
+            << "on the first output that is a cable";
         EXPECT_EQ (document->getIntAttribute ("stableMigrated"), 1);
     }
+}
+
+TEST (SettingsFile, AnUnreadableFileIsToldOnceAndKeptBesideTheNewOne)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    const juce::String broken ("<KELVANE inputGain=\"3\"><PRESETS><PRESET name=\"mine\"");
+    ASSERT_TRUE (file.replaceWithText (broken));
+
+    // Started hidden, so that the only window that can show is the message.
+    {
+        AppProcess app ({ "--autostart" });
+        ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs));
+        EXPECT_TRUE (waitUntil (5000, [&] { return app.mainWindows (true).size() == 1; }))
+            << "the user is told that the file could not be read";
+        endBySignal (app);
+    }
+
+    EXPECT_NE (juce::parseXML (file), nullptr) << "the next save writes a good file";
+    EXPECT_EQ (file.getSiblingFile ("settings.unreadable.xml").loadFileAsString(), broken)
+        << "the unreadable file is kept beside it";
+
+    AppProcess again ({ "--autostart" });
+    ASSERT_TRUE (again.waitForMainWindow (startTimeoutMs));
+    EXPECT_FALSE (waitUntil (1500, [&] { return hasVisibleWindow (again); })) << "and told only once";
+    endBySignal (again);
 }
