@@ -236,10 +236,6 @@ public:
 
 private:
     void writeSpectrum (const float* data, int numSamples) noexcept;
-    std::shared_ptr<PluginSlot> makeSlot (const juce::PluginDescription& desc,
-                                          const juce::MemoryBlock* state,
-                                          bool bypass,
-                                          juce::String& error);
 
     // The trial's share of the block (recording, the playback states) and of device start.
     void recordTake (const float* input, int numSamples);

@@ -145,14 +145,6 @@ std::shared_ptr<PluginSlot> AudioEngine::createSlot (const juce::PluginDescripti
                                                      bool bypass,
                                                      juce::String& error)
 {
-    return makeSlot (desc, state, bypass, error);
-}
-
-std::shared_ptr<PluginSlot> AudioEngine::makeSlot (const juce::PluginDescription& desc,
-                                                   const juce::MemoryBlock* state,
-                                                   bool bypass,
-                                                   juce::String& error)
-{
     auto instance = formatManager.createPluginInstance (desc, sampleRate.load(), blockSize.load(), error);
 
     if (instance == nullptr)
@@ -261,7 +253,7 @@ juce::StringArray AudioEngine::loadChainFromXml (const juce::XmlElement& parent)
         if (decodeState (slotXml->getStringAttribute ("state"), state) && resolveKnownPlugin (desc, known))
         {
             juce::String error;
-            slot = makeSlot (known, &state, bypass, error);
+            slot = createSlot (known, &state, bypass, error);
         }
 
         if (slot != nullptr)

@@ -316,8 +316,6 @@ void AudioEngine::endTrialBlock (int state, int numSamples)
 void AudioEngine::processPlaybackBlock (int numSamples, int spectrumSourceOfBlock, bool allOff)
 {
     const auto n = numSamples;
-    growBuffer (playbackBuffer, n);
-
     auto* left = playbackBuffer.getWritePointer (0);
     auto* right = playbackBuffer.getWritePointer (1);
     const auto* take = takeBuffer.getReadPointer (0);
