@@ -106,7 +106,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     mainComponent->updateScaleNote();
     mainComponent->onUiScaleChanged = [this] (int percent) { changeUiScale (percent); };
 
-    mainComponent->loadFromSettings (document);
+    mainComponent->applySettings (document != nullptr ? &settings : nullptr);
 
     if (document != nullptr)
         applyStartSettings (settings);
