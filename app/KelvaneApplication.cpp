@@ -98,9 +98,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
             engine->scanPath = juce::FileSearchPath (*settings.scanPath);
     }
 
-    requestedUiScale = settings.uiScale;
-    effectiveUiScale = UiScale::fitToPrimaryDisplay (requestedUiScale);
-    juce::Desktop::getInstance().setGlobalScaleFactor ((float) effectiveUiScale / 100.0f);
+    applyUiScale (settings.uiScale);
 
     auto content = std::make_unique<MainComponent> (*engine);
     mainComponent = content.get();
@@ -108,7 +106,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     mainComponent->updateScaleNote();
     mainComponent->onUiScaleChanged = [this] (int percent) { changeUiScale (percent); };
 
-    mainComponent->loadFromSettings (document);
+    mainComponent->applySettings (document != nullptr ? &settings : nullptr);
 
     if (document != nullptr)
         applyStartSettings (settings);
@@ -426,11 +424,16 @@ void KelvaneApplication::showTrayMenu()
     });
 }
 
-void KelvaneApplication::changeUiScale (int percent)
+void KelvaneApplication::applyUiScale (int percent)
 {
     requestedUiScale = AppSettings::limitUiScale (percent);
     effectiveUiScale = UiScale::fitToPrimaryDisplay (requestedUiScale);
     juce::Desktop::getInstance().setGlobalScaleFactor ((float) effectiveUiScale / 100.0f);
+}
+
+void KelvaneApplication::changeUiScale (int percent)
+{
+    applyUiScale (percent);
 
     if (mainComponent != nullptr)
         mainComponent->updateScaleNote();

@@ -101,6 +101,8 @@ private:
     void createMainWindow (std::unique_ptr<MainComponent> content, bool visible);
     void createTrayIcon();
     void applyStartSettings (const AppSettings& settings);
+    /** Takes the requested scale and sets the one that fits the primary display. */
+    void applyUiScale (int percent);
     AppSettings collectSettings() const;
     void tellUser (const juce::String& text) const;
 

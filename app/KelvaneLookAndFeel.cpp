@@ -1,5 +1,6 @@
 #include "app/KelvaneLookAndFeel.h"
 
+#include "app/Glyphs.h"
 #include "app/Palette.h"
 #include "platform/PlatformFonts.h"
 
@@ -14,11 +15,6 @@ juce::LookAndFeel_V4::ColourScheme paletteScheme()
 bool hasProperty (const juce::Component& c, const char* name)
 {
     return (bool) c.getProperties().getWithDefault (name, false);
-}
-
-juce::Rectangle<float> reducedByHalf (juce::Rectangle<float> r)
-{
-    return r.reduced (juce::jmin (0.5f, r.getWidth() * 0.5f), juce::jmin (0.5f, r.getHeight() * 0.5f));
 }
 }
 
@@ -119,7 +115,7 @@ KelvaneLookAndFeel::KelvaneLookAndFeel()
 void KelvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
                                                const juce::Colour& background, bool highlighted, bool down)
 {
-    const auto r = reducedByHalf (button.getLocalBounds().toFloat());
+    const auto r = insideHalfPixel (button.getLocalBounds().toFloat());
     const auto fill = down ? background.darker (0.2f)
                            : (highlighted ? background.brighter (0.12f) : background);
 

@@ -39,12 +39,5 @@ int UiScale::fitToPrimaryDisplay (int requested)
 
 juce::Rectangle<int> UiScale::pullInside (juce::Rectangle<int> window, juce::Rectangle<int> area)
 {
-    if (area.contains (window))
-        return window;
-
-    const auto width = juce::jmax (0, juce::jmin (window.getWidth(), area.getWidth()));
-    const auto height = juce::jmax (0, juce::jmin (window.getHeight(), area.getHeight()));
-    const auto x = window.getX() < area.getX() ? area.getX() : juce::jmin (window.getX(), area.getRight() - width);
-    const auto y = window.getY() < area.getY() ? area.getY() : juce::jmin (window.getY(), area.getBottom() - height);
-    return { x, y, width, height };
+    return window.constrainedWithin (area);
 }

@@ -82,13 +82,9 @@ bool PlatformAutostart::write (const juce::String& name, const juce::String& com
          << "Terminal=false\n"
          << "X-GNOME-Autostart-enabled=true\n";
 
-    // A session that starts while the entry is half written must not see a broken one.
-    juce::TemporaryFile temporary (entry);
-
-    if (! temporary.getFile().replaceWithText (text, false, false, "\n"))
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    // Written through a temporary file that is then renamed over the entry, so a session
+    // that starts while the entry is half written never sees a broken one.
+    return entry.replaceWithText (text, false, false, "\n");
 }
 
 bool PlatformAutostart::remove (const juce::String& name)

@@ -17,7 +17,7 @@ void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     {
         const auto body = down ? Palette::widget.darker (0.2f)
                                : (highlighted ? Palette::widget.brighter (0.12f) : Palette::widget);
-        const auto r = b.reduced (juce::jmin (0.5f, b.getWidth() / 2.0f), juce::jmin (0.5f, b.getHeight() / 2.0f));
+        const auto r = insideHalfPixel (b);
         g.setColour (body);
         g.fillRoundedRectangle (r, 6.0f);
         g.setColour (highlighted ? Palette::accent : Palette::outline);

@@ -90,8 +90,8 @@ MainComponent::MainComponent (AudioEngine& e)
 
     setSize (1240, 800);
 
+    // Showing the dashboard fills the device boxes.
     showPage (0);
-    refreshDeviceCombos();
     updateStatus();
 
     startTimerHz (30);

@@ -16,6 +16,8 @@
 #include <array>
 #include <map>
 
+struct AppSettings;
+
 /** The main window's content: the sidebar, the eight pages, the status bar and the 30 Hz timer
     that drives everything that changes by itself.
 
@@ -88,6 +90,8 @@ public:
 
     // Start-up: what the settings file restores, the scale box's note and the cable check.
     void loadFromSettings (const juce::XmlElement* document);
+    /** The same from settings the caller has read already; null for a start without a file. */
+    void applySettings (const AppSettings* settings);
     void updateScaleNote();
     void checkVbCable (bool force);
 

@@ -26,13 +26,19 @@ juce::String snapshotOf (const juce::XmlElement& preset)
 
 void MainComponent::loadFromSettings (const juce::XmlElement* document)
 {
-    if (document != nullptr)
-    {
-        const auto settings = AppSettings::fromXml (document);
+    const auto settings = AppSettings::fromXml (document);
+    applySettings (document != nullptr ? &settings : nullptr);
+}
 
-        if (auto* chain = document->getChildByName ("PLUGINS"))
+void MainComponent::applySettings (const AppSettings* read)
+{
+    if (read != nullptr)
+    {
+        const auto& settings = *read;
+
+        if (settings.plugins != nullptr)
         {
-            const auto failed = engine.loadChainFromXml (*chain);
+            const auto failed = engine.loadChainFromXml (*settings.plugins);
 
             if (! failed.isEmpty())
                 juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza",

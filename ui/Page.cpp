@@ -1,5 +1,6 @@
 #include "ui/Page.h"
 
+#include "app/Glyphs.h"
 #include "app/Palette.h"
 
 void Page::paint (juce::Graphics& g)
@@ -10,7 +11,7 @@ void Page::paint (juce::Graphics& g)
         g.setColour (Palette::card);
         g.fillRoundedRectangle (r, 10.0f);
 
-        const auto edge = r.reduced (juce::jmin (0.5f, r.getWidth() / 2.0f), juce::jmin (0.5f, r.getHeight() / 2.0f));
+        const auto edge = insideHalfPixel (r);
         g.setColour (Palette::outline.withAlpha (0.7f));
         g.drawRoundedRectangle (edge, 10.0f, 1.0f);
     }
