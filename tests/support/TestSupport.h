@@ -47,6 +47,9 @@ juce::PluginDescription scanZam (AudioEngine& engine, const juce::String& name);
 /** A slot made by the engine, failing the test on error. */
 std::shared_ptr<PluginSlot> makeSlot (AudioEngine& engine, const juce::PluginDescription& desc);
 
+/** A parameter of a hosted plug-in by its id (or name); null when it has none such. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);
+
 /** Sets a parameter of a hosted plug-in by its id (or name) to a plain value. */
 void setParameter (juce::AudioPluginInstance& instance, const juce::String& id, float plainValue);
 
