@@ -193,15 +193,7 @@ protected:
     void openMainDevice()
     {
         auto& manager = engine->deviceManager;
-        manager.initialise (1, 2, nullptr, false);
-        manager.setCurrentAudioDeviceType (stableTypeName, true);
-
-        juce::AudioDeviceManager::AudioDeviceSetup setup;
-        setup.outputDeviceName = SimulatedAudio::cableInputName;
-        setup.inputDeviceName = SimulatedAudio::microphoneName;
-        setup.sampleRate = rate;
-        setup.bufferSize = block;
-        ASSERT_EQ (manager.setAudioDeviceSetup (setup, true), "");
+        ASSERT_EQ (stable_fakes::openSimulatedVoice (manager, stableTypeName, rate, block), "");
         ASSERT_NE (dynamic_cast<StableDevice*> (manager.getCurrentAudioDevice()), nullptr);
         manager.addAudioCallback (engine.get());
     }
