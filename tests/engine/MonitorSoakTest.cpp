@@ -232,7 +232,7 @@ protected:
 
         std::vector<std::shared_ptr<PluginSlot>> chain { slot };
         engine->setChain (chain);
-        return (float) serial / 1024.0f;
+        return testing_support::dcOf (serial);
     }
 
     static constexpr double duration = 20.0 * 60.0;
@@ -277,7 +277,7 @@ TEST_P (MonitorSoak, MonitorHoldsItsFillAndCarriesWhatItShould)
     // headphones the take through the chain; afterwards both the live voice through the chain.
     ASSERT_TRUE (engine->isTakeUsable());
     ASSERT_TRUE (engine->startLoop().isEmpty());
-    const auto cloneDc = (float) testing_support::fixtureCounters().lastCreatedSerial.load() / 1024.0f;
+    const auto cloneDc = testing_support::dcOf (testing_support::fixtureCounters().lastCreatedSerial.load());
     ASSERT_GE (std::abs (cloneDc - mainDc), minimumMarkGap);
 
     cable.expectations.push_back ({ 597.0, 655.9, liveHz, cloneDc });

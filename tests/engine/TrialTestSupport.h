@@ -126,8 +126,5 @@ struct TrialRig
     }
 };
 
-inline float dcOf (int serial)
-{
-    return (float) serial / 1024.0f;
-}
+using testing_support::dcOf;
 }

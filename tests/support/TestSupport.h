@@ -26,6 +26,12 @@ struct FixtureCounters
 
 FixtureCounters& fixtureCounters();
 
+/** What a test gain set to identify itself adds to its output: its serial / 1024. */
+inline float dcOf (int serial)
+{
+    return (float) serial / 1024.0f;
+}
+
 /** The folder of the test plug-ins, and one of them by product name ("Orlenza Test Gain"). */
 juce::File fixtureFolder();
 juce::File fixtureFile (const juce::String& productName);
