@@ -6,8 +6,6 @@
 #include "platform/PlatformAudio.h"
 #include "platform/SimulatedAudio.h"
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <vector>
 
