@@ -206,12 +206,7 @@ TEST (DeviceRetry, AnAutostartOpensTheSavedCableOnceItsDriverIsUp)
     ASSERT_NE (app.engine, nullptr);
     auto& manager = app.engine->deviceManager;
 
-    const auto output = [&manager]
-    {
-        return manager.getCurrentAudioDevice() != nullptr ? manager.getAudioDeviceSetup().outputDeviceName : juce::String();
-    };
-
-    EXPECT_NE (output(), SimulatedAudio::cableInputName) << "the cable is not there at logon";
+    EXPECT_NE (openOutput (manager), SimulatedAudio::cableInputName) << "the cable is not there at logon";
 
     // The first attempt, 3 s after the start, still finds no cable.
     for (int i = 0; i < 50 && app.retryCount == 0; ++i)
@@ -220,10 +215,10 @@ TEST (DeviceRetry, AnAutostartOpensTheSavedCableOnceItsDriverIsUp)
     EXPECT_EQ (app.retryCount, 1);
     SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, true);
 
-    for (int i = 0; i < 50 && output() != SimulatedAudio::cableInputName; ++i)
+    for (int i = 0; i < 50 && openOutput (manager) != SimulatedAudio::cableInputName; ++i)
         testing_support::pumpMessages (100);
 
-    EXPECT_EQ (output(), SimulatedAudio::cableInputName) << "the next attempt opens the saved device";
+    EXPECT_EQ (openOutput (manager), SimulatedAudio::cableInputName) << "the next attempt opens the saved device";
     EXPECT_EQ (manager.getCurrentAudioDeviceType(), stableTypeName);
     EXPECT_EQ (app.retryCount, 1) << "and the retries stop there";
 
