@@ -1,6 +1,8 @@
 // The autostart's device retry: it must reopen the saved devices, whether they did not exist
 // at the first open or the framework fell back to another device meanwhile.
 
+#include "AppTestSupport.h"
+
 #include "app/DeviceRetry.h"
 #include "app/KelvaneApplication.h"
 #include "app/SettingsFile.h"
@@ -188,8 +190,7 @@ TEST (DeviceRetry, AnOpenSavedDeviceNeedsNoRetry)
 //==============================================================================
 TEST (DeviceRetry, AnAutostartOpensTheSavedCableOnceItsDriverIsUp)
 {
-    if (juce::JUCEApplicationBase::createInstance == nullptr)
-        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    app_testing::behaveAsStandaloneApplication();
 
     SimulatedAudio::setForced (true);
     SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, false);
