@@ -65,10 +65,7 @@ struct TrialRig
         auto slot = testing_support::makeSlot (engine, desc);
         const auto serial = testing_support::fixtureCounters().lastCreatedSerial.load();
         testing_support::setParameter (*slot->instance, "identify", 1.0f);
-
-        auto chain = engine.slots;
-        chain.push_back (slot);
-        engine.setChain (chain);
+        testing_support::appendToChain (engine, slot);
         return serial;
     }
 

@@ -54,6 +54,13 @@ std::shared_ptr<PluginSlot> makeSlot (AudioEngine& engine, const juce::PluginDes
     return slot;
 }
 
+void appendToChain (AudioEngine& engine, std::shared_ptr<PluginSlot> slot)
+{
+    auto chain = engine.slots;
+    chain.push_back (std::move (slot));
+    engine.setChain (chain);
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
 {
     for (auto* parameter : instance.getParameters())

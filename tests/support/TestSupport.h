@@ -53,6 +53,9 @@ juce::PluginDescription scanZam (AudioEngine& engine, const juce::String& name);
 /** A slot made by the engine, failing the test on error. */
 std::shared_ptr<PluginSlot> makeSlot (AudioEngine& engine, const juce::PluginDescription& desc);
 
+/** Publishes the engine's chain with one more slot at its end. */
+void appendToChain (AudioEngine& engine, std::shared_ptr<PluginSlot> slot);
+
 /** A parameter of a hosted plug-in by its id (or name); null when it has none such. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);
 
