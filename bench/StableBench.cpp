@@ -7,6 +7,7 @@
 #include "engine/StableDeviceType.h"
 #include "platform/PlatformAudio.h"
 #include "platform/SimulatedAudio.h"
+#include "tests/engine/StableFakes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,16 +28,8 @@ struct StableRig
         SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, micPpm);
         SimulatedAudio::setSineSignal (sineHz);
 
-        type = std::make_unique<StableDeviceType> (stableTypeName, PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared));
-        type->scanForDevices();
-        device.reset (dynamic_cast<StableDevice*> (type->createDevice (SimulatedAudio::cableInputName, SimulatedAudio::microphoneName)));
-
-        juce::BigInteger ins, outs;
-        ins.setBit (0);
-        outs.setRange (0, 2, true);
-
-        if (device == nullptr || device->open (ins, outs, rate, blockSize).isNotEmpty())
-            device.reset();
+        type = stable_fakes::makeSimulatedStableType();
+        device = stable_fakes::openSimulatedStable (*type, blockSize);
     }
 
     ~StableRig()

@@ -1,6 +1,8 @@
 // The autostart's device retry: it must reopen the saved devices, whether they did not exist
 // at the first open or the framework fell back to another device meanwhile.
 
+#include "AppTestSupport.h"
+
 #include "app/DeviceRetry.h"
 #include "app/KelvaneApplication.h"
 #include "app/SettingsFile.h"
@@ -188,8 +190,7 @@ TEST (DeviceRetry, AnOpenSavedDeviceNeedsNoRetry)
 //==============================================================================
 TEST (DeviceRetry, AnAutostartOpensTheSavedCableOnceItsDriverIsUp)
 {
-    if (juce::JUCEApplicationBase::createInstance == nullptr)
-        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    app_testing::behaveAsStandaloneApplication();
 
     SimulatedAudio::setForced (true);
     SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, false);
@@ -206,12 +207,7 @@ TEST (DeviceRetry, AnAutostartOpensTheSavedCableOnceItsDriverIsUp)
     ASSERT_NE (app.engine, nullptr);
     auto& manager = app.engine->deviceManager;
 
-    const auto output = [&manager]
-    {
-        return manager.getCurrentAudioDevice() != nullptr ? manager.getAudioDeviceSetup().outputDeviceName : juce::String();
-    };
-
-    EXPECT_NE (output(), SimulatedAudio::cableInputName) << "the cable is not there at logon";
+    EXPECT_NE (openOutput (manager), SimulatedAudio::cableInputName) << "the cable is not there at logon";
 
     // The first attempt, 3 s after the start, still finds no cable.
     for (int i = 0; i < 50 && app.retryCount == 0; ++i)
@@ -220,10 +216,10 @@ TEST (DeviceRetry, AnAutostartOpensTheSavedCableOnceItsDriverIsUp)
     EXPECT_EQ (app.retryCount, 1);
     SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, true);
 
-    for (int i = 0; i < 50 && output() != SimulatedAudio::cableInputName; ++i)
+    for (int i = 0; i < 50 && openOutput (manager) != SimulatedAudio::cableInputName; ++i)
         testing_support::pumpMessages (100);
 
-    EXPECT_EQ (output(), SimulatedAudio::cableInputName) << "the next attempt opens the saved device";
+    EXPECT_EQ (openOutput (manager), SimulatedAudio::cableInputName) << "the next attempt opens the saved device";
     EXPECT_EQ (manager.getCurrentAudioDeviceType(), stableTypeName);
     EXPECT_EQ (app.retryCount, 1) << "and the retries stop there";
 

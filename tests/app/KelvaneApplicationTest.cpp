@@ -1,6 +1,8 @@
 // The application object's own rules: the display fit of the scale, pulling the window back
 // on screen, the autostart entry's repair and the gains it hands the running engine.
 
+#include "AppTestSupport.h"
+
 #include "app/AppSettings.h"
 #include "app/KelvaneApplication.h"
 #include "app/SettingsFile.h"
@@ -140,10 +142,7 @@ TEST (SettingsFile, TheApplicationMovesAnOlderDeviceTypeOnlyWhileTheFlagIsMissin
 
 TEST (SettingsFile, AFailedSaveIsToldOnceUntilASaveWorks)
 {
-    // The framework installs its X error handlers only in a standalone application; without
-    // them the first window on a display that never had a window manager ends the process.
-    if (juce::JUCEApplicationBase::createInstance == nullptr)
-        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    app_testing::behaveAsStandaloneApplication();
 
     KelvaneApplication app;
     app.engine = std::make_unique<AudioEngine>();
@@ -189,8 +188,7 @@ TEST (SettingsFile, AFailedSaveIsToldOnceUntilASaveWorks)
 
 TEST (SettingsFile, TheLiveStateIsReadIntoTheWindowAndWrittenBackFromIt)
 {
-    if (juce::JUCEApplicationBase::createInstance == nullptr)
-        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    app_testing::behaveAsStandaloneApplication();
 
     {
         // A first start: one clean default preset and both switches on.

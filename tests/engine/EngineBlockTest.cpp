@@ -229,9 +229,7 @@ class EngineChainBlock : public ::testing::Test
 protected:
     void add (const juce::String& fixture)
     {
-        auto chain = engine.slots;
-        chain.push_back (makeSlot (engine, scanFixture (engine, fixture)));
-        engine.setChain (chain);
+        appendToChain (engine, makeSlot (engine, scanFixture (engine, fixture)));
     }
 
     AudioEngine engine;

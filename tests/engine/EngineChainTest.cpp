@@ -6,21 +6,12 @@ using namespace testing_support;
 
 namespace
 {
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
-{
-    for (auto* p : instance.getParameters())
-        if (p->getName (100).equalsIgnoreCase (name))
-            return p;
-
-    return nullptr;
-}
-
 juce::StringArray namesOf (const std::vector<std::shared_ptr<PluginSlot>>& chain)
 {
     juce::StringArray names;
 
     for (auto& slot : chain)
-        names.add (slot->description.name + "#" + juce::String (parameterNamed (*slot->instance, "offset")->getValue(), 3));
+        names.add (slot->description.name + "#" + juce::String (findParameter (*slot->instance, "offset")->getValue(), 3));
 
     return names;
 }
@@ -173,10 +164,10 @@ TEST_F (EngineChain, XmlFormIsExactAndRoundTripsOrderBypassAndState)
     EXPECT_EQ (other.slots[2]->description.name, "ZamComp");
     EXPECT_FALSE (other.slots[0]->bypassed.load());
     EXPECT_TRUE (other.slots[1]->bypassed.load());
-    EXPECT_NEAR (parameterNamed (*other.slots[0]->instance, "offset")->getValue(),
-                 parameterNamed (*engine.slots[0]->instance, "offset")->getValue(), 1.0e-6);
-    EXPECT_NEAR (parameterNamed (*other.slots[1]->instance, "offset")->getValue(),
-                 parameterNamed (*engine.slots[1]->instance, "offset")->getValue(), 1.0e-6);
+    EXPECT_NEAR (findParameter (*other.slots[0]->instance, "offset")->getValue(),
+                 findParameter (*engine.slots[0]->instance, "offset")->getValue(), 1.0e-6);
+    EXPECT_NEAR (findParameter (*other.slots[1]->instance, "offset")->getValue(),
+                 findParameter (*engine.slots[1]->instance, "offset")->getValue(), 1.0e-6);
 
     // Saved again, the chain reads the same; the descriptions are the second engine's own.
     juce::XmlElement again ("PLUGINS");
@@ -203,7 +194,7 @@ TEST_F (EngineChain, ZamEffectsKeepTheirParametersThroughXml)
     for (auto name : { "ZamComp", "ZamEQ2", "ZamGate" })
         chain.push_back (makeSlot (engine, scanZam (engine, name)));
 
-    auto* attack = parameterNamed (*chain[0]->instance, "Attack");
+    auto* attack = findParameter (*chain[0]->instance, "Attack");
     ASSERT_NE (attack, nullptr);
     attack->setValueNotifyingHost (0.123f);
     const auto expected = attack->getValue();
@@ -217,7 +208,7 @@ TEST_F (EngineChain, ZamEffectsKeepTheirParametersThroughXml)
     engine.saveChainToXml (parent);
     ASSERT_TRUE (engine.loadChainFromXml (parent).isEmpty());
     ASSERT_EQ (engine.slots.size(), 3u);
-    EXPECT_NEAR (parameterNamed (*engine.slots[0]->instance, "Attack")->getValue(), expected, 1.0e-3);
+    EXPECT_NEAR (findParameter (*engine.slots[0]->instance, "Attack")->getValue(), expected, 1.0e-3);
 }
 
 TEST_F (EngineChain, ReadingTolerancesAndFailures)
@@ -292,7 +283,7 @@ TEST_F (EngineChain, EmptyStateLoadsWithThePlugInsOwnDefaults)
     parent.getChildByName ("SLOT")->setAttribute ("state", "0.");
 
     ASSERT_TRUE (engine.loadChainFromXml (parent).isEmpty());
-    EXPECT_FLOAT_EQ (parameterNamed (*engine.slots[0]->instance, "offset")->getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (findParameter (*engine.slots[0]->instance, "offset")->getValue(), 0.5f);
 }
 
 TEST_F (EngineChain, LoadingWithoutSlotsPublishesAnEmptyChain)

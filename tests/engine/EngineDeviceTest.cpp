@@ -1,27 +1,10 @@
 // The engine as the callback of a real device manager and device: the simulated microphone
 // and cable of the shared type, on their own threads.
 
+#include "StableFakes.h"
 #include "support/TestSupport.h"
-#include "platform/PlatformAudio.h"
-#include "platform/SimulatedAudio.h"
 
 using namespace testing_support;
-
-namespace
-{
-juce::String openShared (juce::AudioDeviceManager& manager, double rate, int bufferSize)
-{
-    manager.initialise (1, 2, nullptr, false);
-    manager.setCurrentAudioDeviceType (PlatformAudio::sharedTypeName, true);
-
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    setup.outputDeviceName = SimulatedAudio::cableInputName;
-    setup.inputDeviceName = SimulatedAudio::microphoneName;
-    setup.sampleRate = rate;
-    setup.bufferSize = bufferSize;
-    return manager.setAudioDeviceSetup (setup, true);
-}
-}
 
 TEST (EngineDevice, DeviceStartPreparesTheChainAndTheVoiceReachesTheCableProcessed)
 {
@@ -49,7 +32,7 @@ TEST (EngineDevice, DeviceStartPreparesTheChainAndTheVoiceReachesTheCableProcess
         EXPECT_EQ (engine.slots[0]->instance->getBlockSize(), 256);
 
         engine.deviceManager.addAudioCallback (&engine);
-        ASSERT_EQ (openShared (engine.deviceManager, 44100.0, 441), "");
+        ASSERT_EQ (stable_fakes::openSimulatedVoice (engine.deviceManager, PlatformAudio::sharedTypeName, 44100.0, 441), "");
         ASSERT_NE (engine.deviceManager.getCurrentAudioDevice(), nullptr);
 
         const auto starts = engine.deviceStartCount.load();
@@ -77,7 +60,7 @@ TEST (EngineDevice, DeviceStartPreparesTheChainAndTheVoiceReachesTheCableProcess
         engine.deviceManager.closeAudioDevice();
         EXPECT_GT (engine.monitorFifo.getNumReady(), 0);
         engine.monitorFifoResetPending = false;
-        ASSERT_EQ (openShared (engine.deviceManager, 48000.0, 480), "");
+        ASSERT_EQ (stable_fakes::openSimulatedVoice (engine.deviceManager, PlatformAudio::sharedTypeName, 48000.0, 480), "");
         EXPECT_GT (engine.deviceStartCount.load(), starts);
         EXPECT_EQ (engine.slots[0]->instance->getSampleRate(), 48000.0);
         EXPECT_EQ (engine.slots[0]->instance->getBlockSize(), 480);

@@ -193,15 +193,7 @@ protected:
     void openMainDevice()
     {
         auto& manager = engine->deviceManager;
-        manager.initialise (1, 2, nullptr, false);
-        manager.setCurrentAudioDeviceType (stableTypeName, true);
-
-        juce::AudioDeviceManager::AudioDeviceSetup setup;
-        setup.outputDeviceName = SimulatedAudio::cableInputName;
-        setup.inputDeviceName = SimulatedAudio::microphoneName;
-        setup.sampleRate = rate;
-        setup.bufferSize = block;
-        ASSERT_EQ (manager.setAudioDeviceSetup (setup, true), "");
+        ASSERT_EQ (stable_fakes::openSimulatedVoice (manager, stableTypeName, rate, block), "");
         ASSERT_NE (dynamic_cast<StableDevice*> (manager.getCurrentAudioDevice()), nullptr);
         manager.addAudioCallback (engine.get());
     }
@@ -240,7 +232,7 @@ protected:
 
         std::vector<std::shared_ptr<PluginSlot>> chain { slot };
         engine->setChain (chain);
-        return (float) serial / 1024.0f;
+        return testing_support::dcOf (serial);
     }
 
     static constexpr double duration = 20.0 * 60.0;
@@ -285,7 +277,7 @@ TEST_P (MonitorSoak, MonitorHoldsItsFillAndCarriesWhatItShould)
     // headphones the take through the chain; afterwards both the live voice through the chain.
     ASSERT_TRUE (engine->isTakeUsable());
     ASSERT_TRUE (engine->startLoop().isEmpty());
-    const auto cloneDc = (float) testing_support::fixtureCounters().lastCreatedSerial.load() / 1024.0f;
+    const auto cloneDc = testing_support::dcOf (testing_support::fixtureCounters().lastCreatedSerial.load());
     ASSERT_GE (std::abs (cloneDc - mainDc), minimumMarkGap);
 
     cable.expectations.push_back ({ 597.0, 655.9, liveHz, cloneDc });

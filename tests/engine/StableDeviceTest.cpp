@@ -1,5 +1,7 @@
 #include "StableFakes.h"
 
+#include <gtest/gtest.h>
+
 #include <thread>
 
 using namespace stable_fakes;

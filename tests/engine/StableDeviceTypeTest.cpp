@@ -1,5 +1,7 @@
 #include "StableFakes.h"
 
+#include <gtest/gtest.h>
+
 using namespace stable_fakes;
 
 namespace

@@ -1,5 +1,7 @@
 #include "StableFakes.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 namespace

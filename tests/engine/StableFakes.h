@@ -6,8 +6,6 @@
 #include "platform/PlatformAudio.h"
 #include "platform/SimulatedAudio.h"
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <vector>
 
@@ -191,17 +189,24 @@ inline std::unique_ptr<StableDeviceType> makeSimulatedStableType()
     return std::make_unique<StableDeviceType> (stableTypeName, PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared));
 }
 
-/** Has a manager open stable mode over the simulated microphone and cable, 48 kHz, 480. */
-inline juce::String openStableMode (juce::AudioDeviceManager& manager)
+/** Has a manager open the simulated microphone and cable on a device type of its own. */
+inline juce::String openSimulatedVoice (juce::AudioDeviceManager& manager, const juce::String& typeName,
+                                        double rate, int bufferSize)
 {
     manager.initialise (1, 2, nullptr, false);
-    manager.setCurrentAudioDeviceType (stableTypeName, true);
+    manager.setCurrentAudioDeviceType (typeName, true);
 
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.outputDeviceName = SimulatedAudio::cableInputName;
     setup.inputDeviceName = SimulatedAudio::microphoneName;
-    setup.sampleRate = 48000.0;
-    setup.bufferSize = 480;
+    setup.sampleRate = rate;
+    setup.bufferSize = bufferSize;
     return manager.setAudioDeviceSetup (setup, true);
+}
+
+/** Has a manager open stable mode over the simulated microphone and cable, 48 kHz, 480. */
+inline juce::String openStableMode (juce::AudioDeviceManager& manager)
+{
+    return openSimulatedVoice (manager, stableTypeName, 48000.0, 480);
 }
 }

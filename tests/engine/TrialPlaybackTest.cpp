@@ -494,9 +494,7 @@ TEST (ShadowChain, CloneFailureRefusesTheLoopAndNamesTheEffect)
     const auto mainDc = dcOf (rig.addIdentifyingGain());
     auto mono = testing_support::makeSlot (rig.engine, testing_support::scanFixture (rig.engine, "Orlenza Test Mono"));
     loseModule (*mono);
-    auto chain = rig.engine.slots;
-    chain.push_back (mono);
-    rig.engine.setChain (chain);
+    testing_support::appendToChain (rig.engine, mono);
     rig.record (10, ramp);
 
     const auto failed = rig.engine.startLoop();
@@ -519,9 +517,7 @@ TEST (ShadowChain, CloneFailureDuringTheTrialLetsTheLoopGo)
 
     auto mono = testing_support::makeSlot (rig.engine, testing_support::scanFixture (rig.engine, "Orlenza Test Mono"));
     loseModule (*mono);
-    auto chain = rig.engine.slots;
-    chain.push_back (mono);
-    rig.engine.setChain (chain);
+    testing_support::appendToChain (rig.engine, mono);
 
     EXPECT_EQ (rig.engine.rebuildShadowChain (false), juce::StringArray ("Orlenza Test Mono"));
     EXPECT_FALSE (rig.engine.playing.load());

@@ -65,10 +65,7 @@ struct TrialRig
         auto slot = testing_support::makeSlot (engine, desc);
         const auto serial = testing_support::fixtureCounters().lastCreatedSerial.load();
         testing_support::setParameter (*slot->instance, "identify", 1.0f);
-
-        auto chain = engine.slots;
-        chain.push_back (slot);
-        engine.setChain (chain);
+        testing_support::appendToChain (engine, slot);
         return serial;
     }
 
@@ -126,8 +123,5 @@ struct TrialRig
     }
 };
 
-inline float dcOf (int serial)
-{
-    return (float) serial / 1024.0f;
-}
+using testing_support::dcOf;
 }

@@ -54,24 +54,38 @@ std::shared_ptr<PluginSlot> makeSlot (AudioEngine& engine, const juce::PluginDes
     return slot;
 }
 
-void setParameter (juce::AudioPluginInstance& instance, const juce::String& id, float plainValue)
+void appendToChain (AudioEngine& engine, std::shared_ptr<PluginSlot> slot)
+{
+    auto chain = engine.slots;
+    chain.push_back (std::move (slot));
+    engine.setChain (chain);
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
 {
     for (auto* parameter : instance.getParameters())
     {
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
-        const auto matches = (hosted != nullptr && hosted->getParameterID() == id)
-                          || parameter->getName (100).equalsIgnoreCase (id);
 
-        if (! matches)
-            continue;
+        if ((hosted != nullptr && hosted->getParameterID() == id) || parameter->getName (100).equalsIgnoreCase (id))
+            return parameter;
+    }
 
-        // Plain values are given through the text form so each kind maps its own range.
-        const auto normalised = parameter->getValueForText (juce::String (plainValue));
-        parameter->setValueNotifyingHost (normalised);
+    return nullptr;
+}
+
+void setParameter (juce::AudioPluginInstance& instance, const juce::String& id, float plainValue)
+{
+    auto* parameter = findParameter (instance, id);
+
+    if (parameter == nullptr)
+    {
+        ADD_FAILURE() << "no parameter " << id;
         return;
     }
 
-    ADD_FAILURE() << "no parameter " << id;
+    // Plain values are given through the text form so each kind maps its own range.
+    parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (plainValue)));
 }
 
 void runBlock (AudioEngine& engine, const float* input, float* left, float* right, int numSamples)

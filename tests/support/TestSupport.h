@@ -26,6 +26,12 @@ struct FixtureCounters
 
 FixtureCounters& fixtureCounters();
 
+/** What a test gain set to identify itself adds to its output: its serial / 1024. */
+inline float dcOf (int serial)
+{
+    return (float) serial / 1024.0f;
+}
+
 /** The folder of the test plug-ins, and one of them by product name ("Orlenza Test Gain"). */
 juce::File fixtureFolder();
 juce::File fixtureFile (const juce::String& productName);
@@ -46,6 +52,12 @@ juce::PluginDescription scanZam (AudioEngine& engine, const juce::String& name);
 
 /** A slot made by the engine, failing the test on error. */
 std::shared_ptr<PluginSlot> makeSlot (AudioEngine& engine, const juce::PluginDescription& desc);
+
+/** Publishes the engine's chain with one more slot at its end. */
+void appendToChain (AudioEngine& engine, std::shared_ptr<PluginSlot> slot);
+
+/** A parameter of a hosted plug-in by its id (or name); null when it has none such. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);
 
 /** Sets a parameter of a hosted plug-in by its id (or name) to a plain value. */
 void setParameter (juce::AudioPluginInstance& instance, const juce::String& id, float plainValue);

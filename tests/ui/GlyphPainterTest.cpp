@@ -114,13 +114,7 @@ namespace
 {
 int countNear (const juce::Image& image, juce::Colour colour, int tolerance)
 {
-    int n = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            n += colourDistance (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
-
-    return n;
+    return image.getWidth() * image.getHeight() - countPixelsOtherThan (image, colour, {}, tolerance);
 }
 }
 

@@ -151,7 +151,7 @@ TEST_F (MainWindowLayout, PageTitlesAndGlyphs)
     }
 
     main->navButtons[4]->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    testing_support::pumpMessages (50);
     EXPECT_EQ (main->currentPage, 4);
 }
 
@@ -461,7 +461,7 @@ TEST_F (MainWindowLayout, DeviceChangeUpdatesStatusAndSchedulesASave)
 {
     ASSERT_EQ (main->settingsSaveCountdown, 0);
     openSilentDevice (engine.deviceManager, "Speakers");
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    testing_support::pumpMessages (100);
 
     EXPECT_EQ (main->settingsSaveCountdown, 15);
     EXPECT_EQ (main->statusBar.warningText, utf8 ("⚠ 出力先が CABLE Input ではありません"));
