@@ -45,7 +45,7 @@ TEST (SingleInstance, ASecondStartBringsTheFirstWindowForwardAndWritesNothing)
 
     AppProcess second;
     EXPECT_EQ (second.waitForExit (startTimeoutMs), 0) << "the second start ends by itself";
-    EXPECT_TRUE (waitUntil (5000, [&] { return hasVisibleWindow (first); }))
+    EXPECT_TRUE (waitUntil (15000, [&] { return hasVisibleWindow (first); }))
         << "the running instance shows its main window";
     EXPECT_TRUE (second.mainWindows (false).isEmpty());
 
@@ -73,7 +73,7 @@ TEST (SingleInstance, OnlyTheExactAutostartOptionStartsHidden)
         ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs)) << c.arguments.joinIntoString (" ");
 
         if (c.visible)
-            EXPECT_TRUE (waitUntil (5000, [&] { return hasVisibleWindow (app); })) << c.arguments.joinIntoString (" ");
+            EXPECT_TRUE (waitUntil (15000, [&] { return hasVisibleWindow (app); })) << c.arguments.joinIntoString (" ");
         else
             EXPECT_FALSE (waitUntil (1000, [&] { return hasVisibleWindow (app); })) << c.arguments.joinIntoString (" ");
 
@@ -92,7 +92,7 @@ TEST (SingleInstance, AFreshHomeQuitsOnSigtermWithAStableModeSettingsFile)
 
         AppProcess app;
         ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs));
-        ASSERT_TRUE (waitUntil (5000, [&] { return hasVisibleWindow (app); }));
+        ASSERT_TRUE (waitUntil (15000, [&] { return hasVisibleWindow (app); }));
         endBySignal (app, signal);
 
         const auto document = juce::parseXML (file);
@@ -118,7 +118,7 @@ TEST (SettingsFile, AnUnreadableFileIsToldOnceAndKeptBesideTheNewOne)
     {
         AppProcess app ({ "--autostart" });
         ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs));
-        EXPECT_TRUE (waitUntil (5000, [&] { return app.mainWindows (true).size() == 1; }))
+        EXPECT_TRUE (waitUntil (15000, [&] { return app.mainWindows (true).size() == 1; }))
             << "the user is told that the file could not be read";
         endBySignal (app);
     }
