@@ -1,13 +1,13 @@
 #include "app/KelvaneApplication.h"
 
-#include "app/AppIcon.h"
+#include "look/AppIcon.h"
 #include "app/AudioSetup.h"
 #include "app/DeviceRetry.h"
 #include "app/MiniWidget.h"
-#include "app/Palette.h"
-#include "app/SettingsFile.h"
+#include "look/Palette.h"
+#include "settings/SettingsFile.h"
 #include "app/TrayIcon.h"
-#include "app/UiScale.h"
+#include "settings/UiScale.h"
 #include "engine/AudioEngine.h"
 #include "engine/StableDevice.h"
 #include "platform/PlatformAutostart.h"
@@ -109,11 +109,14 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     mainComponent->applySettings (document != nullptr ? &settings : nullptr);
 
     if (document != nullptr)
-        applyStartSettings (settings);
+    {
+        miniX = settings.miniX;
+        miniY = settings.miniY;
+    }
 
     mainComponent->onMiniOptionChanged = [this]
     {
-        if (mini != nullptr && mainComponent != nullptr && ! mainComponent->miniOnCloseSwitch.getToggleState())
+        if (mini != nullptr && mainComponent != nullptr && ! mainComponent->showsMiniOnClose())
             mini->setVisible (false);
     };
 
@@ -130,7 +133,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
         if (! deviceRetry->wantedIsOpen())
             startTimer (retryPeriodMs);
 
-        if (mainComponent->miniOnCloseSwitch.getToggleState())
+        if (mainComponent->showsMiniOnClose())
             showMini();
     }
     else
@@ -195,38 +198,10 @@ void KelvaneApplication::setupAudio (const AppSettings& s, bool hasDocument)
     manager.addAudioCallback (engine.get());
 }
 
-void KelvaneApplication::applyStartSettings (const AppSettings& s)
-{
-    auto& m = *mainComponent;
-
-    if (s.monitorDevice.isNotEmpty())
-        m.monitorDeviceBox.setText (s.monitorDevice, juce::dontSendNotification);
-
-    m.monitorSwitch.setToggleState (s.monitorOn, juce::dontSendNotification);
-    m.monitorPageSwitch.setToggleState (s.monitorOn, juce::dontSendNotification);
-
-    if (s.monitorOn)
-        m.applyMonitor();
-
-    engine->spectrumSource = s.spectrumSource;
-    (s.spectrumSource == 1 ? m.spectrumOutputButton : m.spectrumInputButton)
-        .setToggleState (true, juce::dontSendNotification);
-
-    miniX = s.miniX;
-    miniY = s.miniY;
-}
-
 AppSettings KelvaneApplication::collectSettings() const
 {
-    const auto& m = *mainComponent;
     AppSettings s;
 
-    s.inputGainDb = engine->inputGainDb;
-    s.outputGainDb = engine->outputGainDb;
-    s.monitorDevice = m.monitorDeviceBox.getText();
-    // A monitor that the trial playback switched on by itself is not the user's choice.
-    s.monitorOn = m.monitorSwitch.getToggleState() && ! m.monitorForTrial;
-    s.spectrumSource = engine->spectrumSource;
     // The spectrum view keeps no FFT size of its own yet, so the one read is written back.
     s.fftOrder = settings.fftOrder;
     s.stableMarginMs = stableMarginMs;
@@ -241,17 +216,10 @@ AppSettings KelvaneApplication::collectSettings() const
 
     s.plugins = std::make_unique<juce::XmlElement> ("PLUGINS");
     engine->saveChainToXml (*s.plugins);
-    s.miniOnClose = m.miniOnCloseSwitch.getToggleState();
     s.uiScale = requestedUiScale;
-    s.hideCableNotice = ! m.cableNoticeSwitch.getToggleState();
-
-    for (auto* preset : m.presets)
-        s.presets.push_back (std::make_unique<juce::XmlElement> (*preset));
-
-    s.currentPreset = m.currentPreset;
-    s.presetDirty = m.presetDirty;
     s.miniX = miniX;
     s.miniY = miniY;
+    mainComponent->storeSettings (s);
     return s;
 }
 
@@ -296,7 +264,7 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
     {
         mainWindow->setVisible (false);
 
-        if (mainComponent != nullptr && mainComponent->miniOnCloseSwitch.getToggleState())
+        if (mainComponent != nullptr && mainComponent->showsMiniOnClose())
             showMini();
     };
     mainWindow->setUsingNativeTitleBar (true);

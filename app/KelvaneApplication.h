@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppSettings.h"
-#include "app/KelvaneLookAndFeel.h"
+#include "settings/AppSettings.h"
+#include "look/KelvaneLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -100,7 +100,6 @@ private:
 
     void createMainWindow (std::unique_ptr<MainComponent> content, bool visible);
     void createTrayIcon();
-    void applyStartSettings (const AppSettings& settings);
     /** Takes the requested scale and sets the one that fits the primary display. */
     void applyUiScale (int percent);
     AppSettings collectSettings() const;

@@ -3,12 +3,12 @@
 #include "engine/AudioEngine.h"
 #include "ui/CardStrip.h"
 #include "ui/HealthChip.h"
-#include "ui/IconButton.h"
-#include "ui/NavButton.h"
-#include "ui/Page.h"
+#include "look/IconButton.h"
+#include "look/NavButton.h"
+#include "look/Page.h"
 #include "ui/PluginEditorWindow.h"
 #include "ui/SpectrumView.h"
-#include "ui/StatusBar.h"
+#include "look/StatusBar.h"
 #include "ui/VMeter.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -92,6 +92,12 @@ public:
     void loadFromSettings (const juce::XmlElement* document);
     /** The same from settings the caller has read already; null for a start without a file. */
     void applySettings (const AppSettings* settings);
+    /** Writes what this component holds of the settings (gains, presets, monitor, spectrum
+        source and the options of its switches) into settings.
+    */
+    void storeSettings (AppSettings& settings) const;
+    /** Whether closing the main window shows the mini window. */
+    bool showsMiniOnClose() const;
     void updateScaleNote();
     void checkVbCable (bool force);
 

@@ -2,8 +2,8 @@
 
 #include "ui/MainComponent.h"
 
-#include "app/AppSettings.h"
-#include "app/UiScale.h"
+#include "settings/AppSettings.h"
+#include "settings/UiScale.h"
 
 namespace
 {
@@ -64,6 +64,19 @@ void MainComponent::applySettings (const AppSettings* read)
 
         miniOnCloseSwitch.setToggleState (settings.miniOnClose, juce::dontSendNotification);
         cableNoticeSwitch.setToggleState (! settings.hideCableNotice, juce::dontSendNotification);
+
+        if (settings.monitorDevice.isNotEmpty())
+            monitorDeviceBox.setText (settings.monitorDevice, juce::dontSendNotification);
+
+        monitorSwitch.setToggleState (settings.monitorOn, juce::dontSendNotification);
+        monitorPageSwitch.setToggleState (settings.monitorOn, juce::dontSendNotification);
+
+        if (settings.monitorOn)
+            applyMonitor();
+
+        engine.spectrumSource = settings.spectrumSource;
+        (settings.spectrumSource == 1 ? spectrumOutputButton : spectrumInputButton)
+            .setToggleState (true, juce::dontSendNotification);
     }
 
     if (presets.isEmpty())
@@ -79,6 +92,31 @@ void MainComponent::applySettings (const AppSettings* read)
     // mark starts clean even when its chain and its current preset differ.
     if (! presetDirty)
         savedSnapshot = snapshotOf (*livePreset (engine, presets[currentPreset]->getStringAttribute ("name")));
+}
+
+void MainComponent::storeSettings (AppSettings& s) const
+{
+    s.inputGainDb = engine.inputGainDb;
+    s.outputGainDb = engine.outputGainDb;
+    s.monitorDevice = monitorDeviceBox.getText();
+    // A monitor that the trial playback switched on by itself is not the user's choice.
+    s.monitorOn = monitorSwitch.getToggleState() && ! monitorForTrial;
+    s.spectrumSource = engine.spectrumSource;
+    s.miniOnClose = miniOnCloseSwitch.getToggleState();
+    s.hideCableNotice = ! cableNoticeSwitch.getToggleState();
+
+    s.presets.clear();
+
+    for (auto* preset : presets)
+        s.presets.push_back (std::make_unique<juce::XmlElement> (*preset));
+
+    s.currentPreset = currentPreset;
+    s.presetDirty = presetDirty;
+}
+
+bool MainComponent::showsMiniOnClose() const
+{
+    return miniOnCloseSwitch.getToggleState();
 }
 
 void MainComponent::updateScaleNote()

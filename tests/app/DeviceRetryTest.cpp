@@ -5,7 +5,7 @@
 
 #include "app/DeviceRetry.h"
 #include "app/KelvaneApplication.h"
-#include "app/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "engine/AudioEngine.h"
 #include "engine/StableDeviceManager.h"
 #include "platform/SimulatedAudio.h"

@@ -3,10 +3,10 @@
 
 #include "AppTestSupport.h"
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "app/KelvaneApplication.h"
-#include "app/SettingsFile.h"
-#include "app/UiScale.h"
+#include "settings/SettingsFile.h"
+#include "settings/UiScale.h"
 #include "engine/AudioEngine.h"
 #include "engine/StableDevice.h"
 #include "engine/StableDeviceManager.h"

@@ -1,6 +1,6 @@
-#include "UiTestSupport.h"
+#include "support/LookTestSupport.h"
 
-#include "app/Palette.h"
+#include "look/Palette.h"
 #include "platform/FallbackTypeface.h"
 #include "platform/PlatformFonts.h"
 

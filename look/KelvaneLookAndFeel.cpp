@@ -1,7 +1,7 @@
-#include "app/KelvaneLookAndFeel.h"
+#include "look/KelvaneLookAndFeel.h"
 
-#include "app/Glyphs.h"
-#include "app/Palette.h"
+#include "look/HalfPixel.h"
+#include "look/Palette.h"
 #include "platform/PlatformFonts.h"
 
 namespace
