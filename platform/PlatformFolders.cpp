@@ -22,9 +22,18 @@ juce::File PlatformFolders::localAppData()
 
 juce::File PlatformFolders::userAppData()
 {
-    // On Linux the framework answers $XDG_CONFIG_HOME or ~/.config, which is where such
-    // settings belong.
+   #if JUCE_WINDOWS
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+   #else
+    // The freedesktop configuration folder: $XDG_CONFIG_HOME when it is set to an absolute
+    // path (the framework only looks at ~/.config), otherwise ~/.config.
+    const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    if (juce::File::isAbsolutePath (xdg))
+        return juce::File (xdg);
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+   #endif
 }
 
 juce::File PlatformFolders::userAutostart()
