@@ -21,6 +21,14 @@ namespace
 {
 constexpr uid_t otherUser = 65534; // nobody
 
+/** The key of this test's instances: its own home, so that tests running side by side never
+    meet each other's instances.
+*/
+juce::String testKey()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+}
+
 /** A temporary folder of this test that every user may write, and no session runtime folder. */
 juce::File useOwnTemporaryFolder()
 {
@@ -87,7 +95,7 @@ struct SecondStart
         return done;
     }
 
-    PlatformSingleInstance instance { "test-key" };
+    PlatformSingleInstance instance { testKey() };
     std::atomic<bool> done { false };
     PlatformSingleInstance::Outcome outcome {};
     std::thread thread;
@@ -108,7 +116,7 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
         GTEST_SKIP() << "needs root to run a part of the test as another user";
 
     const auto temporary = useOwnTemporaryFolder();
-    const juce::String key ("test-key");
+    const auto key = testKey();
 
     // The other user comes first and takes every name it can: the folder the user's start
     // would make in the shared temporary folder, a socket in it, and the same name in the
@@ -195,7 +203,8 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
 
 TEST (SingleInstance, ConnectionsAreBoundedInNumberAndTime)
 {
-    PlatformSingleInstance first ("test-key");
+    useOwnTemporaryFolder();
+    PlatformSingleInstance first (testKey());
     juce::StringArray received;
     first.onAnotherInstance = [&] (const juce::String& commandLine) { received.add (commandLine); };
     ASSERT_EQ (first.claim ("--first"), PlatformSingleInstance::Outcome::claimed);
@@ -230,7 +239,8 @@ TEST (SingleInstance, ConnectionsAreBoundedInNumberAndTime)
 
 TEST (SingleInstance, AcceptingWithoutFreeDescriptorsDoesNotSpin)
 {
-    PlatformSingleInstance first ("test-key");
+    useOwnTemporaryFolder();
+    PlatformSingleInstance first (testKey());
     juce::StringArray received;
     first.onAnotherInstance = [&] (const juce::String& commandLine) { received.add (commandLine); };
     ASSERT_EQ (first.claim ("--first"), PlatformSingleInstance::Outcome::claimed);
@@ -266,7 +276,8 @@ TEST (SingleInstance, AcceptingWithoutFreeDescriptorsDoesNotSpin)
 
 TEST (SingleInstance, AStartWhileTheInstanceEndsWaitsAndThenRuns)
 {
-    auto first = std::make_unique<PlatformSingleInstance> ("test-key");
+    useOwnTemporaryFolder();
+    auto first = std::make_unique<PlatformSingleInstance> (testKey());
     juce::StringArray received;
     first->onAnotherInstance = [&] (const juce::String& commandLine) { received.add (commandLine); };
     ASSERT_EQ (first->claim ("--first"), PlatformSingleInstance::Outcome::claimed);
@@ -296,7 +307,7 @@ TEST (SingleInstance, NoPlaceForTheLockIsToldNotIgnored)
     ASSERT_TRUE (notAFolder.replaceWithText ("x"));
     setenv ("TMPDIR", notAFolder.getFullPathName().toRawUTF8(), 1);
 
-    PlatformSingleInstance instance ("test-key");
+    PlatformSingleInstance instance (testKey());
     EXPECT_EQ (instance.claim ("--first"), PlatformSingleInstance::Outcome::unguarded);
     EXPECT_TRUE (instance.problem().contains (notAFolder.getFullPathName())) << instance.problem();
 }
