@@ -21,6 +21,20 @@ void closeMonitor (AudioEngine& engine)
     engine.monitorDeviceManager.closeAudioDevice();
 }
 
+juce::String cannotOpen()
+{
+    return utf8 ("モニター先を開けませんでした");
+}
+
+bool hasType (juce::AudioDeviceManager& manager, const juce::String& typeName)
+{
+    for (auto* type : manager.getAvailableDeviceTypes())
+        if (type->getTypeName() == typeName)
+            return true;
+
+    return false;
+}
+
 /** Opens the named output under the shared type at the main device's rate and block size, and
     starts feeding it. Returns what to tell the user when it did not open, else nothing.
 */
@@ -34,21 +48,16 @@ juce::String openMonitor (AudioEngine& engine, const juce::String& name)
     if (engine.deviceManager.getCurrentAudioDevice() == nullptr)
         return utf8 ("先にオーディオ設定を完了してください");
 
+    // Without the shared type the framework would open the name under another type, or,
+    // with no type at all, report success with nothing open.
+    if (! hasType (monitor, PlatformAudio::sharedTypeName))
+        return cannotOpen();
+
     monitor.initialise (0, 2, nullptr, false, {}, nullptr);
     // Whatever default device that opened is of no use here; closing it first also spares the
     // pause the framework takes when it changes the type under an open device.
     monitor.closeAudioDevice();
     monitor.setCurrentAudioDeviceType (PlatformAudio::sharedTypeName, false);
-
-    const auto cannotOpen = utf8 ("モニター先を開けませんでした");
-
-    // Without the shared type the framework would open the name under another type, or,
-    // without any type, report success with nothing open.
-    if (monitor.getCurrentAudioDeviceType() != PlatformAudio::sharedTypeName)
-    {
-        monitor.closeAudioDevice();
-        return cannotOpen;
-    }
 
     auto setup = monitor.getAudioDeviceSetup();
     setup.outputDeviceName = name;
@@ -68,7 +77,7 @@ juce::String openMonitor (AudioEngine& engine, const juce::String& name)
     if (device == nullptr || ! device->isOpen() || ! device->isPlaying())
     {
         monitor.closeAudioDevice();
-        return cannotOpen;
+        return cannotOpen();
     }
 
     if (std::abs (device->getCurrentSampleRate() - engine.sampleRate.load()) > 1.0)
