@@ -232,7 +232,7 @@ TEST_P (MonitorFailure, SwitchingOnReportsAndTurnsBothSwitchesOff)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Cases, MonitorFailure,
+    MonitorPage, MonitorFailure,
     ::testing::Values (
         FailureCase { "EmptyBox", true, false, false, {}, "モニター先のデバイスを選んでください", true },
         FailureCase { "NoMainDevice", false, true, true, {}, "先にオーディオ設定を完了してください", false },
@@ -320,7 +320,7 @@ TEST_P (MonitorRate, WorkingMonitorPlaysTheProcessedVoice)
     EXPECT_TRUE (headphones.left.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, MonitorRate,
+INSTANTIATE_TEST_SUITE_P (MonitorPage, MonitorRate,
                           ::testing::Values (RateCase { "SameRate", {} },
                                              RateCase { "HalfHertzAway", { 48000.5 } }),
                           [] (const auto& info) { return std::string (info.param.name); });
