@@ -101,6 +101,21 @@ struct SecondStart
     std::thread thread;
 };
 
+/** The running instance of this test, with the command lines handed to it. */
+struct RunningInstance
+{
+    RunningInstance()
+    {
+        useOwnTemporaryFolder();
+        instance->onAnotherInstance = [this] (const juce::String& commandLine) { received.add (commandLine); };
+        claimed = instance->claim ("--first") == PlatformSingleInstance::Outcome::claimed;
+    }
+
+    std::unique_ptr<PlatformSingleInstance> instance = std::make_unique<PlatformSingleInstance> (testKey());
+    juce::StringArray received;
+    bool claimed = false;
+};
+
 double cpuSeconds()
 {
     rusage usage {};
@@ -203,11 +218,10 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
 
 TEST (SingleInstance, ConnectionsAreBoundedInNumberAndTime)
 {
-    useOwnTemporaryFolder();
-    PlatformSingleInstance first (testKey());
-    juce::StringArray received;
-    first.onAnotherInstance = [&] (const juce::String& commandLine) { received.add (commandLine); };
-    ASSERT_EQ (first.claim ("--first"), PlatformSingleInstance::Outcome::claimed);
+    RunningInstance running;
+    ASSERT_TRUE (running.claimed);
+    auto& first = *running.instance;
+    auto& received = running.received;
 
     // Connections that never say anything.
     const auto path = first.socketPath().toStdString();
@@ -239,11 +253,10 @@ TEST (SingleInstance, ConnectionsAreBoundedInNumberAndTime)
 
 TEST (SingleInstance, AcceptingWithoutFreeDescriptorsDoesNotSpin)
 {
-    useOwnTemporaryFolder();
-    PlatformSingleInstance first (testKey());
-    juce::StringArray received;
-    first.onAnotherInstance = [&] (const juce::String& commandLine) { received.add (commandLine); };
-    ASSERT_EQ (first.claim ("--first"), PlatformSingleInstance::Outcome::claimed);
+    RunningInstance running;
+    ASSERT_TRUE (running.claimed);
+    auto& first = *running.instance;
+    auto& received = running.received;
 
     // A whole hand-over waits in the queue while the instance has no descriptor left for it.
     const int client = ::socket (AF_UNIX, SOCK_STREAM, 0);
@@ -276,11 +289,10 @@ TEST (SingleInstance, AcceptingWithoutFreeDescriptorsDoesNotSpin)
 
 TEST (SingleInstance, AStartWhileTheInstanceEndsWaitsAndThenRuns)
 {
-    useOwnTemporaryFolder();
-    auto first = std::make_unique<PlatformSingleInstance> (testKey());
-    juce::StringArray received;
-    first->onAnotherInstance = [&] (const juce::String& commandLine) { received.add (commandLine); };
-    ASSERT_EQ (first->claim ("--first"), PlatformSingleInstance::Outcome::claimed);
+    RunningInstance running;
+    ASSERT_TRUE (running.claimed);
+    auto& first = running.instance;
+    auto& received = running.received;
 
     // Its shutdown has begun: it takes no more hand-overs, but it is not gone yet.
     first->stopTakingHandOvers();
