@@ -69,7 +69,9 @@ struct TrialControls : public SimulatedMain
         EXPECT_EQ (main->dryButton.isEnabled(), playing);
 
         if (! playing)
+        {
             EXPECT_FALSE (main->dryButton.getToggleState());
+        }
 
         const auto label = main->trialStatusLabel.getText();
 
