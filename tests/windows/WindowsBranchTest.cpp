@@ -127,17 +127,25 @@ TEST (WindowsAutostart, EntriesAreValuesOfTheRunKey)
 {
     const juce::String name { "Orlenza Windows Test" };
     const auto valuePath = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + name;
-    const juce::String commandLine { "\"C:\\Program Files\\Orlenza\\Orlenza.exe\" --autostart" };
+    const juce::StringArray arguments { "C:\\Program Files\\Orlenza\\Orlenza.exe", "--autostart" };
+    const juce::StringArray moved { "D:\\Tools\\Orlenza.exe", "--autostart" };
 
     juce::WindowsRegistry::deleteValue (valuePath);
     EXPECT_FALSE (PlatformAutostart::exists (name));
-    EXPECT_EQ (PlatformAutostart::read (name), "");
+    EXPECT_TRUE (PlatformAutostart::read (name).isEmpty());
 
-    ASSERT_TRUE (PlatformAutostart::write (name, commandLine));
+    // The value holds the command line in the Windows form, the program quoted.
+    ASSERT_TRUE (PlatformAutostart::write (name, arguments));
     EXPECT_TRUE (juce::WindowsRegistry::valueExists (valuePath));
-    EXPECT_EQ (juce::WindowsRegistry::getValue (valuePath), commandLine);
+    EXPECT_EQ (juce::WindowsRegistry::getValue (valuePath), "\"C:\\Program Files\\Orlenza\\Orlenza.exe\" --autostart");
     EXPECT_TRUE (PlatformAutostart::exists (name));
-    EXPECT_EQ (PlatformAutostart::read (name), commandLine);
+    EXPECT_TRUE (PlatformAutostart::isEnabled (name));
+    EXPECT_EQ (PlatformAutostart::read (name), arguments);
+    EXPECT_TRUE (PlatformAutostart::pointsAt (name, arguments));
+    EXPECT_FALSE (PlatformAutostart::pointsAt (name, moved));
+
+    ASSERT_TRUE (PlatformAutostart::repoint (name, moved));
+    EXPECT_EQ (juce::WindowsRegistry::getValue (valuePath), "\"D:\\Tools\\Orlenza.exe\" --autostart");
 
     // No desktop entry is made on Windows.
     EXPECT_EQ (PlatformFolders::userAutostart(), juce::File());
