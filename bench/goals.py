@@ -35,3 +35,9 @@ if snr is not None:
     for key, goal in (("snr_db", 110.0), ("snr4k_db", 65.0)):
         if key in snr:
             line(f"stable resampler {key}", f"{snr[key]:.1f} dB", f">= {goal:.0f} dB", snr[key] >= goal)
+if ns("BM_ScanDialogZam") and ns("BM_ScanFrameworkZam"):
+    FIRST_WAIT_NS = 50e6  # the dialog's first step waits 50 ms
+    limit = 1.2 * ns("BM_ScanFrameworkZam") + FIRST_WAIT_NS
+    dialog = ns("BM_ScanDialogZam")
+    line("scan dialog on zam-plugins", f"{dialog / 1e6:.1f} ms",
+         f"<= {limit / 1e6:.1f} ms", dialog <= limit)

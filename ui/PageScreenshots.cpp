@@ -1,5 +1,6 @@
 #include "ui/PageScreenshots.h"
 
+#include "ui/DialogScreenshots.h"
 #include "ui/MainComponent.h"
 
 #include <iostream>
@@ -63,13 +64,19 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
     // The delay lets the window come up and the first timer ticks fill the status line.
     juce::Timer::callAfterDelay (1000, [&content, folder]
     {
-        const auto written = writeAll (content, folder);
-        std::cout << written.size() << " screenshots written to " << folder.getFullPathName() << std::endl;
+        const auto pages = writeAll (content, folder).size();
 
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
+        // Then the plug-in dialogs, which take their time.
+        DialogScreenshots::writeAll (content, folder, [pages, folder] (int dialogs)
         {
-            app->setApplicationReturnValue (written.size() == MainComponent::numPages ? 0 : 1);
-            app->systemRequestedQuit();
-        }
+            std::cout << pages + dialogs << " screenshots written to " << folder.getFullPathName() << std::endl;
+
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+            {
+                app->setApplicationReturnValue (pages == MainComponent::numPages
+                                                && dialogs == DialogScreenshots::numShots ? 0 : 1);
+                app->systemRequestedQuit();
+            }
+        });
     });
 }

@@ -19,8 +19,9 @@ juce::Array<juce::File> writeAll (MainComponent& content, const juce::File& fold
 juce::File folderFromCommandLine (const juce::StringArray& arguments);
 
 /** With "--screenshots DIR" on the command line: a second after start-up, writes the pictures
-    and quits the application, exiting with 1 unless every page was written. Otherwise does
-    nothing. The content must outlive the first second.
+    of the pages and then of the plug-in dialogs, and quits the application, exiting with 1
+    unless every picture was written. Otherwise does nothing. The content must outlive the
+    pictures.
 */
 void scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content);
 }
