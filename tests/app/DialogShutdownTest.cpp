@@ -16,15 +16,8 @@ using namespace ui_testing;
 
 TEST (DialogShutdown, TheApplicationClosesTheDialogsBeforeItSavesAndLetsGo)
 {
-    app_testing::behaveAsStandaloneApplication();
-
     KelvaneApplication app;
-    app.engine = std::make_unique<AudioEngine>();
-    app.engine->scanPath = juce::FileSearchPath (testing_support::zamFolder().getFullPathName());
-    auto content = std::make_unique<MainComponent> (*app.engine);
-    app.mainComponent = content.get();
-    app.mainWindow = std::make_unique<KelvaneApplication::MainWindow> ("Orlenza");
-    app.mainWindow->setContentOwned (content.release(), true);
+    app_testing::buildMainWindow (app, testing_support::zamFolder());
 
     app.mainComponent->startScan (false);
     app.mainComponent->showScanSettings();

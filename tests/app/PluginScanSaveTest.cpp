@@ -36,12 +36,7 @@ TEST (PluginScan, TheZamEffectsThroughTheDialogAreSavedBeforeTheReport)
     ASSERT_GE (expected.size(), 10) << "zam-plugins is installed";
 
     KelvaneApplication app;
-    app.engine = std::make_unique<AudioEngine>();
-    app.engine->scanPath = juce::FileSearchPath (testing_support::zamFolder().getFullPathName());
-    auto content = std::make_unique<MainComponent> (*app.engine);
-    app.mainComponent = content.get();
-    app.mainWindow = std::make_unique<KelvaneApplication::MainWindow> ("Orlenza");
-    app.mainWindow->setContentOwned (content.release(), true);
+    app_testing::buildMainWindow (app, testing_support::zamFolder());
 
     int alertsAtSave = -1, knownAtSave = -1;
     app.mainComponent->onSettingsChanged = [&]

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/AppTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/ScanComponent.h"
 
@@ -13,34 +12,30 @@ namespace ui_testing
 */
 struct AllowWindows
 {
-    AllowWindows() { app_testing::behaveAsStandaloneApplication(); }
+    AllowWindows()
+    {
+        // An application factory, even one that makes nothing, is what the framework looks for.
+        if (juce::JUCEApplicationBase::createInstance == nullptr)
+            juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    }
 };
 
-/** The dialog windows open on the desktop, newest last. */
-inline juce::Array<juce::DialogWindow*> openDialogs()
+/** The top-level windows of a kind on the desktop, oldest first. */
+template <typename Kind>
+juce::Array<Kind*> onDesktop()
 {
-    juce::Array<juce::DialogWindow*> dialogs;
+    juce::Array<Kind*> found;
     auto& desktop = juce::Desktop::getInstance();
 
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)))
-            dialogs.add (dialog);
+        if (auto* window = dynamic_cast<Kind*> (desktop.getComponent (i)))
+            found.add (window);
 
-    return dialogs;
+    return found;
 }
 
-/** The message boxes open on the desktop. */
-inline juce::Array<juce::AlertWindow*> openAlerts()
-{
-    juce::Array<juce::AlertWindow*> alerts;
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
-            alerts.add (alert);
-
-    return alerts;
-}
+inline juce::Array<juce::DialogWindow*> openDialogs() { return onDesktop<juce::DialogWindow>(); }
+inline juce::Array<juce::AlertWindow*> openAlerts() { return onDesktop<juce::AlertWindow>(); }
 
 /** A message box's text (the framework keeps it as the box's description, after its title). */
 inline juce::String alertMessage (const juce::AlertWindow& alert)

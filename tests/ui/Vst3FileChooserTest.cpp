@@ -28,13 +28,7 @@ Kind* findChild (juce::Component& parent, const std::function<bool (Kind&)>& wan
 
 juce::FileChooserDialogBox* openBox()
 {
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
-            return box;
-
-    return nullptr;
+    return onDesktop<juce::FileChooserDialogBox>().getFirst();
 }
 }
 
