@@ -194,15 +194,17 @@ TEST_F (PluginScan, ACancelReportsWhatWasFoundAndEscapeReportsNothing)
         launchDialog (scan, utf8 ("VSTをスキャン"), false);
         ASSERT_EQ (openDialogs().size(), 1);
 
-        // The real timer runs: stop once the first file is in.
-        ASSERT_TRUE (pumpUntil (10000, [&] { return engine.knownPlugins.getNumTypes() > 0; }));
+        // Name and scan the first file, and hold the timer there.
+        scan->timerCallback();
+        scan->timerCallback();
         scan->stopTimer();
+        ASSERT_EQ (engine.knownPlugins.getNumTypes(), 1);
 
         if (cancel)
         {
             scan->cancelButton.triggerClick();
-            pumpUntil (200, [] { return false; });
-            scan->timerCallback();
+            pumpUntil (100, [] { return false; });
+            scan->timerCallback(); // the next tick sees it
         }
         else
         {
