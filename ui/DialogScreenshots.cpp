@@ -2,6 +2,7 @@
 
 #include "ui/LaunchDialog.h"
 #include "ui/MainComponent.h"
+#include "ui/PageScreenshots.h"
 #include "ui/PluginPickerComponent.h"
 #include "ui/ScanComponent.h"
 #include "ui/ScanSettingsComponent.h"
@@ -57,13 +58,7 @@ DialogScreenshots::DialogScreenshots (MainComponent& c, const juce::File& f, std
 
 bool DialogScreenshots::save (juce::Component& window, int shot)
 {
-    const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
-    const auto file = folder.getChildFile (fileName (shot));
-    file.deleteFile();
-
-    juce::PNGImageFormat png;
-    juce::FileOutputStream out (file);
-    const auto ok = out.openedOk() && png.writeImageToStream (image, out);
+    const auto ok = PageScreenshots::writePng (window, folder.getChildFile (fileName (shot)));
     written += ok ? 1 : 0;
     return ok;
 }
