@@ -50,7 +50,9 @@ void DialogScreenshots::writeAll (MainComponent& content, const juce::File& fold
 }
 
 DialogScreenshots::DialogScreenshots (MainComponent& c, const juce::File& f, std::function<void (int)> done)
-    : content (c), folder (f), onDone (std::move (done))
+    : content (c), folder (f), onDone (std::move (done)),
+      markerExisted (ScanComponent::crashMarker().exists()),
+      settingsFolderExisted (ScanComponent::crashMarker().getParentDirectory().exists())
 {
     content.startScan (false);
     startTimer (tickMs);
@@ -125,6 +127,14 @@ void DialogScreenshots::end()
 
     if (auto* alert = alertShowing())
         alert->exitModalState (0);
+
+    const auto marker = ScanComponent::crashMarker();
+
+    if (! markerExisted)
+        marker.deleteFile();
+
+    if (! settingsFolderExisted && marker.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+        marker.getParentDirectory().deleteFile();
 
     auto done = std::move (onDone);
     const auto count = written;

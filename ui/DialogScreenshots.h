@@ -32,6 +32,10 @@ private:
     MainComponent& content;
     juce::File folder;
     std::function<void (int)> onDone;
+    // The scan leaves its marker (and the folder for it) beside the settings; a picture run
+    // takes away what was not there before.
+    bool markerExisted = false;
+    bool settingsFolderExisted = false;
     int step = 0;
     int waitedTicks = 0;
     int written = 0;
