@@ -93,6 +93,9 @@ public:
     /** The text that tells the user which effects were switched off because they failed. */
     static juce::String describeSlotFailures (const juce::StringArray& failedEffects);
 
+    /** What a slot without an instance says where its editor or settings would be. */
+    static juce::String describeNotLoaded (const PluginSlot& slot);
+
     //==============================================================================
     /** Resolves a stored description against the known plug-ins, so that a chain or a preset
         can only load a module the scanner has seen. Returns false when it is not known.

@@ -331,3 +331,10 @@ juce::String AudioEngine::describeSlotFailures (const juce::StringArray& failedE
                                    "スイッチをオンにすると、もう一度使います:\n")
          + failedEffects.joinIntoString ("\n");
 }
+
+juce::String AudioEngine::describeNotLoaded (const PluginSlot& slot)
+{
+    return juce::String::fromUTF8 ("「") + slot.description.name
+         + juce::String::fromUTF8 ("」のプラグインは読み込まれていません"
+                                   "（見つからないか、読み込みに失敗しました）");
+}

@@ -335,6 +335,7 @@ TEST_F (EngineChain, EntriesThatDoNotLoadKeepTheirPlaceUntilThePlugInIsBack)
     EXPECT_TRUE (engine.slots[0]->isLoaded());
     EXPECT_FALSE (engine.slots[1]->isLoaded());
     EXPECT_EQ (engine.slots[1]->description.name, "Orlenza Test Mono");
+    EXPECT_TRUE (AudioEngine::describeNotLoaded (*engine.slots[1]).contains ("Orlenza Test Mono"));
     EXPECT_TRUE (engine.slots[2]->isLoaded());
     EXPECT_FLOAT_EQ (findParameter (*engine.slots[0]->instance, "offset")->getValue(), 0.25f);
     EXPECT_FLOAT_EQ (findParameter (*engine.slots[2]->instance, "offset")->getValue(), 0.75f);
