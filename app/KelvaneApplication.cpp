@@ -1,13 +1,13 @@
 #include "app/KelvaneApplication.h"
 
-#include "app/AppIcon.h"
+#include "look/AppIcon.h"
 #include "app/AudioSetup.h"
 #include "app/DeviceRetry.h"
 #include "app/MiniWidget.h"
-#include "app/Palette.h"
-#include "app/SettingsFile.h"
+#include "look/Palette.h"
+#include "settings/SettingsFile.h"
 #include "app/TrayIcon.h"
-#include "app/UiScale.h"
+#include "settings/UiScale.h"
 #include "engine/AudioEngine.h"
 #include "engine/StableDevice.h"
 #include "platform/PlatformAutostart.h"
@@ -62,14 +62,30 @@ bool KelvaneApplication::moreThanOneInstanceAllowed()
 void KelvaneApplication::initialise (const juce::String& commandLine)
 {
     singleInstance = std::make_unique<PlatformSingleInstance> (PlatformFolders::userAppData().getFullPathName());
+    const auto claim = singleInstance->claim (commandLine);
 
-    if (! singleInstance->claim (commandLine))
+    if (claim == PlatformSingleInstance::Outcome::handedOver)
     {
         // The running instance has the command line; this one ends before it touches anything.
         singleInstance = nullptr;
         quit();
         return;
     }
+
+    if (claim == PlatformSingleInstance::Outcome::busy)
+    {
+        const auto problem = singleInstance->problem();
+        singleInstance = nullptr;
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", problem, {}, nullptr,
+                                                juce::ModalCallbackFunction::create ([] (int) { quit(); }));
+        return;
+    }
+
+    starting = true;
+
+    if (claim == PlatformSingleInstance::Outcome::unguarded)
+        tellUser (utf8 ("ほかに Orlenza が起動しているかを確かめられないまま起動しました。\n")
+                  + singleInstance->problem());
 
     singleInstance->onAnotherInstance = [this] (const juce::String& other) { anotherInstanceStarted (other); };
     PlatformLocale::enableUnicodeCaseMapping();
@@ -78,10 +94,17 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     engine = std::make_unique<AudioEngine>();
 
-    SettingsFile::migrateFormer (settingsFile(), SettingsFile::formerFile());
-    auto loaded = SettingsFile::load (settingsFile());
+    // Pictures of the pages are taken from the user's settings without changing any file.
+    const bool screenshotRun = PageScreenshots::folderFromCommandLine (juce::StringArray::fromTokens (commandLine, true))
+                               != juce::File();
+    const auto migration = screenshotRun ? juce::Result::ok()
+                                         : SettingsFile::migrateFormer (settingsFile(), SettingsFile::formerFile());
+    auto loaded = SettingsFile::load (settingsFile(), ! screenshotRun);
     const auto* document = loaded.document.get();
-    savingAllowed = ! loaded.unusableInPlace;
+
+    // After a failed copy from the former folder no file may be written, or the next start
+    // would find one and never copy again.
+    savingAllowed = ! loaded.unusableInPlace && migration.wasOk() && ! screenshotRun;
     settings = AppSettings::fromXml (document);
 
     if (document != nullptr)
@@ -106,14 +129,18 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     mainComponent->updateScaleNote();
     mainComponent->onUiScaleChanged = [this] (int percent) { changeUiScale (percent); };
 
+    mainComponent->onStartupWarning = [this] (const juce::String& text) { tellUser (text); };
     mainComponent->applySettings (document != nullptr ? &settings : nullptr);
 
     if (document != nullptr)
-        applyStartSettings (settings);
+    {
+        miniX = settings.miniX;
+        miniY = settings.miniY;
+    }
 
     mainComponent->onMiniOptionChanged = [this]
     {
-        if (mini != nullptr && mainComponent != nullptr && ! mainComponent->miniOnCloseSwitch.getToggleState())
+        if (mini != nullptr && mainComponent != nullptr && ! mainComponent->showsMiniOnClose())
             mini->setVisible (false);
     };
 
@@ -121,7 +148,8 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     createMainWindow (std::move (content), ! autostart);
 
-    repairAutostart();
+    if (! screenshotRun)
+        repairAutostart();
 
     if (autostart)
     {
@@ -130,7 +158,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
         if (! deviceRetry->wantedIsOpen())
             startTimer (retryPeriodMs);
 
-        if (mainComponent->miniOnCloseSwitch.getToggleState())
+        if (mainComponent->showsMiniOnClose())
             showMini();
     }
     else
@@ -145,16 +173,27 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     createTrayIcon();
 
-    const auto problem = loaded.problemText();
+    for (const auto& problem : { SettingsFile::migrationProblemText (migration), loaded.problemText() })
+        if (problem.isNotEmpty())
+            tellUser (problem);
 
-    if (problem.isNotEmpty())
-        tellUser (problem);
+    // Now that the main window is up, what start-up found comes in front of it.
+    starting = false;
+
+    for (const auto& warning : startupWarnings)
+        showWarning (warning);
+
+    startupWarnings.clear();
 
     PageScreenshots::scheduleFromCommandLine (commandLine, *mainComponent);
 }
 
 void KelvaneApplication::shutdown()
 {
+    // A start from now on waits for this instance to end instead of handing itself to it.
+    if (singleInstance != nullptr)
+        singleInstance->stopTakingHandOvers();
+
     shuttingDown = true;
     stopTimer();
     deviceRetry = nullptr;
@@ -195,38 +234,10 @@ void KelvaneApplication::setupAudio (const AppSettings& s, bool hasDocument)
     manager.addAudioCallback (engine.get());
 }
 
-void KelvaneApplication::applyStartSettings (const AppSettings& s)
-{
-    auto& m = *mainComponent;
-
-    if (s.monitorDevice.isNotEmpty())
-        m.monitorDeviceBox.setText (s.monitorDevice, juce::dontSendNotification);
-
-    m.monitorSwitch.setToggleState (s.monitorOn, juce::dontSendNotification);
-    m.monitorPageSwitch.setToggleState (s.monitorOn, juce::dontSendNotification);
-
-    if (s.monitorOn)
-        m.applyMonitor();
-
-    engine->spectrumSource = s.spectrumSource;
-    (s.spectrumSource == 1 ? m.spectrumOutputButton : m.spectrumInputButton)
-        .setToggleState (true, juce::dontSendNotification);
-
-    miniX = s.miniX;
-    miniY = s.miniY;
-}
-
 AppSettings KelvaneApplication::collectSettings() const
 {
-    const auto& m = *mainComponent;
     AppSettings s;
 
-    s.inputGainDb = engine->inputGainDb;
-    s.outputGainDb = engine->outputGainDb;
-    s.monitorDevice = m.monitorDeviceBox.getText();
-    // A monitor that the trial playback switched on by itself is not the user's choice.
-    s.monitorOn = m.monitorSwitch.getToggleState() && ! m.monitorForTrial;
-    s.spectrumSource = engine->spectrumSource;
     // The spectrum view keeps no FFT size of its own yet, so the one read is written back.
     s.fftOrder = settings.fftOrder;
     s.stableMarginMs = stableMarginMs;
@@ -241,17 +252,10 @@ AppSettings KelvaneApplication::collectSettings() const
 
     s.plugins = std::make_unique<juce::XmlElement> ("PLUGINS");
     engine->saveChainToXml (*s.plugins);
-    s.miniOnClose = m.miniOnCloseSwitch.getToggleState();
     s.uiScale = requestedUiScale;
-    s.hideCableNotice = ! m.cableNoticeSwitch.getToggleState();
-
-    for (auto* preset : m.presets)
-        s.presets.push_back (std::make_unique<juce::XmlElement> (*preset));
-
-    s.currentPreset = m.currentPreset;
-    s.presetDirty = m.presetDirty;
     s.miniX = miniX;
     s.miniY = miniY;
+    mainComponent->storeSettings (s);
     return s;
 }
 
@@ -276,7 +280,7 @@ void KelvaneApplication::saveSettings()
     }
 }
 
-void KelvaneApplication::tellUser (const juce::String& text) const
+void KelvaneApplication::tellUser (const juce::String& text)
 {
     // At shutdown no box can be seen any more; the terminal is the last place left.
     if (shuttingDown)
@@ -285,7 +289,16 @@ void KelvaneApplication::tellUser (const juce::String& text) const
         return;
     }
 
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", text);
+    if (starting)
+        startupWarnings.add (text);
+    else
+        showWarning (text);
+}
+
+void KelvaneApplication::showWarning (const juce::String& text) const
+{
+    auto* over = mainWindow != nullptr && mainWindow->isVisible() ? mainWindow.get() : nullptr;
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", text, {}, over);
 }
 
 //==============================================================================
@@ -296,7 +309,7 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
     {
         mainWindow->setVisible (false);
 
-        if (mainComponent != nullptr && mainComponent->miniOnCloseSwitch.getToggleState())
+        if (mainComponent != nullptr && mainComponent->showsMiniOnClose())
             showMini();
     };
     mainWindow->setUsingNativeTitleBar (true);
@@ -472,16 +485,16 @@ void KelvaneApplication::timerCallback()
 }
 
 //==============================================================================
-juce::String KelvaneApplication::autostartCommandLine()
+juce::StringArray KelvaneApplication::autostartArguments()
 {
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    return "\"" + exe.getFullPathName() + "\" " + autostartOption;
+    return { exe.getFullPathName(), autostartOption };
 }
 
 bool KelvaneApplication::setAutostart (bool enable)
 {
     if (enable)
-        return PlatformAutostart::write (autostartName, autostartCommandLine());
+        return PlatformAutostart::write (autostartName, autostartArguments());
 
     if (PlatformAutostart::exists (autostartName))
         return PlatformAutostart::remove (autostartName);
@@ -491,13 +504,18 @@ bool KelvaneApplication::setAutostart (bool enable)
 
 void KelvaneApplication::repairAutostart()
 {
+    // A former entry that the desktop had switched off was the user's "off".
     if (PlatformAutostart::exists (formerAutostartName))
     {
+        const bool wasOn = PlatformAutostart::isEnabled (formerAutostartName);
         PlatformAutostart::remove (formerAutostartName);
-        setAutostart (true);
+
+        if (wasOn)
+            setAutostart (true);
     }
 
-    if (PlatformAutostart::exists (autostartName)
-        && PlatformAutostart::read (autostartName) != autostartCommandLine())
-        setAutostart (true);
+    const auto arguments = autostartArguments();
+
+    if (PlatformAutostart::exists (autostartName) && ! PlatformAutostart::pointsAt (autostartName, arguments))
+        PlatformAutostart::repoint (autostartName, arguments);
 }

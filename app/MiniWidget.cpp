@@ -1,7 +1,7 @@
 #include "app/MiniWidget.h"
 
-#include "app/AppIcon.h"
-#include "app/Palette.h"
+#include "look/AppIcon.h"
+#include "look/Palette.h"
 
 MiniWidget::MiniWidget (AudioEngine& e, MainComponent& m)
     : engine (e), mainComponent (m)

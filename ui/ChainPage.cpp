@@ -2,7 +2,7 @@
 
 #include "ui/MainComponent.h"
 
-#include "app/Palette.h"
+#include "look/Palette.h"
 
 void MainComponent::buildChainPage()
 {

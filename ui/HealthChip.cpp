@@ -1,6 +1,6 @@
 #include "ui/HealthChip.h"
 
-#include "app/Palette.h"
+#include "look/Palette.h"
 
 HealthChip::HealthChip()
     : colour (Palette::running)

@@ -1,7 +1,7 @@
 #include "ui/MainComponent.h"
 
-#include "app/AppIcon.h"
-#include "app/Palette.h"
+#include "look/AppIcon.h"
+#include "look/Palette.h"
 
 namespace
 {

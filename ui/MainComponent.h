@@ -3,12 +3,12 @@
 #include "engine/AudioEngine.h"
 #include "ui/CardStrip.h"
 #include "ui/HealthChip.h"
-#include "ui/IconButton.h"
-#include "ui/NavButton.h"
-#include "ui/Page.h"
+#include "look/IconButton.h"
+#include "look/NavButton.h"
+#include "look/Page.h"
 #include "ui/PluginEditorWindow.h"
 #include "ui/SpectrumView.h"
-#include "ui/StatusBar.h"
+#include "look/StatusBar.h"
 #include "ui/VMeter.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -92,6 +92,12 @@ public:
     void loadFromSettings (const juce::XmlElement* document);
     /** The same from settings the caller has read already; null for a start without a file. */
     void applySettings (const AppSettings* settings);
+    /** Writes what this component holds of the settings (gains, presets, monitor, spectrum
+        source and the options of its switches) into settings.
+    */
+    void storeSettings (AppSettings& settings) const;
+    /** Whether closing the main window shows the mini window. */
+    bool showsMiniOnClose() const;
     void updateScaleNote();
     void checkVbCable (bool force);
 
@@ -99,6 +105,10 @@ public:
     std::function<void()> onSettingsChanged;
     std::function<void()> onMiniOptionChanged;
     std::function<void (int)> onUiScaleChanged;
+    /** A warning found while the settings are applied; the application shows it once its main
+        window is up, so that it comes in front. Without a handler the box is shown at once.
+    */
+    std::function<void (const juce::String&)> onStartupWarning;
 
     AudioEngine& engine;
 
@@ -149,6 +159,19 @@ public:
     juce::ComboBox monitorDeviceBox;
     juce::TextButton monitorRefreshButton;
     juce::ToggleButton monitorPageSwitch;
+    /** Sets both monitor switches, the dashboard's and this page's, then opens or closes the
+        monitor output to match.
+    */
+    void setMonitorSwitches (bool on);
+    /** The virtual cable's vendor page. */
+    static juce::URL cableVendorPage();
+    /** Every address the program opens goes through here: to onOpenWebPage when it is set,
+        else to the default browser.
+    */
+    void openWebPage (const juce::URL& address);
+    std::function<void (const juce::URL&)> onOpenWebPage;
+    /** The cable notice while it is shown; it goes with this component. */
+    std::unique_ptr<juce::AlertWindow> cableNotice;
 
     // Advanced page.
     juce::ComboBox uiScaleBox;
@@ -178,6 +201,11 @@ public:
     juce::TextButton dryButton;
     juce::Label trialStatusLabel;
     bool monitorForTrial = false;
+    /** The click handlers of the record, loop and dry buttons, and their wiring. */
+    void recordClicked();
+    void loopClicked();
+    void dryClicked();
+    void connectTrialControls();
     bool lastRecording = false;
     bool lastPlaying = false;
 

@@ -2,8 +2,8 @@
 
 #include "ui/MainComponent.h"
 
-#include "app/AppSettings.h"
-#include "app/UiScale.h"
+#include "settings/AppSettings.h"
+#include "settings/UiScale.h"
 
 namespace
 {
@@ -41,9 +41,15 @@ void MainComponent::applySettings (const AppSettings* read)
             const auto failed = engine.loadChainFromXml (*settings.plugins);
 
             if (! failed.isEmpty())
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza",
-                                                        juce::String::fromUTF8 ("次のプラグインを読み込めませんでした:\n")
-                                                            + failed.joinIntoString ("\n"));
+            {
+                const auto text = juce::String::fromUTF8 ("次のプラグインを読み込めませんでした:\n")
+                                + failed.joinIntoString ("\n");
+
+                if (onStartupWarning != nullptr)
+                    onStartupWarning (text);
+                else
+                    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", text);
+            }
         }
 
         inputGainSlider.setValue (settings.inputGainDb, juce::sendNotificationSync);
@@ -64,6 +70,19 @@ void MainComponent::applySettings (const AppSettings* read)
 
         miniOnCloseSwitch.setToggleState (settings.miniOnClose, juce::dontSendNotification);
         cableNoticeSwitch.setToggleState (! settings.hideCableNotice, juce::dontSendNotification);
+
+        if (settings.monitorDevice.isNotEmpty())
+            monitorDeviceBox.setText (settings.monitorDevice, juce::dontSendNotification);
+
+        monitorSwitch.setToggleState (settings.monitorOn, juce::dontSendNotification);
+        monitorPageSwitch.setToggleState (settings.monitorOn, juce::dontSendNotification);
+
+        if (settings.monitorOn)
+            applyMonitor();
+
+        engine.spectrumSource = settings.spectrumSource;
+        (settings.spectrumSource == 1 ? spectrumOutputButton : spectrumInputButton)
+            .setToggleState (true, juce::dontSendNotification);
     }
 
     if (presets.isEmpty())
@@ -81,15 +100,33 @@ void MainComponent::applySettings (const AppSettings* read)
         savedSnapshot = snapshotOf (*livePreset (engine, presets[currentPreset]->getStringAttribute ("name")));
 }
 
+void MainComponent::storeSettings (AppSettings& s) const
+{
+    s.inputGainDb = engine.inputGainDb;
+    s.outputGainDb = engine.outputGainDb;
+    s.monitorDevice = monitorDeviceBox.getText();
+    // A monitor that the trial playback switched on by itself is not the user's choice.
+    s.monitorOn = monitorSwitch.getToggleState() && ! monitorForTrial;
+    s.spectrumSource = engine.spectrumSource;
+    s.miniOnClose = miniOnCloseSwitch.getToggleState();
+    s.hideCableNotice = ! cableNoticeSwitch.getToggleState();
+
+    s.presets.clear();
+
+    for (auto* preset : presets)
+        s.presets.push_back (std::make_unique<juce::XmlElement> (*preset));
+
+    s.currentPreset = currentPreset;
+    s.presetDirty = presetDirty;
+}
+
+bool MainComponent::showsMiniOnClose() const
+{
+    return miniOnCloseSwitch.getToggleState();
+}
+
 void MainComponent::updateScaleNote()
 {
     if (uiScaleBox.indexOfItemId (requestedUiScale) >= 0)
         uiScaleBox.setSelectedId (requestedUiScale, juce::dontSendNotification);
-}
-
-void MainComponent::checkVbCable (bool force)
-{
-    // The notice and its two tests belong to the audio settings page; until that page has
-    // them there is nothing to show.
-    juce::ignoreUnused (force);
 }

@@ -3,7 +3,7 @@
 
 #include "AppProcess.h"
 
-#include "app/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "engine/StableDeviceManager.h"
 #include "platform/SimulatedAudio.h"
 

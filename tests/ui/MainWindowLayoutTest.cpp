@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "app/Palette.h"
+#include "look/Palette.h"
 #include "support/TestSupport.h"
 #include "ui/MainComponent.h"
 #include "ui/PageScreenshots.h"

@@ -1,17 +1,16 @@
-// The settings file: its form, the limits and defaults of reading, writing, the move from the
-// former product's folder and the one-time move to the stable-mode device types.
+// The settings file: its form, the limits and defaults of reading, writing and the move from the
+// former product's folder.
 
-#include "app/AppSettings.h"
-#include "app/AudioSetup.h"
-#include "app/SettingsFile.h"
-#include "engine/StableDeviceManager.h"
-#include "platform/PlatformAudio.h"
-#include "platform/SimulatedAudio.h"
+#include "settings/AppSettings.h"
+#include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -51,6 +50,38 @@ AppSettings fullSettings()
     s.presetDirty = true;
     s.miniX = 40;
     s.miniY = 60;
+    return s;
+}
+
+/** Runs body in a child process whose files cannot grow past limitBytes, as on a disk that
+    is full; the child's exit code is body's result.
+*/
+int withFileSizeLimit (rlim_t limitBytes, const std::function<int()>& body)
+{
+    const auto pid = ::fork();
+
+    if (pid == 0)
+    {
+        // Past the limit a write fails (instead of the signal ending the process).
+        ::signal (SIGXFSZ, SIG_IGN);
+        const rlimit limit { limitBytes, limitBytes };
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+        ::_exit (body());
+    }
+
+    int status = 0;
+    ::waitpid (pid, &status, 0);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+}
+
+/** Settings with many presets: a document of several tens of kilobytes. */
+AppSettings largeSettings()
+{
+    AppSettings s;
+
+    for (int i = 0; i < 160; ++i)
+        s.presets.push_back (preset ("preset " + juce::String (i)));
+
     return s;
 }
 
@@ -349,125 +380,87 @@ TEST (SettingsFile, AFailedWriteIsReported)
     blocked.deleteFile();
 }
 
-//==============================================================================
-TEST (SettingsFile, OnlyTheSharedWasapiTypesMoveToStableMode)
+TEST (SettingsFile, AShortWriteOnAFullDiskLeavesTheOldFileWhole)
 {
-    const std::vector<std::pair<juce::String, juce::String>> table {
-        { "Windows Audio", stableTypeName },
-        { "Windows Audio (Low Latency Mode)", stableLowLatencyTypeName },
-        { "Windows Audio (Exclusive Mode)", {} },
-        { "DirectSound", {} },
-        { "windows audio", {} },
-        { stableTypeName, {} },
-        { {}, {} },
+    const auto file = settingsFile();
+    ASSERT_TRUE (SettingsFile::save (*fullSettings().toXml(), file).wasOk());
+    const auto before = file.loadFileAsString();
+    ASSERT_LT (before.getNumBytesAsUTF8(), (size_t) 8192);
+
+    const auto large = largeSettings().toXml();
+    const auto reported = withFileSizeLimit (8192, [&]
+    {
+        return SettingsFile::save (*large, file).failed() ? 0 : 1;
+    });
+
+    EXPECT_EQ (reported, 0) << "the write that did not fit is reported as failed";
+    EXPECT_EQ (file.loadFileAsString(), before) << "and the good file stays";
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1)
+        << "no temporary file is left behind";
+
+    ASSERT_TRUE (SettingsFile::save (*large, file).wasOk()) << "with room on the disk the same write works";
+    EXPECT_EQ (AppSettings::fromXml (SettingsFile::load (file).document.get()).presets.size(), (size_t) 160);
+}
+
+TEST (SettingsFile, EveryWellFormedDocumentIsAccepted)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+
+    struct Case { const char* text; bool accepted; };
+    const std::vector<Case> cases {
+        { "<KELVANE inputGain=\"3\"/>\n<!-- written by hand -->\n", true },
+        { "<KELVANE inputGain=\"3\"></KELVANE><?editor keep?>", true },
+        { "<?xml version=\"1.0\"?>\n<KELVANE inputGain=\"3\"><PRESETS/></KELVANE>\n<!-- a -->\n<?b c?>\n<!-- d -->  \n", true },
+        { "<!-- before --><OTHER inputGain=\"3\"/>", true },
+        { "<KELVANE inputGain=\"3\"><PRESETS/></KELVANE><!-- cut sho", false },
+        { "<KELVANE inputGain=\"3\"><PRESETS/><!-- a -->", false },
+        { "<KELVANE inputGain=\"3\"><PRESETS/>", false },
     };
 
-    for (const auto& [oldType, newType] : table)
-        EXPECT_EQ (AudioSetup::stableMigrationTarget (oldType), newType) << oldType;
-}
-
-//==============================================================================
-namespace
-{
-std::unique_ptr<juce::XmlElement> sharedSetup (const juce::String& type,
-                                               const juce::String& output = SimulatedAudio::cableInputName)
-{
-    auto xml = std::make_unique<juce::XmlElement> ("DEVICESETUP");
-    xml->setAttribute ("deviceType", type);
-    xml->setAttribute ("audioInputDeviceName", SimulatedAudio::microphoneName);
-    xml->setAttribute ("audioOutputDeviceName", output);
-    xml->setAttribute ("audioDeviceRate", 44100.0);
-    xml->setAttribute ("audioDeviceBufferSize", 512);
-    return xml;
-}
-
-struct SimulatedMachine
-{
-    SimulatedMachine() { SimulatedAudio::setForced (true); }
-    ~SimulatedMachine() { manager.closeAudioDevice(); }
-
-    StableDeviceManager manager;
-};
-}
-
-TEST (SettingsFile, AFirstStartChoosesStableModeAndTheCable)
-{
-    SimulatedMachine machine;
-    AudioSetup::restore (machine.manager, nullptr, false);
-
-    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), stableTypeName);
-    ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
-    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
-
-    const auto state = machine.manager.createStateXml();
-    ASSERT_NE (state, nullptr) << "the choice is the one the next save writes";
-    EXPECT_EQ (state->getStringAttribute ("deviceType"), stableTypeName);
-}
-
-TEST (SettingsFile, AFirstStartWithoutACableKeepsTheManagersOutput)
-{
-    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, false);
-    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableOutputName, false);
-    SimulatedMachine machine;
-    AudioSetup::restore (machine.manager, nullptr, false);
-
-    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), stableTypeName);
-    EXPECT_TRUE (AudioSetup::findCableOutput (machine.manager).isEmpty());
-    ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
-    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::headphonesName);
-}
-
-TEST (SettingsFile, AnOlderSharedSetupMovesToStableModeWithItsDevices)
-{
-    for (const auto& [oldType, newType] : { std::pair { PlatformAudio::sharedTypeName, stableTypeName },
-                                            std::pair { PlatformAudio::lowLatencyTypeName, stableLowLatencyTypeName } })
+    for (const auto& c : cases)
     {
-        SimulatedMachine machine;
-        const auto saved = sharedSetup (oldType);
-        AudioSetup::restore (machine.manager, saved.get(), true);
+        file.getParentDirectory().deleteRecursively();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (c.text));
 
-        EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), newType);
-        ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
-        const auto setup = machine.manager.getAudioDeviceSetup();
-        EXPECT_EQ (setup.inputDeviceName, SimulatedAudio::microphoneName);
-        EXPECT_EQ (setup.outputDeviceName, SimulatedAudio::cableInputName);
-        EXPECT_EQ (setup.sampleRate, 44100.0);
-        EXPECT_EQ (setup.bufferSize, 512);
-        EXPECT_EQ (machine.manager.createStateXml()->getStringAttribute ("deviceType"), newType);
+        const auto loaded = SettingsFile::load (file);
+        EXPECT_EQ (loaded.document != nullptr, c.accepted) << c.text;
+        EXPECT_EQ (loaded.keptAside.existsAsFile(), ! c.accepted) << c.text;
+
+        if (c.accepted && loaded.document != nullptr)
+        {
+            EXPECT_EQ (AppSettings::fromXml (loaded.document.get()).inputGainDb, 3.0f) << c.text;
+        }
     }
 }
 
-TEST (SettingsFile, TheMigrationIsTriedOnlyOnce)
+TEST (SettingsFile, AFormerFolderCopyThatStopsHalfWayIsTriedAgain)
 {
-    SimulatedMachine machine;
-    const auto saved = sharedSetup (PlatformAudio::sharedTypeName);
-    AudioSetup::restore (machine.manager, saved.get(), false);
-    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), PlatformAudio::sharedTypeName);
+    const auto file = settingsFile();
+    const auto former = SettingsFile::formerFile();
+    former.getParentDirectory().createDirectory();
+    const auto text = largeSettings().toXml()->toString();
+    ASSERT_TRUE (former.replaceWithText (text));
+    ASSERT_TRUE (former.getSiblingFile ("scan_crash.txt").replaceWithText ("crashed"));
 
-    // The flag is what decides, and every save writes it.
-    auto document = juce::parseXML ("<KELVANE/>");
-    EXPECT_FALSE (AppSettings::fromXml (document.get()).stableMigrated);
-    EXPECT_TRUE (AppSettings::fromXml (AppSettings::fromXml (document.get()).toXml().get()).stableMigrated);
-}
+    // The disk fills up during the copy.
+    const auto failed = withFileSizeLimit (8192, [&]
+    {
+        const auto result = SettingsFile::migrateFormer (file, former);
+        return result.failed() && SettingsFile::migrationProblemText (result).isNotEmpty() ? 0 : 1;
+    });
 
-TEST (SettingsFile, AStableSetupThatDoesNotOpenIsUndone)
-{
-    SimulatedMachine machine;
-    const auto saved = sharedSetup (PlatformAudio::sharedTypeName, SimulatedAudio::headphonesName);
-    machine.manager.initialise (1, 2, saved.get(), true);
-    ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (failed, 0) << "the failed copy is reported, with a text for the user";
+    EXPECT_FALSE (file.exists()) << "no half file takes the settings file's place";
+    EXPECT_FALSE (file.getSiblingFile ("settings.xml.partial").exists());
 
-    // The headphones are taken now: neither the stable type nor the old setup opens them,
-    // while the stable type's own default devices would.
-    SimulatedAudio::setOpenFailure (SimulatedAudio::headphonesName, "busy");
-    AudioSetup::migrateToStable (machine.manager, *saved);
-
-    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), PlatformAudio::sharedTypeName);
-    const auto state = machine.manager.createStateXml();
-    ASSERT_NE (state, nullptr);
-    EXPECT_EQ (state->getStringAttribute ("deviceType"), PlatformAudio::sharedTypeName);
-    EXPECT_EQ (state->getStringAttribute ("audioOutputDeviceName"), SimulatedAudio::headphonesName)
-        << "the next save keeps the user's devices, not the stable type's defaults";
-
-    SimulatedAudio::setOpenFailure (SimulatedAudio::headphonesName, {});
+    // The next start copies again, and this time it works.
+    const auto again = SettingsFile::migrateFormer (file, former);
+    EXPECT_TRUE (again.wasOk()) << again.getErrorMessage();
+    EXPECT_TRUE (SettingsFile::migrationProblemText (again).isEmpty());
+    EXPECT_EQ (file.loadFileAsString(), text);
+    EXPECT_EQ (file.getSiblingFile ("scan_crash.txt").loadFileAsString(), "crashed");
+    EXPECT_TRUE (former.existsAsFile()) << "the former files stay";
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 2);
 }

@@ -1,10 +1,10 @@
-#include "UiTestSupport.h"
+#include "support/LookTestSupport.h"
 
-#include "app/Palette.h"
-#include "ui/IconButton.h"
-#include "ui/NavButton.h"
-#include "ui/Page.h"
-#include "ui/StatusBar.h"
+#include "look/Palette.h"
+#include "look/IconButton.h"
+#include "look/NavButton.h"
+#include "look/Page.h"
+#include "look/StatusBar.h"
 
 using namespace ui_testing;
 

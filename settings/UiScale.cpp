@@ -1,4 +1,4 @@
-#include "app/UiScale.h"
+#include "settings/UiScale.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
-#include "ui/NavButton.h"
+#include "look/NavButton.h"
 
-#include "app/Glyphs.h"
-#include "app/Palette.h"
+#include "look/Glyphs.h"
+#include "look/Palette.h"
 
 NavButton::NavButton (const juce::String& title, int glyphKind)
     : juce::Button (title), kind (glyphKind)

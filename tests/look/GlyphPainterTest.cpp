@@ -1,8 +1,8 @@
-#include "UiTestSupport.h"
+#include "support/LookTestSupport.h"
 
-#include "app/AppIcon.h"
-#include "app/Glyphs.h"
-#include "app/Palette.h"
+#include "look/AppIcon.h"
+#include "look/Glyphs.h"
+#include "look/Palette.h"
 
 using namespace ui_testing;
 

@@ -1,7 +1,8 @@
-#include "ui/IconButton.h"
+#include "look/IconButton.h"
 
-#include "app/Glyphs.h"
-#include "app/Palette.h"
+#include "look/Glyphs.h"
+#include "look/HalfPixel.h"
+#include "look/Palette.h"
 
 IconButton::IconButton (const juce::String& tooltip, int glyphKind)
     : juce::Button (tooltip), kind (glyphKind)

@@ -1,4 +1,4 @@
-#include "app/Glyphs.h"
+#include "look/Glyphs.h"
 
 namespace
 {

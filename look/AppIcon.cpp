@@ -1,6 +1,6 @@
-#include "app/AppIcon.h"
+#include "look/AppIcon.h"
 
-#include "app/Palette.h"
+#include "look/Palette.h"
 
 namespace
 {

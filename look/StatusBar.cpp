@@ -1,6 +1,6 @@
-#include "ui/StatusBar.h"
+#include "look/StatusBar.h"
 
-#include "app/Palette.h"
+#include "look/Palette.h"
 
 StatusBar::StatusBar()
     : dotColour (Palette::textDim)

@@ -1,7 +1,7 @@
-#include "ui/Page.h"
+#include "look/Page.h"
 
-#include "app/Glyphs.h"
-#include "app/Palette.h"
+#include "look/HalfPixel.h"
+#include "look/Palette.h"
 
 void Page::paint (juce::Graphics& g)
 {

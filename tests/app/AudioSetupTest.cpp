@@ -1,0 +1,161 @@
+// The devices restored from the settings file: the first start's choice and the one-time move
+// to the stable-mode device types.
+
+#include "app/AudioSetup.h"
+#include "app/DeviceRetry.h"
+#include "settings/AppSettings.h"
+#include "engine/StableDeviceManager.h"
+#include "platform/PlatformAudio.h"
+#include "platform/SimulatedAudio.h"
+
+#include <gtest/gtest.h>
+
+TEST (SettingsFile, OnlyTheSharedWasapiTypesMoveToStableMode)
+{
+    const std::vector<std::pair<juce::String, juce::String>> table {
+        { "Windows Audio", stableTypeName },
+        { "Windows Audio (Low Latency Mode)", stableLowLatencyTypeName },
+        { "Windows Audio (Exclusive Mode)", {} },
+        { "DirectSound", {} },
+        { "windows audio", {} },
+        { stableTypeName, {} },
+        { {}, {} },
+    };
+
+    for (const auto& [oldType, newType] : table)
+        EXPECT_EQ (AudioSetup::stableMigrationTarget (oldType), newType) << oldType;
+}
+
+//==============================================================================
+namespace
+{
+std::unique_ptr<juce::XmlElement> sharedSetup (const juce::String& type,
+                                               const juce::String& output = SimulatedAudio::cableInputName)
+{
+    auto xml = std::make_unique<juce::XmlElement> ("DEVICESETUP");
+    xml->setAttribute ("deviceType", type);
+    xml->setAttribute ("audioInputDeviceName", SimulatedAudio::microphoneName);
+    xml->setAttribute ("audioOutputDeviceName", output);
+    xml->setAttribute ("audioDeviceRate", 44100.0);
+    xml->setAttribute ("audioDeviceBufferSize", 512);
+    return xml;
+}
+
+struct SimulatedMachine
+{
+    SimulatedMachine() { SimulatedAudio::setForced (true); }
+    ~SimulatedMachine() { manager.closeAudioDevice(); }
+
+    StableDeviceManager manager;
+};
+}
+
+TEST (SettingsFile, AFirstStartChoosesStableModeAndTheCable)
+{
+    SimulatedMachine machine;
+    AudioSetup::restore (machine.manager, nullptr, false);
+
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), stableTypeName);
+    ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
+
+    const auto state = machine.manager.createStateXml();
+    ASSERT_NE (state, nullptr) << "the choice is the one the next save writes";
+    EXPECT_EQ (state->getStringAttribute ("deviceType"), stableTypeName);
+}
+
+TEST (SettingsFile, AFirstStartWithoutACableKeepsTheManagersOutput)
+{
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, false);
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableOutputName, false);
+    SimulatedMachine machine;
+    AudioSetup::restore (machine.manager, nullptr, false);
+
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), stableTypeName);
+    EXPECT_TRUE (AudioSetup::findCableOutput (machine.manager).isEmpty());
+    ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::headphonesName);
+}
+
+TEST (SettingsFile, AnOlderSharedSetupMovesToStableModeWithItsDevices)
+{
+    for (const auto& [oldType, newType] : { std::pair { PlatformAudio::sharedTypeName, stableTypeName },
+                                            std::pair { PlatformAudio::lowLatencyTypeName, stableLowLatencyTypeName } })
+    {
+        SimulatedMachine machine;
+        const auto saved = sharedSetup (oldType);
+        AudioSetup::restore (machine.manager, saved.get(), true);
+
+        EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), newType);
+        ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
+        const auto setup = machine.manager.getAudioDeviceSetup();
+        EXPECT_EQ (setup.inputDeviceName, SimulatedAudio::microphoneName);
+        EXPECT_EQ (setup.outputDeviceName, SimulatedAudio::cableInputName);
+        EXPECT_EQ (setup.sampleRate, 44100.0);
+        EXPECT_EQ (setup.bufferSize, 512);
+        EXPECT_EQ (machine.manager.createStateXml()->getStringAttribute ("deviceType"), newType);
+    }
+}
+
+TEST (SettingsFile, TheMigrationIsTriedOnlyOnce)
+{
+    SimulatedMachine machine;
+    const auto saved = sharedSetup (PlatformAudio::sharedTypeName);
+    AudioSetup::restore (machine.manager, saved.get(), false);
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), PlatformAudio::sharedTypeName);
+
+    // The flag is what decides, and every save writes it.
+    auto document = juce::parseXML ("<KELVANE/>");
+    EXPECT_FALSE (AppSettings::fromXml (document.get()).stableMigrated);
+    EXPECT_TRUE (AppSettings::fromXml (AppSettings::fromXml (document.get()).toXml().get()).stableMigrated);
+}
+
+TEST (SettingsFile, AStableSetupThatDoesNotOpenIsUndone)
+{
+    SimulatedMachine machine;
+    const auto saved = sharedSetup (PlatformAudio::sharedTypeName, SimulatedAudio::headphonesName);
+    machine.manager.initialise (1, 2, saved.get(), true);
+    ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
+
+    // The headphones are taken now: neither the stable type nor the old setup opens them,
+    // while the stable type's own default devices would.
+    SimulatedAudio::setOpenFailure (SimulatedAudio::headphonesName, "busy");
+    AudioSetup::migrateToStable (machine.manager, *saved);
+
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), PlatformAudio::sharedTypeName);
+    const auto state = machine.manager.createStateXml();
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("deviceType"), PlatformAudio::sharedTypeName);
+    EXPECT_EQ (state->getStringAttribute ("audioOutputDeviceName"), SimulatedAudio::headphonesName)
+        << "the next save keeps the user's devices, not the stable type's defaults";
+
+    SimulatedAudio::setOpenFailure (SimulatedAudio::headphonesName, {});
+}
+
+TEST (SettingsFile, TheMoveToStableModeKeepsASavedCableThatIsNotThereYet)
+{
+    SimulatedMachine machine;
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, false);
+
+    // At this start the framework falls back to other devices.
+    const auto saved = sharedSetup (PlatformAudio::sharedTypeName);
+    AudioSetup::restore (machine.manager, saved.get(), true);
+    ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_NE (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
+
+    const auto state = machine.manager.createStateXml();
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("deviceType"), stableTypeName) << "what the next save writes";
+    EXPECT_EQ (state->getStringAttribute ("audioOutputDeviceName"), SimulatedAudio::cableInputName)
+        << "the saved cable, not the fallback";
+    EXPECT_EQ (state->getStringAttribute ("audioInputDeviceName"), SimulatedAudio::microphoneName);
+
+    // So the retry has the cable to wait for, and opens it in stable mode once it is there.
+    DeviceRetry retry (machine.manager);
+    EXPECT_FALSE (retry.attempt());
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, true);
+    EXPECT_TRUE (retry.attempt());
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), stableTypeName);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().sampleRate, 44100.0);
+}
