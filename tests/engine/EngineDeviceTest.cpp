@@ -75,6 +75,7 @@ TEST (EngineDevice, DeviceStartPreparesTheChainAndTheVoiceReachesTheCableProcess
 TEST (EngineDevice, ThrowingPlugInOnARunningDeviceIsNamedOnceAndTriedAgainWhenSwitchedOn)
 {
     SimulatedAudio::reset();
+    SimulatedAudio::setForced (true);
     SimulatedAudio::setSineSignal (440.0);
 
     std::atomic<float> cablePeak { 0.0f };
