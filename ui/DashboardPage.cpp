@@ -448,9 +448,10 @@ void MainComponent::layoutDashboard (juce::Rectangle<int> area)
     {
         auto inner = inset (chainCard, 16, 10);
         auto header = takeTop (inner, 36);
-        const auto buttonRow = [&header] (juce::Rectangle<int> r)
+        const auto row = header;
+        const auto buttonRow = [row] (juce::Rectangle<int> r)
         {
-            return within (header, r.getX(), header.getY() + 2, r.getWidth(), 32);
+            return within (row, r.getX(), row.getY() + 2, r.getWidth(), 32);
         };
 
         addEffectButton.setBounds (buttonRow (takeRight (header, 172)));

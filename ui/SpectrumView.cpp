@@ -86,21 +86,21 @@ float SpectrumView::bandLevel (float x0, float w) const
 {
     const auto half = getFftSize() / 2;
     const auto binWidth = sampleRate / getFftSize();
+    const auto b0 = 20.0 * std::pow (1000.0, x0 / w) / binWidth;
+    const auto b1 = 20.0 * std::pow (1000.0, (x0 + 2.0f) / w) / binWidth;
     // Bin numbers are clamped before they become integers: a band far outside the spectrum
     // must not turn into an index.
-    const auto clampBin = [half] (double b) { return juce::jlimit (0.0, (double) half + 1.0, b); };
-    const auto b0 = clampBin (20.0 * std::pow (1000.0, x0 / w) / binWidth);
-    const auto b1 = clampBin (20.0 * std::pow (1000.0, (x0 + 2.0f) / w) / binWidth);
+    const auto toBin = [half] (double b) { return (int) juce::jlimit (0.0, (double) half + 1.0, b); };
 
     if (b1 - b0 < 1.0)
     {
-        const auto i = juce::jmin ((int) b0, half - 1);
+        const auto i = juce::jmin (toBin (b0), half - 1);
         const auto fraction = (float) juce::jlimit (0.0, 1.0, b0 - i);
         return (1.0f - fraction) * levels[(size_t) i] + fraction * levels[(size_t) i + 1];
     }
 
-    const auto lo = (int) b0;
-    const auto hi = juce::jmin ((int) b1, half);
+    const auto lo = toBin (b0);
+    const auto hi = juce::jmin (toBin (b1), half);
     auto value = floorDb;
 
     for (int k = lo; k <= hi; ++k)

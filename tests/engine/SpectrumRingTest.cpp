@@ -30,11 +30,12 @@ TEST (SpectrumRing, IsReadWhileTheAudioThreadWritesIt)
 
     while (blocks < 400 || framesRead < 50)
     {
+        const auto blocksBefore = blocks.load();
         AudioEngine::readSpectrumRing (engine.spectrumRing, engine.spectrumWritePos.load (std::memory_order_acquire),
                                        frame.data(), (int) frame.size());
         ++framesRead;
 
-        if (blocks > 20)
+        if (blocksBefore > 20)
         {
             for (auto sample : frame)
                 ASSERT_TRUE (sample == 0.25f || sample == 0.5f || sample == 0.75f || sample == 1.0f) << sample;
