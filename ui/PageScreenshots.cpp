@@ -16,6 +16,19 @@ juce::String PageScreenshots::fileName (int page)
     return juce::String (page) + "-" + slugs[juce::jlimit (0, MainComponent::numPages - 1, page)] + ".png";
 }
 
+namespace
+{
+bool writeSnapshot (juce::Component& content, const juce::File& file)
+{
+    const auto image = content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
+    file.deleteFile();
+
+    juce::PNGImageFormat png;
+    juce::FileOutputStream out (file);
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+}
+
 juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const juce::File& folder)
 {
     juce::Array<juce::File> written;
@@ -28,19 +41,31 @@ juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const
     for (int page = 0; page < MainComponent::numPages; ++page)
     {
         content.showPage (page);
-        const auto image = content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
         const auto file = folder.getChildFile (fileName (page));
-        file.deleteFile();
 
-        juce::PNGImageFormat png;
-        juce::FileOutputStream out (file);
-
-        if (out.openedOk() && png.writeImageToStream (image, out))
+        if (writeSnapshot (content, file))
             written.add (file);
     }
 
     content.showPage (pageBefore);
     return written;
+}
+
+juce::File PageScreenshots::writeHealthPanel (MainComponent& content, const juce::File& folder)
+{
+    const auto pageBefore = content.currentPage;
+    content.showPage (0);
+    content.showHealthPanel();
+
+    const auto file = folder.getChildFile ("8-health.png");
+    const auto ok = writeSnapshot (content, file);
+
+    for (auto* child : content.getChildren())
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+            box->dismiss();
+
+    content.showPage (pageBefore);
+    return ok ? file : juce::File();
 }
 
 juce::File PageScreenshots::folderFromCommandLine (const juce::StringArray& arguments)
@@ -63,12 +88,18 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
     // The delay lets the window come up and the first timer ticks fill the status line.
     juce::Timer::callAfterDelay (1000, [&content, folder]
     {
-        const auto written = writeAll (content, folder);
+        auto written = writeAll (content, folder);
+        const auto allPages = written.size() == MainComponent::numPages;
+        const auto health = writeHealthPanel (content, folder);
+
+        if (health != juce::File())
+            written.add (health);
+
         std::cout << written.size() << " screenshots written to " << folder.getFullPathName() << std::endl;
 
         if (auto* app = juce::JUCEApplicationBase::getInstance())
         {
-            app->setApplicationReturnValue (written.size() == MainComponent::numPages ? 0 : 1);
+            app->setApplicationReturnValue (allPages && health != juce::File() ? 0 : 1);
             app->systemRequestedQuit();
         }
     });

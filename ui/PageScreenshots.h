@@ -15,11 +15,17 @@ juce::String fileName (int page);
 */
 juce::Array<juce::File> writeAll (MainComponent& content, const juce::File& folder);
 
+/** Opens the health panel over the dashboard and writes the picture "8-health.png" into
+    folder, which must exist; returns the file, or none when it could not be written.
+*/
+juce::File writeHealthPanel (MainComponent& content, const juce::File& folder);
+
 /** The folder given after "--screenshots" on the command line, or none. */
 juce::File folderFromCommandLine (const juce::StringArray& arguments);
 
 /** With "--screenshots DIR" on the command line: a second after start-up, writes the pictures
-    and quits the application, exiting with 1 unless every page was written. Otherwise does
+    (every page, then the health panel) and quits the application, exiting with 1 unless all
+    were written. Otherwise does
     nothing. The content must outlive the first second.
 */
 void scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content);
