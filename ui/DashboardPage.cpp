@@ -164,7 +164,7 @@ void MainComponent::buildDashboard()
     for (auto* c : std::initializer_list<juce::Component*> { &recordButton, &loopButton, &dryButton, &trialStatusLabel })
         add (*c);
 
-    updateTrialUi();
+    connectTrialControls();
 
     // The row of effect cards.
     cardViewport.setViewedComponent (&cardStrip, false);
@@ -202,11 +202,7 @@ void MainComponent::buildDashboard()
 
     monitorSwitch.getProperties().set ("switch", true);
     monitorSwitch.setTooltip (utf8 ("自分の声をヘッドホンで聞く（モニター先は「モニター」ページで選びます）"));
-    monitorSwitch.onClick = [this]
-    {
-        monitorPageSwitch.setToggleState (monitorSwitch.getToggleState(), juce::dontSendNotification);
-        applyMonitor();
-    };
+    // Its click handler comes with the monitor page, which pairs it with its own switch.
 
     muteSwitch.getProperties().set ("switch", true);
     muteSwitch.getProperties().set ("danger", true);

@@ -106,6 +106,10 @@ public:
     std::function<void()> onSettingsChanged;
     std::function<void()> onMiniOptionChanged;
     std::function<void (int)> onUiScaleChanged;
+    /** A warning found while the settings are applied; the application shows it once its main
+        window is up, so that it comes in front. Without a handler the box is shown at once.
+    */
+    std::function<void (const juce::String&)> onStartupWarning;
 
     AudioEngine& engine;
 
@@ -182,6 +186,19 @@ public:
     juce::ComboBox monitorDeviceBox;
     juce::TextButton monitorRefreshButton;
     juce::ToggleButton monitorPageSwitch;
+    /** Sets both monitor switches, the dashboard's and this page's, then opens or closes the
+        monitor output to match.
+    */
+    void setMonitorSwitches (bool on);
+    /** The virtual cable's vendor page. */
+    static juce::URL cableVendorPage();
+    /** Every address the program opens goes through here: to onOpenWebPage when it is set,
+        else to the default browser.
+    */
+    void openWebPage (const juce::URL& address);
+    std::function<void (const juce::URL&)> onOpenWebPage;
+    /** The cable notice while it is shown; it goes with this component. */
+    std::unique_ptr<juce::AlertWindow> cableNotice;
 
     // Advanced page.
     juce::ComboBox uiScaleBox;
@@ -223,6 +240,11 @@ public:
     juce::TextButton dryButton;
     juce::Label trialStatusLabel;
     bool monitorForTrial = false;
+    /** The click handlers of the record, loop and dry buttons, and their wiring. */
+    void recordClicked();
+    void loopClicked();
+    void dryClicked();
+    void connectTrialControls();
     bool lastRecording = false;
     bool lastPlaying = false;
 

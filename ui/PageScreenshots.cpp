@@ -1,5 +1,6 @@
 #include "ui/PageScreenshots.h"
 
+#include "platform/SimulatedAudio.h"
 #include "ui/MainComponent.h"
 
 #include <iostream>
@@ -16,19 +17,6 @@ juce::String PageScreenshots::fileName (int page)
     return juce::String (page) + "-" + slugs[juce::jlimit (0, MainComponent::numPages - 1, page)] + ".png";
 }
 
-namespace
-{
-bool writeSnapshot (juce::Component& content, const juce::File& file)
-{
-    const auto image = content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
-    file.deleteFile();
-
-    juce::PNGImageFormat png;
-    juce::FileOutputStream out (file);
-    return out.openedOk() && png.writeImageToStream (image, out);
-}
-}
-
 juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const juce::File& folder)
 {
     juce::Array<juce::File> written;
@@ -41,9 +29,14 @@ juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const
     for (int page = 0; page < MainComponent::numPages; ++page)
     {
         content.showPage (page);
+        const auto image = content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
         const auto file = folder.getChildFile (fileName (page));
+        file.deleteFile();
 
-        if (writeSnapshot (content, file))
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out (file);
+
+        if (out.openedOk() && png.writeImageToStream (image, out))
             written.add (file);
     }
 
@@ -51,21 +44,77 @@ juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const
     return written;
 }
 
-juce::File PageScreenshots::writeHealthPanel (MainComponent& content, const juce::File& folder)
+namespace
 {
-    const auto pageBefore = content.currentPage;
+bool writePng (juce::Component& component, const juce::File& file)
+{
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    file.deleteFile();
+
+    juce::PNGImageFormat png;
+    juce::FileOutputStream out (file);
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+}
+
+void PageScreenshots::writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done)
+{
+    juce::Component::SafePointer<MainComponent> safe (&content);
+    auto written = std::make_shared<int> (0);
+
+    // The monitor page with the monitor on: the simulated headphones where they are listed.
+    content.showPage (4);
+    auto& box = content.monitorDeviceBox;
+
+    for (int i = box.getNumItems(); --i >= 0;)
+        if (i == 0 || box.getItemText (i) == SimulatedAudio::headphonesName)
+        {
+            box.setSelectedItemIndex (i, juce::dontSendNotification);
+            break;
+        }
+
+    content.setMonitorSwitches (true);
+    *written += writePng (content, folder.getChildFile (monitorOnFileName)) ? 1 : 0;
+
+    // The cable notice, as a first start without the cable shows it.
+    content.checkVbCable (true);
+
+    if (content.cableNotice != nullptr)
+    {
+        *written += writePng (*content.cableNotice, folder.getChildFile (cableNoticeFileName)) ? 1 : 0;
+        content.cableNotice = nullptr;
+    }
+
+    // The health panel open over the dashboard and its live meters and spectrum.
     content.showPage (0);
     content.showHealthPanel();
-
-    const auto file = folder.getChildFile ("8-health.png");
-    const auto ok = writeSnapshot (content, file);
+    *written += writePng (content, folder.getChildFile (healthPanelFileName)) ? 1 : 0;
 
     for (auto* child : content.getChildren())
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
-            box->dismiss();
+        if (auto* callOut = dynamic_cast<juce::CallOutBox*> (child))
+            callOut->dismiss();
 
-    content.showPage (pageBefore);
-    return ok ? file : juce::File();
+    // The dashboard while a take of about a second loops.
+    content.showPage (0);
+    content.recordClicked();
+
+    juce::Timer::callAfterDelay (1200, [safe, folder, written, done]
+    {
+        if (safe == nullptr)
+            return;
+
+        safe->loopClicked();
+
+        juce::Timer::callAfterDelay (800, [safe, folder, written, done]
+        {
+            if (safe == nullptr)
+                return;
+
+            *written += writePng (*safe, folder.getChildFile (trialLoopFileName)) ? 1 : 0;
+            safe->stopTrialPlayback();
+            done (*written);
+        });
+    });
 }
 
 juce::File PageScreenshots::folderFromCommandLine (const juce::StringArray& arguments)
@@ -88,19 +137,17 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
     // The delay lets the window come up and the first timer ticks fill the status line.
     juce::Timer::callAfterDelay (1000, [&content, folder]
     {
-        auto written = writeAll (content, folder);
-        const auto allPages = written.size() == MainComponent::numPages;
-        const auto health = writeHealthPanel (content, folder);
+        const auto pages = writeAll (content, folder).size();
 
-        if (health != juce::File())
-            written.add (health);
-
-        std::cout << written.size() << " screenshots written to " << folder.getFullPathName() << std::endl;
-
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
+        writeStates (content, folder, [pages, folder] (int states)
         {
-            app->setApplicationReturnValue (allPages && health != juce::File() ? 0 : 1);
-            app->systemRequestedQuit();
-        }
+            std::cout << pages + states << " screenshots written to " << folder.getFullPathName() << std::endl;
+
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+            {
+                app->setApplicationReturnValue (pages == MainComponent::numPages && states == numStateShots ? 0 : 1);
+                app->systemRequestedQuit();
+            }
+        });
     });
 }

@@ -15,17 +15,24 @@ juce::String fileName (int page);
 */
 juce::Array<juce::File> writeAll (MainComponent& content, const juce::File& folder);
 
-/** Opens the health panel over the dashboard and writes the picture "8-health.png" into
-    folder, which must exist; returns the file, or none when it could not be written.
+/** Pictures of states that no page shows by itself: the monitor page with the monitor on,
+    the cable notice, the health panel open over the dashboard and the dashboard during a
+    trial loop. Takes about two seconds (a take is
+    recorded and looped); calls done with the number of files written.
 */
-juce::File writeHealthPanel (MainComponent& content, const juce::File& folder);
+void writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done);
+
+constexpr const char* monitorOnFileName = "4-monitor-on.png";
+constexpr const char* cableNoticeFileName = "cable-notice.png";
+constexpr const char* trialLoopFileName = "0-dashboard-trial.png";
+constexpr const char* healthPanelFileName = "0-dashboard-health.png";
+constexpr int numStateShots = 4;
 
 /** The folder given after "--screenshots" on the command line, or none. */
 juce::File folderFromCommandLine (const juce::StringArray& arguments);
 
 /** With "--screenshots DIR" on the command line: a second after start-up, writes the pictures
-    (every page, then the health panel) and quits the application, exiting with 1 unless all
-    were written. Otherwise does
+    and quits the application, exiting with 1 unless every page was written. Otherwise does
     nothing. The content must outlive the first second.
 */
 void scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content);
