@@ -39,3 +39,11 @@ if snr is not None:
 if ns("BM_MainTimerTick") is not None:
     share = ns("BM_MainTimerTick") / TICK_NS * 100
     line("main timer tick, share of 33 ms", f"{share:.3f} %", "< 2 %", share < 2.0)
+# The scan benchmarks run a fixed number of iterations, which their run names carry.
+scan = {name.split("/")[0]: ns(name) for name in mean if name.startswith("BM_Scan")}
+if scan.get("BM_ScanDialogZam") and scan.get("BM_ScanFrameworkZam"):
+    FIRST_WAIT_NS = 50e6  # the dialog's first step waits 50 ms
+    limit = 1.2 * scan["BM_ScanFrameworkZam"] + FIRST_WAIT_NS
+    dialog = scan["BM_ScanDialogZam"]
+    line("scan dialog on zam-plugins", f"{dialog / 1e6:.1f} ms",
+         f"<= {limit / 1e6:.1f} ms", dialog <= limit)

@@ -1,6 +1,7 @@
 #include "ui/PageScreenshots.h"
 
 #include "platform/SimulatedAudio.h"
+#include "ui/DialogScreenshots.h"
 #include "ui/MainComponent.h"
 
 #include <iostream>
@@ -44,9 +45,7 @@ juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const
     return written;
 }
 
-namespace
-{
-bool writePng (juce::Component& component, const juce::File& file)
+bool PageScreenshots::writePng (juce::Component& component, const juce::File& file)
 {
     const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
     file.deleteFile();
@@ -54,7 +53,6 @@ bool writePng (juce::Component& component, const juce::File& file)
     juce::PNGImageFormat png;
     juce::FileOutputStream out (file);
     return out.openedOk() && png.writeImageToStream (image, out);
-}
 }
 
 void PageScreenshots::writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done)
@@ -139,15 +137,20 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
     {
         const auto pages = writeAll (content, folder).size();
 
-        writeStates (content, folder, [pages, folder] (int states)
+        writeStates (content, folder, [&content, pages, folder] (int states)
         {
-            std::cout << pages + states << " screenshots written to " << folder.getFullPathName() << std::endl;
-
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
+            // Then the plug-in dialogs, which take their time.
+            DialogScreenshots::writeAll (content, folder, [pages, states, folder] (int dialogs)
             {
-                app->setApplicationReturnValue (pages == MainComponent::numPages && states == numStateShots ? 0 : 1);
-                app->systemRequestedQuit();
-            }
+                std::cout << pages + states + dialogs << " screenshots written to " << folder.getFullPathName() << std::endl;
+
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                {
+                    app->setApplicationReturnValue (pages == MainComponent::numPages && states == numStateShots
+                                                    && dialogs == DialogScreenshots::numShots ? 0 : 1);
+                    app->systemRequestedQuit();
+                }
+            });
         });
     });
 }
