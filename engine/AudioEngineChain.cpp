@@ -282,3 +282,8 @@ void AudioEngine::saveChainToXml (juce::XmlElement& parent) const
         element->addChildElement (slot->description.createXml().release());
     }
 }
+
+bool AudioEngine::readStateText (const juce::String& text, juce::MemoryBlock& state)
+{
+    return decodeState (text, state);
+}
