@@ -15,11 +15,18 @@ juce::String fileName (int page);
 */
 juce::Array<juce::File> writeAll (MainComponent& content, const juce::File& folder);
 
+/** Pictures of the presets in use: the presets page with three presets, the one in use with
+    unsaved changes ("2a-presets-three.png"), and the question a switch then asks
+    ("2b-switch-question.png"). Adds the presets it needs and changes the live input gain.
+    Returns the files written.
+*/
+juce::Array<juce::File> writePresetScenes (MainComponent& content, const juce::File& folder);
+
 /** The folder given after "--screenshots" on the command line, or none. */
 juce::File folderFromCommandLine (const juce::StringArray& arguments);
 
 /** With "--screenshots DIR" on the command line: a second after start-up, writes the pictures
-    and quits the application, exiting with 1 unless every page was written. Otherwise does
+    and quits the application, exiting with 1 unless every picture was written. Otherwise does
     nothing. The content must outlive the first second.
 */
 void scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content);
