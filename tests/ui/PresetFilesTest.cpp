@@ -304,17 +304,3 @@ TEST_F (PresetFiles, CancelledChoosersDoNothing)
     EXPECT_EQ (presetState(), before);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
 }
-
-/** A quit while the export's question is open: its answer comes when the content is gone. */
-TEST_F (PresetFiles, AnAnswerArrivingAfterTheContentIsGoneDoesNothing)
-{
-    const auto existing = write ("voice.orlzpreset", "keep");
-    main->exportPreset (0);
-    chooseFile (folder.getChildFile ("voice.xml"));
-    ASSERT_NE (dialog(), nullptr);
-
-    main = nullptr;
-    answer (1);
-    EXPECT_EQ (bytesOf (existing), "keep");
-    create (nullptr);
-}

@@ -53,6 +53,9 @@ struct Presets : public PresetRig
     }
 };
 
+/** The dialogs' answers against the content's lifetime; also run in the sanitized build. */
+struct PresetDialogLifetime : public PresetRig {};
+
 /** A settings document holding the given PRESET elements, current and dirty as given. */
 std::unique_ptr<juce::XmlElement> settingsWith (const juce::String& presetsXml, int current, bool dirty)
 {
@@ -549,9 +552,16 @@ TEST_F (Presets, DeletingRemovesTheChosenPresetEvenWhenNamesAreShared)
 
 //==============================================================================
 /** A quit while a preset dialog is open: its answer comes when the content is gone. */
-TEST_F (Presets, AnswersArrivingAfterTheContentIsGoneDoNothing)
+TEST_F (PresetDialogLifetime, AnswersArrivingAfterTheContentIsGoneDoNothing)
 {
-    makeTwoPresets();
+    addZam ("ZamComp");
+    main->overwriteCurrentPreset();
+    removeSlot (0);
+    main->saveAsNewPreset();
+    answer (1, "B");
+    main->requestSwitch (0);
+    ASSERT_EQ (main->currentPreset, 0);
+    ASSERT_EQ (engine.slots.size(), 1u);
 
     const std::vector<std::pair<const char*, std::function<void (MainComponent&)>>> dialogs {
         { "the switch question", [this] (MainComponent& m) { setInputGain (-5.0); m.requestSwitch (1); } },
@@ -573,4 +583,22 @@ TEST_F (Presets, AnswersArrivingAfterTheContentIsGoneDoNothing)
 
         create (settingsWith ("<PRESET name=\"A\"/><PRESET name=\"B\"/>", 0, false).get());
     }
+}
+
+/** A quit while the export's question is open: its answer comes when the content is gone. */
+TEST_F (PresetDialogLifetime, TheExportQuestionAnsweredAfterTheContentIsGoneDoesNothing)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("export", {}, false);
+    folder.createDirectory();
+    const auto existing = folder.getChildFile ("voice.orlzpreset");
+    existing.replaceWithText ("keep");
+    main->exportPreset (0);
+    chooseFile (folder.getChildFile ("voice.xml"));
+    ASSERT_NE (dialog(), nullptr);
+
+    main = nullptr;
+    answer (1);
+    EXPECT_EQ (existing.loadFileAsString(), "keep");
+    create (nullptr);
+    folder.deleteRecursively();
 }
