@@ -4,6 +4,8 @@
 
 #include "PresetTestSupport.h"
 
+#include "look/Palette.h"
+
 using namespace ui_testing;
 using testing_support::findParameter;
 
@@ -301,6 +303,37 @@ TEST_F (Presets, ASwitchRightAfterAChangeAsksFromEveryPlace)
     main->requestSwitch (1);
     EXPECT_EQ (dialog(), nullptr);
     EXPECT_EQ (main->currentPreset, 1);
+}
+
+TEST_F (Presets, TheHeaderListsThePresetsAndItsButtonsAct)
+{
+    makeTwoPresets();
+    EXPECT_EQ (main->presetLabel.getText(), utf8 ("プリセット"));
+    EXPECT_EQ (main->presetLabel.findColour (juce::Label::textColourId), Palette::textDim);
+    EXPECT_EQ (main->presetBox.getTooltip(), utf8 ("プリセットを切り替える（＊ = 保存していない変更あり）"));
+
+    for (auto* button : { &main->saveNewPresetButton, &main->overwritePresetButton, &main->presetMoreButton })
+        EXPECT_TRUE (button->filled);
+
+    setBypass (0, true);
+    tick (10);
+    ASSERT_EQ (main->presetBox.getNumItems(), 2);
+    EXPECT_EQ (main->presetBox.getItemText (0), utf8 ("デフォルト  ＊"));
+    EXPECT_EQ (main->presetBox.getItemText (1), "Delay");
+    EXPECT_EQ (main->presetBox.getItemId (1), 2);
+
+    main->overwritePresetButton.onClick();
+    EXPECT_FALSE (marked());
+    EXPECT_EQ (main->presetBox.getItemText (0), utf8 ("デフォルト"));
+    main->requestSwitch (1);
+    main->requestSwitch (0);
+    EXPECT_TRUE (engine.slots[0]->bypassed.load()) << "the overwrite stored the switched-off effect";
+
+    main->saveNewPresetButton.onClick();
+    ASSERT_NE (dialog(), nullptr);
+    EXPECT_EQ (dialog()->getName(), utf8 ("新しいプリセットとして保存"));
+    answer (0);
+    EXPECT_EQ (main->presets.size(), 2);
 }
 
 TEST_F (Presets, InvalidOrCurrentTargetsChangeNothing)
