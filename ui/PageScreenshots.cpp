@@ -1,6 +1,7 @@
 #include "ui/PageScreenshots.h"
 
 #include "look/Palette.h"
+#include "platform/SimulatedAudio.h"
 #include "ui/MainComponent.h"
 
 #include <iostream>
@@ -10,14 +11,6 @@ namespace
 const char* const slugs[MainComponent::numPages] {
     "dashboard", "chain", "presets", "audio", "monitor", "advanced", "help", "about"
 };
-
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::PNGImageFormat png;
-    juce::FileOutputStream out (file);
-    return out.openedOk() && png.writeImageToStream (image, out);
-}
 }
 
 juce::String PageScreenshots::fileName (int page)
@@ -39,13 +32,85 @@ juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const
         content.showPage (page);
         const auto image = content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
         const auto file = folder.getChildFile (fileName (page));
+        file.deleteFile();
 
-        if (writePng (image, file))
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out (file);
+
+        if (out.openedOk() && png.writeImageToStream (image, out))
             written.add (file);
     }
 
     content.showPage (pageBefore);
     return written;
+}
+
+namespace
+{
+bool writeImage (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+
+    juce::PNGImageFormat png;
+    juce::FileOutputStream out (file);
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+
+bool writePng (juce::Component& component, const juce::File& file)
+{
+    return writeImage (component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), file);
+}
+}
+
+void PageScreenshots::writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done)
+{
+    juce::Component::SafePointer<MainComponent> safe (&content);
+    auto written = std::make_shared<int> (0);
+
+    // The monitor page with the monitor on: the simulated headphones where they are listed.
+    content.showPage (4);
+    auto& box = content.monitorDeviceBox;
+
+    for (int i = box.getNumItems(); --i >= 0;)
+        if (i == 0 || box.getItemText (i) == SimulatedAudio::headphonesName)
+        {
+            box.setSelectedItemIndex (i, juce::dontSendNotification);
+            break;
+        }
+
+    content.setMonitorSwitches (true);
+    *written += writePng (content, folder.getChildFile (monitorOnFileName)) ? 1 : 0;
+
+    // The cable notice, as a first start without the cable shows it.
+    content.checkVbCable (true);
+
+    if (content.cableNotice != nullptr)
+    {
+        *written += writePng (*content.cableNotice, folder.getChildFile (cableNoticeFileName)) ? 1 : 0;
+        content.cableNotice = nullptr;
+    }
+
+    // The dashboard while a take of about a second loops.
+    content.showPage (0);
+    content.recordClicked();
+
+    juce::Timer::callAfterDelay (1200, [safe, folder, written, done]
+    {
+        if (safe == nullptr)
+            return;
+
+        safe->loopClicked();
+
+        juce::Timer::callAfterDelay (800, [safe, folder, written, done]
+        {
+            if (safe == nullptr)
+                return;
+
+            *written += writePng (*safe, folder.getChildFile (trialLoopFileName)) ? 1 : 0;
+            safe->stopTrialPlayback();
+            done (*written);
+        });
+    });
 }
 
 juce::Array<juce::File> PageScreenshots::writePresetScenes (MainComponent& content, const juce::File& folder)
@@ -78,7 +143,7 @@ juce::Array<juce::File> PageScreenshots::writePresetScenes (MainComponent& conte
 
     const auto scene = folder.getChildFile ("2a-presets-three.png");
 
-    if (writePng (content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f), scene))
+    if (writePng (content, scene))
         written.add (scene);
 
     // The question of a switch to the selected preset, drawn over the window where it opens.
@@ -97,7 +162,7 @@ juce::Array<juce::File> PageScreenshots::writePresetScenes (MainComponent& conte
 
         const auto file = folder.getChildFile ("2b-switch-question.png");
 
-        if (writePng (image, file))
+        if (writeImage (image, file))
             written.add (file);
 
         question->exitModalState (0);
@@ -127,14 +192,19 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
     // The delay lets the window come up and the first timer ticks fill the status line.
     juce::Timer::callAfterDelay (1000, [&content, folder]
     {
-        const auto pages = writeAll (content, folder);
-        const auto scenes = writePresetScenes (content, folder);
-        std::cout << pages.size() + scenes.size() << " screenshots written to " << folder.getFullPathName() << std::endl;
+        const auto pages = writeAll (content, folder).size();
 
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
+        writeStates (content, folder, [&content, pages, folder] (int states)
         {
-            app->setApplicationReturnValue (pages.size() == MainComponent::numPages && scenes.size() == 2 ? 0 : 1);
-            app->systemRequestedQuit();
-        }
+            const auto presetShots = writePresetScenes (content, folder).size();
+            std::cout << pages + states + presetShots << " screenshots written to " << folder.getFullPathName() << std::endl;
+
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+            {
+                app->setApplicationReturnValue (pages == MainComponent::numPages && states == numStateShots
+                                                && presetShots == numPresetShots ? 0 : 1);
+                app->systemRequestedQuit();
+            }
+        });
     });
 }

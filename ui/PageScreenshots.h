@@ -15,6 +15,17 @@ juce::String fileName (int page);
 */
 juce::Array<juce::File> writeAll (MainComponent& content, const juce::File& folder);
 
+/** Pictures of states that no page shows by itself: the monitor page with the monitor on,
+    the cable notice and the dashboard during a trial loop. Takes about two seconds (a take is
+    recorded and looped); calls done with the number of files written.
+*/
+void writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done);
+
+constexpr const char* monitorOnFileName = "4-monitor-on.png";
+constexpr const char* cableNoticeFileName = "cable-notice.png";
+constexpr const char* trialLoopFileName = "0-dashboard-trial.png";
+constexpr int numStateShots = 3;
+
 /** Pictures of the presets in use: the presets page with three presets, the one in use with
     unsaved changes ("2a-presets-three.png"), and the question a switch then asks
     ("2b-switch-question.png"). Adds the presets it needs and changes the live input gain.
@@ -22,11 +33,13 @@ juce::Array<juce::File> writeAll (MainComponent& content, const juce::File& fold
 */
 juce::Array<juce::File> writePresetScenes (MainComponent& content, const juce::File& folder);
 
+constexpr int numPresetShots = 2;
+
 /** The folder given after "--screenshots" on the command line, or none. */
 juce::File folderFromCommandLine (const juce::StringArray& arguments);
 
 /** With "--screenshots DIR" on the command line: a second after start-up, writes the pictures
-    and quits the application, exiting with 1 unless every picture was written. Otherwise does
+    and quits the application, exiting with 1 unless every page was written. Otherwise does
     nothing. The content must outlive the first second.
 */
 void scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content);
