@@ -139,7 +139,7 @@ juce::Array<juce::File> PageScreenshots::writePresetScenes (MainComponent& conte
 
     const auto pageBefore = content.currentPage;
     content.showPage (2);
-    content.presetList.selectRow (juce::jmin (1, content.presets.size() - 1));
+    content.presetList.selectRow ((content.currentPreset + 1) % content.presets.size());
 
     const auto scene = folder.getChildFile ("2a-presets-three.png");
 

@@ -3,6 +3,7 @@
 #include "PresetTestSupport.h"
 
 #include "look/Palette.h"
+#include "ui/PageScreenshots.h"
 
 using namespace ui_testing;
 
@@ -157,4 +158,20 @@ TEST_F (PresetsPage, RowsShowTheBadgeAndTheUnsavedNote)
 
     const auto empty = paintRow (7, false);
     EXPECT_EQ (countPixelsOtherThan (empty, juce::Colours::transparentBlack, {}, 0), 0) << "an invalid row paints nothing";
+}
+
+TEST_F (PresetsPage, TheScreenshotScenesAreWrittenAndLeaveNoDialogOpen)
+{
+    main->setSize (1240, 800);
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("shots", {}, false);
+    const auto written = PageScreenshots::writePresetScenes (*main, folder);
+
+    ASSERT_EQ (written.size(), PageScreenshots::numPresetShots);
+    EXPECT_EQ (written[0].getFileName(), "2a-presets-three.png");
+    EXPECT_EQ (written[1].getFileName(), "2b-switch-question.png");
+    EXPECT_EQ (juce::ImageFileFormat::loadFrom (written[1]).getWidth(), 1240);
+    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_EQ (main->presets.size(), 3);
+    EXPECT_TRUE (marked());
+    folder.deleteRecursively();
 }
