@@ -217,7 +217,7 @@ TEST_F (PresetFiles, ExportAsksBeforeReplacingAFileItsExtensionLandsOn)
     auto* question = dialog();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->getDescription(), utf8 ("「voice.orlzpreset」は既にあります。置き換えますか？"));
-    EXPECT_EQ (buttonsOf (*question), strings ({ utf8 ("置き換える"), utf8 ("キャンセル") }));
+    EXPECT_EQ (buttonTexts (*question), strings ({ utf8 ("置き換える"), utf8 ("キャンセル") }));
     answer (0);
     EXPECT_EQ (bytesOf (existing), "keep");
     EXPECT_FALSE (folder.getChildFile ("voice.xml").exists());

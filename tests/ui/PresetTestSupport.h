@@ -184,17 +184,6 @@ struct PresetRig : private AsStandaloneApplication, public WithLookAndFeel
         return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
     }
 
-    static juce::StringArray buttonsOf (juce::AlertWindow& window)
-    {
-        juce::StringArray texts;
-
-        for (auto* child : window.getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child))
-                texts.add (button->getButtonText());
-
-        return texts;
-    }
-
     /** Gives the dialog in front an answer and lets its callback run. */
     static void answer (int result, const juce::String& typedName = {})
     {

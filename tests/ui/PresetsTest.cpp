@@ -221,7 +221,7 @@ TEST_F (Presets, EachAnswerOfTheSwitchQuestion)
         EXPECT_EQ (question->getAlertType(), juce::MessageBoxIconType::QuestionIcon);
         EXPECT_EQ (question->getDescription(),
                    utf8 ("「デフォルト」に保存していない変更があります。保存してから切り替えますか？"));
-        EXPECT_EQ (buttonsOf (*question),
+        EXPECT_EQ (buttonTexts (*question),
                    strings ({ utf8 ("保存して切り替え"), utf8 ("保存せずに切り替え"), utf8 ("キャンセル") }));
         answer (c.answer);
 
@@ -455,7 +455,7 @@ TEST_F (Presets, SavingAsNewProposesTheNextNumberAndKeepsTheChain)
     ASSERT_NE (prompt, nullptr);
     EXPECT_EQ (prompt->getName(), utf8 ("新しいプリセットとして保存"));
     EXPECT_EQ (prompt->getDescription(), utf8 ("プリセットの名前を入力してください"));
-    EXPECT_EQ (buttonsOf (*prompt), strings ({ "OK", utf8 ("キャンセル") }));
+    EXPECT_EQ (buttonTexts (*prompt), strings ({ "OK", utf8 ("キャンセル") }));
     ASSERT_NE (prompt->getTextEditor ("name"), nullptr);
     EXPECT_EQ (prompt->getTextEditorContents ("name"), utf8 ("プリセット 4 (2)"));
     EXPECT_EQ (prompt->getTextEditor ("name")->getHighlightedText(), utf8 ("プリセット 4 (2)"));
@@ -558,7 +558,7 @@ TEST_F (Presets, DeletingRemovesTheChosenPresetEvenWhenNamesAreShared)
     EXPECT_EQ (question->getName(), utf8 ("プリセットの削除"));
     EXPECT_EQ (question->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ (question->getDescription(), utf8 ("「X」を削除しますか？（元に戻せません）"));
-    EXPECT_EQ (buttonsOf (*question), strings ({ utf8 ("削除"), utf8 ("キャンセル") }));
+    EXPECT_EQ (buttonTexts (*question), strings ({ utf8 ("削除"), utf8 ("キャンセル") }));
     answer (1);
 
     ASSERT_EQ (presetNames(), strings ({ "X", "Y", "Z" }));
