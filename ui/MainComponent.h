@@ -85,6 +85,7 @@ public:
     void stopTrialPlayback();
     void updateTrialUi();
     void mirrorCloneParameters();
+    void reportFailedEffects();
     void releaseClonedChain();
     void checkDirty();
 
@@ -102,6 +103,16 @@ public:
     bool showsMiniOnClose() const;
     void updateScaleNote();
     void checkVbCable (bool force);
+
+    // Plug-in scanning and the scan folders.
+    /** Opens the scan dialog; when the scan ends by itself or is cancelled, saves the settings
+        and reports, or (fromPicker) calls afterPickerScan instead of a message box.
+        userStarted gives plug-ins that crashed an earlier scan another try.
+    */
+    void startScan (bool fromPicker, bool userStarted = true);
+    void showScanSettings();
+    /** Reopens the picker after a scan started from it. */
+    std::function<void()> afterPickerScan;
 
     //==============================================================================
     std::function<void()> onSettingsChanged;

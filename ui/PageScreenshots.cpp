@@ -2,6 +2,7 @@
 
 #include "look/Palette.h"
 #include "platform/SimulatedAudio.h"
+#include "ui/DialogScreenshots.h"
 #include "ui/MainComponent.h"
 
 #include <iostream>
@@ -55,11 +56,11 @@ bool writeImage (const juce::Image& image, const juce::File& file)
     juce::FileOutputStream out (file);
     return out.openedOk() && png.writeImageToStream (image, out);
 }
+}
 
-bool writePng (juce::Component& component, const juce::File& file)
+bool PageScreenshots::writePng (juce::Component& component, const juce::File& file)
 {
     return writeImage (component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), file);
-}
 }
 
 void PageScreenshots::writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done)
@@ -196,15 +197,22 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
 
         writeStates (content, folder, [&content, pages, folder] (int states)
         {
-            const auto presetShots = writePresetScenes (content, folder).size();
-            std::cout << pages + states + presetShots << " screenshots written to " << folder.getFullPathName() << std::endl;
-
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
+            // Then the plug-in dialogs, which take their time.
+            DialogScreenshots::writeAll (content, folder, [&content, pages, states, folder] (int dialogs)
             {
-                app->setApplicationReturnValue (pages == MainComponent::numPages && states == numStateShots
-                                                && presetShots == numPresetShots ? 0 : 1);
-                app->systemRequestedQuit();
-            }
+                // Last, as they add presets and change the live gain.
+                const auto presetShots = writePresetScenes (content, folder).size();
+                std::cout << pages + states + dialogs + presetShots << " screenshots written to "
+                          << folder.getFullPathName() << std::endl;
+
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                {
+                    app->setApplicationReturnValue (pages == MainComponent::numPages && states == numStateShots
+                                                    && dialogs == DialogScreenshots::numShots
+                                                    && presetShots == numPresetShots ? 0 : 1);
+                    app->systemRequestedQuit();
+                }
+            });
         });
     });
 }
