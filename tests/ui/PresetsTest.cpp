@@ -410,6 +410,42 @@ TEST_F (Presets, AMissingPlugInIsToldOnceAndLeavesThePresetClean)
     EXPECT_FALSE (marked());
 }
 
+TEST_F (Presets, AnEffectWhosePlugInIsNotLoadedKeepsItsDescriptionAndState)
+{
+    const juce::String plugin = "<PLUGIN name=\"Gone\" format=\"VST3\" category=\"Fx\" manufacturer=\"Nobody\" "
+                                "version=\"1.0\" file=\"/nowhere/Gone.vst3\" uniqueId=\"4d2\" isInstrument=\"0\" "
+                                "numInputs=\"2\" numOutputs=\"2\" uid=\"4d2\" extra=\"kept\"/>";
+    const juce::String state = "6.fGzHlKxAtE";
+    create (settingsWith ("<PRESET name=\"a\"/><PRESET name=\"b\"><SLOT bypass=\"1\" state=\"" + state + "\">"
+                              + plugin + "</SLOT></PRESET>", 0, false).get());
+
+    main->requestSwitch (1);
+    answer (0); // the box that names it
+    ASSERT_EQ (engine.slots.size(), 1u);
+    EXPECT_EQ (engine.slots[0]->instance, nullptr);
+    EXPECT_FALSE (marked());
+
+    // Saved again, switched away and back, and through a restart: the entry stays as it was.
+    main->overwriteCurrentPreset();
+    main->requestSwitch (0);
+    main->requestSwitch (1);
+    answer (0);
+    restart();
+    testing_support::pumpMessages (30);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    testing_support::pumpMessages (30);
+
+    const auto* slot = main->presets[1]->getChildByName ("SLOT");
+    ASSERT_NE (slot, nullptr);
+    EXPECT_EQ (slot->getStringAttribute ("state"), state);
+    EXPECT_TRUE (slot->getBoolAttribute ("bypass"));
+    ASSERT_NE (slot->getChildByName ("PLUGIN"), nullptr);
+    EXPECT_TRUE (slot->getChildByName ("PLUGIN")->isEquivalentTo (juce::parseXML (plugin).get(), false));
+
+    ASSERT_EQ (engine.slots.size(), 1u) << "and the live chain holds it after the restart";
+    EXPECT_EQ (engine.slots[0]->description.name, "Gone");
+}
+
 //==============================================================================
 TEST_F (Presets, UniqueNames)
 {
