@@ -196,12 +196,17 @@ TEST (EngineBlock, EmptyBlockLeavesTheLoadFiguresFinite)
     AudioEngine engine;
     Block block;
     block.run (engine);
-    runBlock (engine, block.input.data(), block.left.data(), block.right.data(), 0);
-    block.run (engine);
 
+    // A busy machine may make a real block overrun; the empty one must add none of its own.
+    const auto overruns = engine.overrunCount.load();
+    runBlock (engine, block.input.data(), block.left.data(), block.right.data(), 0);
+    EXPECT_EQ (engine.overrunCount.load(), overruns);
     EXPECT_TRUE (std::isfinite (engine.cpuLoad.load()));
     EXPECT_TRUE (std::isfinite (engine.cpuPeak.load()));
-    EXPECT_LT (engine.cpuPeak.load(), 1.0f);
+
+    block.run (engine);
+    EXPECT_TRUE (std::isfinite (engine.cpuLoad.load()));
+    EXPECT_TRUE (std::isfinite (engine.cpuPeak.load()));
 }
 
 TEST (EngineBlock, SlowBlockCountsAnOverrunAndRaisesThePeak)
