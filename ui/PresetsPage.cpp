@@ -3,6 +3,7 @@
 #include "ui/MainComponent.h"
 
 #include "look/Palette.h"
+#include "ui/GainText.h"
 #include "ui/PresetFile.h"
 
 namespace
@@ -10,15 +11,6 @@ namespace
 juce::String utf8 (const char* text)
 {
     return juce::String::fromUTF8 (text);
-}
-
-/** A gain as the list writes it: "0.0 dB", "+3.5 dB", "-6.0 dB". */
-juce::String gainText (double gainDb)
-{
-    if (std::abs (gainDb) < 0.05)
-        return "0.0 dB";
-
-    return (gainDb > 0.0 ? "+" : "") + juce::String (gainDb, 1) + " dB";
 }
 
 juce::File documentsFolder()
@@ -201,8 +193,8 @@ void MainComponent::PresetListModel::paintListBoxItem (int row, juce::Graphics& 
     }
 
     const auto detail = utf8 ("エフェクト ") + juce::String (slotCount)
-                      + utf8 (" 個   入力ゲイン ") + gainText (preset.getDoubleAttribute ("inputGain", 0.0))
-                      + utf8 ("   出力ゲイン ") + gainText (preset.getDoubleAttribute ("outputGain", 0.0));
+                      + utf8 (" 個   入力ゲイン ") + formatGainDb (preset.getDoubleAttribute ("inputGain", 0.0))
+                      + utf8 ("   出力ゲイン ") + formatGainDb (preset.getDoubleAttribute ("outputGain", 0.0));
     g.setColour (Palette::textDim);
     g.setFont (juce::Font (14.0f, juce::Font::plain));
     g.drawText (detail, content, juce::Justification::topLeft, true);

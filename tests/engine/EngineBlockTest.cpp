@@ -137,7 +137,7 @@ TEST (EngineBlock, SpectrumRingFollowsItsSource)
         Block block;
         block.run (engine);
         EXPECT_EQ (engine.spectrumWritePos.load(), c.written ? blockLength : 0) << c.source;
-        EXPECT_NEAR (engine.spectrumRing[blockLength - 1], c.expected, 1.0e-5f) << c.source;
+        EXPECT_NEAR (engine.spectrumRing[blockLength - 1].load(), c.expected, 1.0e-5f) << c.source;
     }
 
     // The write position wraps inside the ring.

@@ -55,11 +55,6 @@ struct PresetRig : private AsStandaloneApplication, public WithLookAndFeel
         main->stopTimer();
         main->onSettingsChanged = [this] { ++saves; };
 
-        // The dashboard gives the gain sliders their range; until it does, the same range here.
-        for (auto* slider : { &main->inputGainSlider, &main->outputGainSlider })
-            if (slider->getMaximum() != 24.0)
-                slider->setRange (-24.0, 24.0, 0.1);
-
         main->loadFromSettings (document);
     }
 
@@ -113,11 +108,10 @@ struct PresetRig : private AsStandaloneApplication, public WithLookAndFeel
         main->settingsSaveCountdown = MainComponent::saveDelayTicks;
     }
 
+    /** The dashboard's input gain slider moved by the user. */
     void setInputGain (double db)
     {
         main->inputGainSlider.setValue (db, juce::sendNotificationSync);
-        engine.inputGainDb = (float) main->inputGainSlider.getValue();
-        changed();
     }
 
     void setBypass (int slot, bool off)
