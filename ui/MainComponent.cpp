@@ -2,6 +2,7 @@
 
 #include "look/AppIcon.h"
 #include "look/Palette.h"
+#include "ui/SlotView.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ juce::String rateText (double rate)
 bool anySlotOn (const std::vector<std::shared_ptr<PluginSlot>>& slots)
 {
     for (const auto& slot : slots)
-        if (slot != nullptr && ! slot->bypassed.load())
+        if (slot != nullptr && SlotView::isApplied (*slot))
             return true;
 
     return false;
