@@ -1,0 +1,188 @@
+#pragma once
+
+#include "UiTestSupport.h"
+
+#include "support/TestSupport.h"
+#include "ui/MainComponent.h"
+
+#include <typeinfo>
+
+namespace ui_testing
+{
+/** The program's look, which also keeps the text of every message box shown meanwhile. */
+struct MessageRecordingLook : public KelvaneLookAndFeel
+{
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType icon,
+                                          int numButtons, juce::Component* associatedComponent) override
+    {
+        messages.add (message);
+        return KelvaneLookAndFeel::createAlertWindow (title, message, button1, button2, button3,
+                                                      icon, numButtons, associatedComponent);
+    }
+
+    juce::StringArray messages;
+};
+
+/** The desktop's top-level components of a type. */
+template <typename Type>
+juce::Array<Type*> desktopComponentsOf()
+{
+    juce::Array<Type*> found;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = dynamic_cast<Type*> (desktop.getComponent (i)))
+            found.add (c);
+
+    return found;
+}
+
+/** Closes every message box on the screen. */
+inline void dismissMessageBoxes()
+{
+    for (auto* alert : desktopComponentsOf<juce::AlertWindow>())
+        alert->exitModalState (0);
+
+    testing_support::pumpMessages (50);
+}
+
+/** The open pop-up menu's window, or null. */
+inline juce::Component* openMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != nullptr && juce::String (typeid (*c).name()).contains ("MenuWindow"))
+            return c;
+
+    return nullptr;
+}
+
+/** Chooses the open menu's n-th enabled item (1 = the first) with the keyboard, as a user
+    would, and lets the menu's result arrive.
+*/
+inline void chooseMenuItem (int nthEnabled)
+{
+    testing_support::pumpMessages (50);
+    auto* menu = openMenuWindow();
+    ASSERT_NE (menu, nullptr) << "no menu is open";
+
+    for (int i = 0; i < nthEnabled; ++i)
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    testing_support::pumpMessages (100);
+}
+
+/** A mouse event on a component; positions in its own coordinates. */
+inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<float> position, juce::Point<float> downPosition)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {},
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, downPosition, now, 1, position != downPosition);
+}
+
+/** Presses a card at a point of the strip, drags it through the given strip x positions
+    (y stays) and, with release, lets it go. As with a real mouse, positions are given to the
+    card in its coordinates of the moment, and the card may move under the mouse.
+*/
+inline void dragCard (EffectCard& card, juce::Point<int> pressInStrip, std::initializer_list<int> stripXs, bool release = true)
+{
+    auto* strip = card.getParentComponent();
+    ASSERT_NE (strip, nullptr);
+    const auto press = pressInStrip.toFloat();
+    const auto inCard = [&card] (juce::Point<float> p) { return p - card.getPosition().toFloat(); };
+
+    for (const auto x : stripXs)
+    {
+        const juce::Point<float> p ((float) x, press.y);
+        card.mouseDrag (mouseEventOn (card, inCard (p), inCard (press)));
+    }
+
+    if (release)
+    {
+        const juce::Point<float> last ((float) *(stripXs.end() - 1), press.y);
+        card.mouseUp (mouseEventOn (card, inCard (last), inCard (press)));
+    }
+}
+
+/** A main component over an engine, with a look that records message boxes; the tests drive
+    its timer themselves. The component sits on the desktop, so that its editors and menus
+    have a window to belong to.
+*/
+struct ChainFixture : public ::testing::Test
+{
+    ChainFixture()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        main = std::make_unique<MainComponent> (engine);
+        main->stopTimer();
+        main->onSettingsChanged = [this] { ++saves; };
+        // The dashboard's layout places the viewport; here it gets a size of its own.
+        main->cardViewport.setBounds (0, 0, 900, 130);
+    }
+
+    ~ChainFixture() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        dismissMessageBoxes();
+        main = nullptr;
+        engine.deviceManager.closeAudioDevice();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    void tick (int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            main->timerCallback();
+    }
+
+    /** Adds a test plug-in by product name through the program's own path. */
+    void addFixture (const juce::String& productName)
+    {
+        main->addPlugin (testing_support::scanFixture (engine, productName));
+    }
+
+    /** Makes the chain hold slots named after the given texts, none of them loaded. */
+    void setNamedChain (const juce::StringArray& names, const juce::StringArray& makers = {})
+    {
+        std::vector<std::shared_ptr<PluginSlot>> chain;
+
+        for (int i = 0; i < names.size(); ++i)
+        {
+            auto slot = std::make_shared<PluginSlot>();
+            slot->description.name = names[i];
+            slot->description.manufacturerName = makers[i];
+            chain.push_back (slot);
+        }
+
+        engine.setChain (chain);
+        main->refreshChain();
+    }
+
+    MainComponent::RowComponent* row (int index)
+    {
+        return dynamic_cast<MainComponent::RowComponent*> (main->chainList.getComponentForRowNumber (index));
+    }
+
+    juce::StringArray chainNames() const
+    {
+        juce::StringArray names;
+
+        for (const auto& slot : engine.slots)
+            names.add (slot->description.name);
+
+        return names;
+    }
+
+    const juce::StringArray& messages() const { return look.messages; }
+
+    MessageRecordingLook look;
+    AudioEngine engine;
+    std::unique_ptr<MainComponent> main;
+    int saves = 0;
+};
+}
