@@ -9,6 +9,13 @@
 
 namespace ui_testing
 {
+/** A bare X server (Xvfb without a window manager) lacks the window manager's atoms, which the
+    framework looks up once, only where they exist, and then uses to create every window: its
+    windows would then fail on the server. This interns them, on a connection kept open so the
+    server keeps them, and refreshes the framework's copy when it already has one.
+*/
+void prepareBareXServer();
+
 /** The program's look, which also keeps the text of every message box shown meanwhile. */
 struct MessageRecordingLook : public KelvaneLookAndFeel
 {
@@ -65,8 +72,14 @@ inline juce::Component* openMenuWindow()
 */
 inline void chooseMenuItem (int nthEnabled)
 {
-    testing_support::pumpMessages (50);
-    auto* menu = openMenuWindow();
+    juce::Component* menu = nullptr;
+
+    for (int wait = 0; wait < 40 && menu == nullptr; ++wait)
+    {
+        testing_support::pumpMessages (50);
+        menu = openMenuWindow();
+    }
+
     ASSERT_NE (menu, nullptr) << "no menu is open";
 
     for (int i = 0; i < nthEnabled; ++i)
@@ -110,19 +123,25 @@ inline void dragCard (EffectCard& card, juce::Point<int> pressInStrip, std::init
 }
 
 /** A main component over an engine, with a look that records message boxes; the tests drive
-    its timer themselves. The component sits on the desktop, so that its editors and menus
-    have a window to belong to.
+    its timer themselves.
 */
 struct ChainFixture : public ::testing::Test
 {
     ChainFixture()
     {
+        prepareBareXServer();
         juce::LookAndFeel::setDefaultLookAndFeel (&look);
         main = std::make_unique<MainComponent> (engine);
         main->stopTimer();
         main->onSettingsChanged = [this] { ++saves; };
         // The dashboard's layout places the viewport; here it gets a size of its own.
         main->cardViewport.setBounds (0, 0, 900, 130);
+        main->addToDesktop (0);
+        main->setVisible (true);
+        main->showPage (1);
+        // Pop-up menus close at once while none of the program's windows has the focus.
+        main->toFront (true);
+        testing_support::pumpMessages (50);
     }
 
     ~ChainFixture() override
