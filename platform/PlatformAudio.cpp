@@ -12,11 +12,17 @@ const juce::String PlatformAudio::lowLatencyTypeName { "Windows Audio (Low Laten
 namespace
 {
     std::atomic<bool> lowLatencyModeAvailable { true };
+    std::atomic<bool> sharedModeAvailable { true };
 }
 
 void PlatformAudio::setLowLatencyModeAvailable (bool isAvailable)
 {
     lowLatencyModeAvailable = isAvailable;
+}
+
+void PlatformAudio::setSharedModeAvailable (bool isAvailable)
+{
+    sharedModeAvailable = isAvailable;
 }
 
 std::unique_ptr<juce::AudioIODeviceType> PlatformAudio::createWasapiType (juce::WASAPIDeviceMode mode)
@@ -26,7 +32,12 @@ std::unique_ptr<juce::AudioIODeviceType> PlatformAudio::createWasapiType (juce::
    #else
     switch (mode)
     {
-        case juce::WASAPIDeviceMode::shared:           return std::make_unique<SharedAudioDeviceType> (sharedTypeName, 480);
+        case juce::WASAPIDeviceMode::shared:
+            if (sharedModeAvailable)
+                return std::make_unique<SharedAudioDeviceType> (sharedTypeName, 480);
+
+            break;
+
         case juce::WASAPIDeviceMode::sharedLowLatency:
             if (lowLatencyModeAvailable)
                 return std::make_unique<SharedAudioDeviceType> (lowLatencyTypeName, 128);

@@ -30,6 +30,9 @@ struct PlatformAudio
     */
     static void setLowLatencyModeAvailable (bool isAvailable);
 
+    /** Off Windows, the same for the shared mode itself. */
+    static void setSharedModeAvailable (bool isAvailable);
+
     /** Appends the shared and the low-latency types to a list that already holds the
         framework's defaults, unless a type of that name is already there (always the case on
         Windows, where this adds nothing).

@@ -81,6 +81,15 @@ void SimulatedAudio::setBufferSizes (const juce::String& deviceName, juce::Array
     }
 }
 
+void SimulatedAudio::setSampleRates (const juce::String& deviceName, juce::Array<double> rates)
+{
+    if (auto* s = settingsFor (deviceName))
+    {
+        const juce::ScopedLock sl (SimulatedAudioState::get().settingsLock);
+        s->sampleRates = std::move (rates);
+    }
+}
+
 void SimulatedAudio::setSineSignal (double frequencyHz)
 {
     SimulatedAudioState::get().sineHz = juce::jmax (0.0, frequencyHz);

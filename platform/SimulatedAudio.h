@@ -69,6 +69,11 @@ struct SimulatedAudio
     */
     static void setBufferSizes (const juce::String& deviceName, juce::Array<int> sizes);
 
+    /** Sample rates the device offers; empty: 44100, 48000 and 96000. A device asked for a
+        rate it does not offer opens at 48000 when it offers that, else at the first it offers.
+    */
+    static void setSampleRates (const juce::String& deviceName, juce::Array<double> rates);
+
     /** The microphone speaks a sine of that frequency at half of full scale instead of its
         voice-like signal; 0 brings the voice back. Sample k is sin (2 pi f k / nominal rate).
     */

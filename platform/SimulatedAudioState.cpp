@@ -58,6 +58,7 @@ void SimulatedAudioState::reset()
             s.openFailure.clear();
             s.blockPattern.clear();
             s.bufferSizes.clear();
+            s.sampleRates.clear();
             s.tap = nullptr;
         }
     }

@@ -36,6 +36,7 @@ public:
         juce::String openFailure;
         std::vector<int> blockPattern;
         juce::Array<int> bufferSizes;
+        juce::Array<double> sampleRates;
         SimulatedAudio::OutputTap tap;
     };
 

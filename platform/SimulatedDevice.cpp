@@ -53,7 +53,10 @@ juce::StringArray SimulatedDevice::getInputChannelNames()
 
 juce::Array<double> SimulatedDevice::getAvailableSampleRates()
 {
-    return { 44100.0, 48000.0, 96000.0 };
+    auto& state = SimulatedAudioState::get();
+    const juce::ScopedLock sl (state.settingsLock);
+    const auto& rates = state.settings[clockEndpoint()].sampleRates;
+    return rates.isEmpty() ? juce::Array<double> { 44100.0, 48000.0, 96000.0 } : rates;
 }
 
 juce::Array<int> SimulatedDevice::getAvailableBufferSizes()
@@ -88,7 +91,8 @@ juce::String SimulatedDevice::open (const juce::BigInteger& inputChannels, const
     if (lastError.isNotEmpty())
         return lastError;
 
-    sampleRate = getAvailableSampleRates().contains (newRate) ? newRate : 48000.0;
+    const auto rates = getAvailableSampleRates();
+    sampleRate = rates.contains (newRate) ? newRate : (rates.contains (48000.0) ? 48000.0 : rates.getFirst());
     bufferSize = juce::jlimit (128, 2048, newBufferSize > 0 ? newBufferSize : defaultBufferSize);
 
     activeInputs = inputChannels;

@@ -9,6 +9,7 @@ void MainComponent::buildDashboard()
     muteSwitch.getProperties().set ("danger", true);
     bypassAllSwitch.getProperties().set ("switch", true);
     bypassAllSwitch.setToggleState (engine.bypassAll, juce::dontSendNotification);
+    connectTrialControls();
 }
 
 void MainComponent::refreshDeviceCombos()

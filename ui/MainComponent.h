@@ -178,6 +178,19 @@ public:
     juce::ComboBox monitorDeviceBox;
     juce::TextButton monitorRefreshButton;
     juce::ToggleButton monitorPageSwitch;
+    /** Sets both monitor switches, the dashboard's and this page's, then opens or closes the
+        monitor output to match.
+    */
+    void setMonitorSwitches (bool on);
+    /** The virtual cable's vendor page. */
+    static juce::URL cableVendorPage();
+    /** Every address the program opens goes through here: to onOpenWebPage when it is set,
+        else to the default browser.
+    */
+    void openWebPage (const juce::URL& address);
+    std::function<void (const juce::URL&)> onOpenWebPage;
+    /** The cable notice while it is shown; it goes with this component. */
+    std::unique_ptr<juce::AlertWindow> cableNotice;
 
     // Advanced page.
     juce::ComboBox uiScaleBox;
@@ -207,6 +220,11 @@ public:
     juce::TextButton dryButton;
     juce::Label trialStatusLabel;
     bool monitorForTrial = false;
+    /** The click handlers of the record, loop and dry buttons, and their wiring. */
+    void recordClicked();
+    void loopClicked();
+    void dryClicked();
+    void connectTrialControls();
     bool lastRecording = false;
     bool lastPlaying = false;
 

@@ -124,10 +124,3 @@ void MainComponent::updateScaleNote()
     if (uiScaleBox.indexOfItemId (requestedUiScale) >= 0)
         uiScaleBox.setSelectedId (requestedUiScale, juce::dontSendNotification);
 }
-
-void MainComponent::checkVbCable (bool force)
-{
-    // The notice and its two tests belong to the audio settings page; until that page has
-    // them there is nothing to show.
-    juce::ignoreUnused (force);
-}

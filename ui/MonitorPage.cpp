@@ -1,16 +1,201 @@
-// The monitor page: where the processed voice is heard.
+// The monitor page: where the processed voice is heard (normally headphones), and opening and
+// closing that output on the engine's second device manager.
 
 #include "ui/MainComponent.h"
 
+#include "look/Palette.h"
+#include "platform/PlatformAudio.h"
+
+namespace
+{
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+/** Closes the monitor output: the audio callback stops feeding the FIFO before its reader goes. */
+void closeMonitor (AudioEngine& engine)
+{
+    engine.monitorOn = false;
+    engine.monitorDeviceManager.removeAudioCallback (&engine.monitorCallback);
+    engine.monitorDeviceManager.closeAudioDevice();
+}
+
+juce::String cannotOpen()
+{
+    return utf8 ("モニター先を開けませんでした");
+}
+
+bool hasType (juce::AudioDeviceManager& manager, const juce::String& typeName)
+{
+    for (auto* type : manager.getAvailableDeviceTypes())
+        if (type->getTypeName() == typeName)
+            return true;
+
+    return false;
+}
+
+/** Opens the named output under the shared type at the main device's rate and block size, and
+    starts feeding it. Returns what to tell the user when it did not open, else nothing.
+*/
+juce::String openMonitor (AudioEngine& engine, const juce::String& name)
+{
+    auto& monitor = engine.monitorDeviceManager;
+
+    if (name.isEmpty())
+        return utf8 ("モニター先のデバイスを選んでください");
+
+    if (engine.deviceManager.getCurrentAudioDevice() == nullptr)
+        return utf8 ("先にオーディオ設定を完了してください");
+
+    // Without the shared type the framework would open the name under another type, or,
+    // with no type at all, report success with nothing open.
+    if (! hasType (monitor, PlatformAudio::sharedTypeName))
+        return cannotOpen();
+
+    monitor.initialise (0, 2, nullptr, false, {}, nullptr);
+    // Whatever default device that opened is of no use here; closing it first also spares the
+    // pause the framework takes when it changes the type under an open device.
+    monitor.closeAudioDevice();
+    monitor.setCurrentAudioDeviceType (PlatformAudio::sharedTypeName, false);
+
+    auto setup = monitor.getAudioDeviceSetup();
+    setup.outputDeviceName = name;
+    setup.inputDeviceName = {};
+    setup.useDefaultInputChannels = false;
+    setup.inputChannels.clear();
+    setup.sampleRate = engine.sampleRate.load();
+    setup.bufferSize = engine.blockSize.load();
+
+    const auto error = monitor.setAudioDeviceSetup (setup, true);
+
+    if (error.isNotEmpty())
+        return error;
+
+    auto* device = monitor.getCurrentAudioDevice();
+
+    if (device == nullptr || ! device->isOpen() || ! device->isPlaying())
+    {
+        monitor.closeAudioDevice();
+        return cannotOpen();
+    }
+
+    if (std::abs (device->getCurrentSampleRate() - engine.sampleRate.load()) > 1.0)
+    {
+        monitor.closeAudioDevice();
+        return utf8 ("モニター先のサンプルレートがマイク側と違います。"
+                     "Windowsのサウンド設定で同じ値（例: 48000Hz）に揃えてください");
+    }
+
+    // Only the FIFO's reader may empty it: the callback does so before its first block.
+    engine.requestMonitorFifoReset();
+    monitor.addAudioCallback (&engine.monitorCallback);
+    engine.monitorOn = true;
+    return {};
+}
+}
+
 void MainComponent::buildMonitorPage()
 {
+    auto& page = pages[4];
+
+    monitorInfoLabel.setText (utf8 ("処理後の自分の声をヘッドホン等で聞きます。"
+                                    "モニター先はマイク側と同じサンプルレート（例: 48000Hz）にしてください。"
+                                    "CABLE はここには表示されません。"),
+                              juce::dontSendNotification);
+    monitorInfoLabel.setColour (juce::Label::textColourId, Palette::textDim);
+    monitorInfoLabel.setJustificationType (juce::Justification::topLeft);
+    page.addAndMakeVisible (monitorInfoLabel);
+
+    monitorTargetLabel.setText (utf8 ("モニター先"), juce::dontSendNotification);
+    page.addAndMakeVisible (monitorTargetLabel);
+
+    monitorDeviceBox.setTextWhenNothingSelected (utf8 ("モニター先（ヘッドホン）を選択"));
+    monitorDeviceBox.onChange = [this]
+    {
+        if (monitorSwitch.getToggleState())
+            applyMonitor();
+
+        settingsSaveCountdown = saveDelayTicks;
+    };
+    page.addAndMakeVisible (monitorDeviceBox);
+
+    monitorRefreshButton.setButtonText (utf8 ("一覧を更新"));
+    monitorRefreshButton.onClick = [this] { refillMonitorDevices(); };
+    page.addAndMakeVisible (monitorRefreshButton);
+
     monitorPageSwitch.getProperties().set ("switch", true);
+    monitorPageSwitch.setButtonText (utf8 ("モニターをオンにする（自分の声を聞く）"));
+    monitorPageSwitch.onClick = [this] { setMonitorSwitches (monitorPageSwitch.getToggleState()); };
+    page.addAndMakeVisible (monitorPageSwitch);
+
+    // The dashboard's switch is the same switch seen from another page.
+    monitorSwitch.onClick = [this] { setMonitorSwitches (monitorSwitch.getToggleState()); };
+
+    page.onLayout = [this] (juce::Rectangle<int> area)
+    {
+        const juce::Rectangle<int> card (area.getX(), area.getY(), juce::jmin (area.getWidth(), 760),
+                                         juce::jmin (area.getHeight(), 190));
+        pages[4].panels.add (card);
+
+        auto inner = card.reduced (20, 16);
+        const auto innerWidth = inner.getWidth();
+
+        monitorInfoLabel.setBounds (inner.removeFromTop (46));
+        inner.removeFromTop (10);
+
+        auto row = inner.removeFromTop (32);
+        monitorTargetLabel.setBounds (row.removeFromLeft (juce::jmin (innerWidth, 100)));
+        monitorRefreshButton.setBounds (row.removeFromRight (110));
+        monitorDeviceBox.setBounds (row.withTrimmedRight (8));
+
+        inner.removeFromTop (18);
+        monitorPageSwitch.setBounds (inner.removeFromTop (30));
+    };
+}
+
+void MainComponent::setMonitorSwitches (bool on)
+{
+    monitorSwitch.setToggleState (on, juce::dontSendNotification);
+    monitorPageSwitch.setToggleState (on, juce::dontSendNotification);
+    applyMonitor();
 }
 
 void MainComponent::refillMonitorDevices()
 {
+    const auto chosen = monitorDeviceBox.getText();
+    monitorDeviceBox.clear (juce::dontSendNotification);
+
+    int id = 1;
+
+    // Neither half of the virtual cable can serve as headphones.
+    for (const auto& name : engine.getMonitorOutputNames())
+        if (! name.containsIgnoreCase ("CABLE"))
+            monitorDeviceBox.addItem (name, id++);
+
+    if (chosen.isNotEmpty())
+        monitorDeviceBox.setText (chosen, juce::dontSendNotification);
 }
 
 void MainComponent::applyMonitor()
 {
+    closeMonitor (engine);
+
+    if (monitorSwitch.getToggleState())
+    {
+        const auto message = openMonitor (engine, monitorDeviceBox.getText());
+
+        if (message.isNotEmpty())
+        {
+            monitorSwitch.setToggleState (false, juce::dontSendNotification);
+            monitorPageSwitch.setToggleState (false, juce::dontSendNotification);
+
+            if (monitorDeviceBox.getText().isEmpty())
+                showPage (4);
+
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", message);
+        }
+    }
+
+    settingsSaveCountdown = saveDelayTicks;
 }

@@ -1,5 +1,6 @@
 #include "ui/PageScreenshots.h"
 
+#include "platform/SimulatedAudio.h"
 #include "ui/MainComponent.h"
 
 #include <iostream>
@@ -43,6 +44,70 @@ juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const
     return written;
 }
 
+namespace
+{
+bool writePng (juce::Component& component, const juce::File& file)
+{
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    file.deleteFile();
+
+    juce::PNGImageFormat png;
+    juce::FileOutputStream out (file);
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+}
+
+void PageScreenshots::writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done)
+{
+    juce::Component::SafePointer<MainComponent> safe (&content);
+    auto written = std::make_shared<int> (0);
+
+    // The monitor page with the monitor on: the simulated headphones where they are listed.
+    content.showPage (4);
+    auto& box = content.monitorDeviceBox;
+
+    for (int i = box.getNumItems(); --i >= 0;)
+        if (i == 0 || box.getItemText (i) == SimulatedAudio::headphonesName)
+        {
+            box.setSelectedItemIndex (i, juce::dontSendNotification);
+            break;
+        }
+
+    content.setMonitorSwitches (true);
+    *written += writePng (content, folder.getChildFile (monitorOnFileName)) ? 1 : 0;
+
+    // The cable notice, as a first start without the cable shows it.
+    content.checkVbCable (true);
+
+    if (content.cableNotice != nullptr)
+    {
+        *written += writePng (*content.cableNotice, folder.getChildFile (cableNoticeFileName)) ? 1 : 0;
+        content.cableNotice = nullptr;
+    }
+
+    // The dashboard while a take of about a second loops.
+    content.showPage (0);
+    content.recordClicked();
+
+    juce::Timer::callAfterDelay (1200, [safe, folder, written, done]
+    {
+        if (safe == nullptr)
+            return;
+
+        safe->loopClicked();
+
+        juce::Timer::callAfterDelay (800, [safe, folder, written, done]
+        {
+            if (safe == nullptr)
+                return;
+
+            *written += writePng (*safe, folder.getChildFile (trialLoopFileName)) ? 1 : 0;
+            safe->stopTrialPlayback();
+            done (*written);
+        });
+    });
+}
+
 juce::File PageScreenshots::folderFromCommandLine (const juce::StringArray& arguments)
 {
     const auto index = arguments.indexOf ("--screenshots");
@@ -63,13 +128,17 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
     // The delay lets the window come up and the first timer ticks fill the status line.
     juce::Timer::callAfterDelay (1000, [&content, folder]
     {
-        const auto written = writeAll (content, folder);
-        std::cout << written.size() << " screenshots written to " << folder.getFullPathName() << std::endl;
+        const auto pages = writeAll (content, folder).size();
 
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
+        writeStates (content, folder, [pages, folder] (int states)
         {
-            app->setApplicationReturnValue (written.size() == MainComponent::numPages ? 0 : 1);
-            app->systemRequestedQuit();
-        }
+            std::cout << pages + states << " screenshots written to " << folder.getFullPathName() << std::endl;
+
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+            {
+                app->setApplicationReturnValue (pages == MainComponent::numPages && states == numStateShots ? 0 : 1);
+                app->systemRequestedQuit();
+            }
+        });
     });
 }

@@ -15,6 +15,17 @@ juce::String fileName (int page);
 */
 juce::Array<juce::File> writeAll (MainComponent& content, const juce::File& folder);
 
+/** Pictures of states that no page shows by itself: the monitor page with the monitor on,
+    the cable notice and the dashboard during a trial loop. Takes about two seconds (a take is
+    recorded and looped); calls done with the number of files written.
+*/
+void writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done);
+
+constexpr const char* monitorOnFileName = "4-monitor-on.png";
+constexpr const char* cableNoticeFileName = "cable-notice.png";
+constexpr const char* trialLoopFileName = "0-dashboard-trial.png";
+constexpr int numStateShots = 3;
+
 /** The folder given after "--screenshots" on the command line, or none. */
 juce::File folderFromCommandLine (const juce::StringArray& arguments);
 
