@@ -13,8 +13,6 @@ namespace
 {
 using R = juce::Rectangle<int>;
 
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 struct ChainPage : public ChainFixture
 {
     /** Clicks a button as the user would: the click arrives through the message loop. */
@@ -284,8 +282,9 @@ TEST_F (ChainPage, AChainChangeDuringALoopThatCannotCloneAnEffectSaysWhich)
 
     addFixture ("Orlenza Test Gain");
     EXPECT_FALSE (engine.playing.load()) << "the loop ends";
-    ASSERT_EQ (messages().size(), 1);
-    EXPECT_TRUE (messages()[0].contains (utf8 ("ループ再生を止めました"))) << messages()[0];
-    EXPECT_TRUE (messages()[0].contains ("Orlenza Test Wide")) << messages()[0];
-    EXPECT_TRUE (messages()[0].contains (utf8 ("8 チャンネルまでしか扱えない"))) << "the engine's reason: " << messages()[0];
+    const auto shown = messages();
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_TRUE (shown[0].contains (utf8 ("ループ再生を止めました"))) << shown[0];
+    EXPECT_TRUE (shown[0].contains ("Orlenza Test Wide")) << shown[0];
+    EXPECT_TRUE (shown[0].contains (utf8 ("8 チャンネルまでしか扱えない"))) << "the engine's reason: " << shown[0];
 }

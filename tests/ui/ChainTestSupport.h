@@ -1,37 +1,11 @@
 #pragma once
 
-#include "UiTestSupport.h"
-
-#include "support/TestSupport.h"
-#include "ui/MainComponent.h"
+#include "SimulatedMainFixture.h"
 
 #include <typeinfo>
 
 namespace ui_testing
 {
-/** A bare X server (Xvfb without a window manager) lacks the window manager's atoms, which the
-    framework looks up once, only where they exist, and then uses to create every window: its
-    windows would then fail on the server. This interns them, on a connection kept open so the
-    server keeps them, and refreshes the framework's copy when it already has one.
-*/
-void prepareBareXServer();
-
-/** The program's look, which also keeps the text of every message box shown meanwhile. */
-struct MessageRecordingLook : public KelvaneLookAndFeel
-{
-    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
-                                          const juce::String& button1, const juce::String& button2,
-                                          const juce::String& button3, juce::MessageBoxIconType icon,
-                                          int numButtons, juce::Component* associatedComponent) override
-    {
-        messages.add (message);
-        return KelvaneLookAndFeel::createAlertWindow (title, message, button1, button2, button3,
-                                                      icon, numButtons, associatedComponent);
-    }
-
-    juce::StringArray messages;
-};
-
 /** The desktop's top-level components of a type. */
 template <typename Type>
 juce::Array<Type*> desktopComponentsOf()
@@ -44,15 +18,6 @@ juce::Array<Type*> desktopComponentsOf()
             found.add (c);
 
     return found;
-}
-
-/** Closes every message box on the screen. */
-inline void dismissMessageBoxes()
-{
-    for (auto* alert : desktopComponentsOf<juce::AlertWindow>())
-        alert->exitModalState (0);
-
-    testing_support::pumpMessages (50);
 }
 
 /** The open pop-up menu's window, or null. */
@@ -122,15 +87,11 @@ inline void dragCard (EffectCard& card, juce::Point<int> pressInStrip, std::init
     }
 }
 
-/** A main component over an engine, with a look that records message boxes; the tests drive
-    its timer themselves.
-*/
-struct ChainFixture : public ::testing::Test
+/** A main component over an engine, on the desktop; the tests drive its timer themselves. */
+struct ChainFixture : public StandaloneFirst, public WithLookAndFeel
 {
     ChainFixture()
     {
-        prepareBareXServer();
-        juce::LookAndFeel::setDefaultLookAndFeel (&look);
         main = std::make_unique<MainComponent> (engine);
         main->stopTimer();
         main->onSettingsChanged = [this] { ++saves; };
@@ -147,16 +108,26 @@ struct ChainFixture : public ::testing::Test
     ~ChainFixture() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        dismissMessageBoxes();
+        takeMessageBoxes();
         main = nullptr;
         engine.deviceManager.closeAudioDevice();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
     void tick (int n = 1)
     {
         for (int i = 0; i < n; ++i)
             main->timerCallback();
+    }
+
+    /** The texts of the message boxes shown since the last call, which closes them. */
+    juce::StringArray messages()
+    {
+        juce::StringArray texts;
+
+        for (const auto& box : takeMessageBoxes())
+            texts.add (box.message);
+
+        return texts;
     }
 
     /** Adds a test plug-in by product name through the program's own path. */
@@ -197,9 +168,6 @@ struct ChainFixture : public ::testing::Test
         return names;
     }
 
-    const juce::StringArray& messages() const { return look.messages; }
-
-    MessageRecordingLook look;
     AudioEngine engine;
     std::unique_ptr<MainComponent> main;
     int saves = 0;
