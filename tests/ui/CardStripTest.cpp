@@ -328,3 +328,59 @@ TEST_F (CardStrip, AllOffLookDimsEveryCardButKeepsItsSwitch)
     EXPECT_GT (countPixelsOtherThan (image, Palette::widget, R (6, 50, 12, 20), 4), 6) << "the grip";
 }
 }
+
+namespace card_strip_tests
+{
+TEST_F (CardStrip, TheMenusItemsFollowTheCardsPlace)
+{
+    setNamedChain ({ "A", "B", "C" });
+
+    struct Case { int card; int nthEnabled; juce::StringArray chain; };
+
+    // Enabled items: open, [previous], [next], delete.
+    for (const auto& c : { Case { 0, 2, { "B", "A", "C" } },   // first card: open, next, delete
+                           Case { 2, 2, { "A", "C", "B" } },   // last card: open, previous, delete
+                           Case { 1, 2, { "B", "A", "C" } },   // middle: previous is the second
+                           Case { 1, 3, { "A", "C", "B" } },
+                           Case { 1, 4, { "A", "C" } } })
+    {
+        setNamedChain ({ "A", "B", "C" });
+        main->showCardMenu (c.card, &main->cardStrip.cards[c.card]->menuButton);
+        chooseMenuItem (c.nthEnabled);
+        EXPECT_EQ (chainNames(), c.chain) << c.card << " " << c.nthEnabled;
+    }
+
+    // One card: both moves are disabled, so the second enabled item is delete.
+    setNamedChain ({ "A" });
+    main->showCardMenu (0, &main->cardStrip.cards[0]->menuButton);
+    chooseMenuItem (2);
+    EXPECT_TRUE (engine.slots.empty());
+}
+
+TEST_F (CardStrip, TheMenuActsOnTheSlotItWasOpenedForWhereverItIsNow)
+{
+    // The chain changes while the menu is open: the choice finds its slot again.
+    setNamedChain ({ "A", "B", "C" });
+    main->showCardMenu (2, &main->cardStrip.cards[2]->menuButton);
+    main->removeChainSlot (0);
+    chooseMenuItem (3); // delete
+    EXPECT_EQ (chainNames(), juce::StringArray ({ "B" })) << "C went, not whatever is at index 2 now";
+
+    setNamedChain ({ "A", "B", "C" });
+    main->showCardMenu (1, &main->cardStrip.cards[1]->menuButton);
+    main->moveChainSlot (1, 0);
+    chooseMenuItem (3); // next: B moves on from where it is now
+    EXPECT_EQ (chainNames(), juce::StringArray ({ "A", "B", "C" }));
+
+    // Its slot gone meanwhile: nothing at all.
+    setNamedChain ({ "A", "B", "C" });
+    main->showCardMenu (2, &main->cardStrip.cards[2]->menuButton);
+    main->removeChainSlot (2);
+    main->settingsSaveCountdown = 0;
+    main->presetCheckPending = false;
+    chooseMenuItem (3); // delete, on a menu opened for the last card
+    EXPECT_EQ (chainNames(), juce::StringArray ({ "A", "B" }));
+    EXPECT_EQ (main->settingsSaveCountdown, 0);
+    EXPECT_FALSE (main->presetCheckPending);
+}
+}
