@@ -1,5 +1,6 @@
 #include "ui/PageScreenshots.h"
 
+#include "platform/PlatformScreenGrab.h"
 #include "platform/SimulatedAudio.h"
 #include "ui/MainComponent.h"
 
@@ -108,6 +109,53 @@ void PageScreenshots::writeStates (MainComponent& content, const juce::File& fol
     });
 }
 
+void PageScreenshots::writeChainShots (MainComponent& content, const juce::File& folder, std::function<void (int)> done)
+{
+    const auto folders = content.engine.getDefaultVst3Paths();
+
+    for (const auto* name : { "ZamComp", "ZamEQ2", "ZamGate" })
+    {
+        const auto file = folders.findChildFiles (juce::File::findFilesAndDirectories, false, juce::String (name) + ".vst3");
+
+        if (! file.isEmpty())
+            content.loadPluginFile (file.getFirst());
+    }
+
+    content.showPage (0);
+    auto written = writePng (content, folder.getChildFile (chainCardsFileName)) ? 1 : 0;
+
+    content.switchSlot (1, false);
+    content.showPage (1);
+    written += writePng (content, folder.getChildFile (chainRowsFileName)) ? 1 : 0;
+
+    content.openEditor (0);
+    juce::Component::SafePointer<MainComponent> safe (&content);
+
+    // The plug-in draws its window on the host's run loop: give it time to.
+    juce::Timer::callAfterDelay (700, [safe, folder, written, done]
+    {
+        if (safe == nullptr || safe->editorWindows.empty())
+        {
+            done (written);
+            return;
+        }
+
+        auto& window = *safe->editorWindows.begin()->second;
+        auto picture = PlatformScreenGrab::grab (window);
+
+        if (! picture.isValid())
+            picture = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+
+        const auto file = folder.getChildFile (editorWindowFileName);
+        file.deleteFile();
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out (file);
+        const auto ok = out.openedOk() && png.writeImageToStream (picture, out);
+        safe->editorWindows.clear();
+        done (written + (ok ? 1 : 0));
+    });
+}
+
 juce::File PageScreenshots::folderFromCommandLine (const juce::StringArray& arguments)
 {
     const auto index = arguments.indexOf ("--screenshots");
@@ -130,15 +178,19 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
     {
         const auto pages = writeAll (content, folder).size();
 
-        writeStates (content, folder, [pages, folder] (int states)
+        writeStates (content, folder, [&content, pages, folder] (int states)
         {
-            std::cout << pages + states << " screenshots written to " << folder.getFullPathName() << std::endl;
-
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
+            writeChainShots (content, folder, [pages, states, folder] (int chainShots)
             {
-                app->setApplicationReturnValue (pages == MainComponent::numPages && states == numStateShots ? 0 : 1);
-                app->systemRequestedQuit();
-            }
+                std::cout << pages + states + chainShots << " screenshots written to " << folder.getFullPathName() << std::endl;
+
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                {
+                    const auto all = pages == MainComponent::numPages && states == numStateShots && chainShots == numChainShots;
+                    app->setApplicationReturnValue (all ? 0 : 1);
+                    app->systemRequestedQuit();
+                }
+            });
         });
     });
 }

@@ -26,6 +26,18 @@ constexpr const char* cableNoticeFileName = "cable-notice.png";
 constexpr const char* trialLoopFileName = "0-dashboard-trial.png";
 constexpr int numStateShots = 3;
 
+/** Pictures of a chain of three of the zam effects (looked up in the VST3 folders): the
+    dashboard with their cards, the chain page with one of them switched off, and an open
+    editor window as the screen shows it (the plug-in draws in a window of its own). Calls done
+    with the number of files written, after about a second.
+*/
+void writeChainShots (MainComponent& content, const juce::File& folder, std::function<void (int)> done);
+
+constexpr const char* chainCardsFileName = "0-dashboard-chain.png";
+constexpr const char* chainRowsFileName = "1-chain-rows.png";
+constexpr const char* editorWindowFileName = "editor-window.png";
+constexpr int numChainShots = 3;
+
 /** The folder given after "--screenshots" on the command line, or none. */
 juce::File folderFromCommandLine (const juce::StringArray& arguments);
 

@@ -44,8 +44,9 @@ TEST_F (EditorWindows, ARealEffectsOwnEditorOpensDrawsAndCloses)
 
     // The plug-in draws into a window of its own: what the screen shows there is its picture,
     // in many colours, not an empty frame.
-    const auto picture = PlatformScreenGrab::grab (editor->getScreenBounds());
+    const auto picture = PlatformScreenGrab::grab (*window);
     ASSERT_TRUE (picture.isValid());
+    EXPECT_GE (picture.getWidth(), editor->getWidth());
     std::set<juce::uint32> colours;
 
     for (int y = 0; y < picture.getHeight(); y += 2)
@@ -53,6 +54,16 @@ TEST_F (EditorWindows, ARealEffectsOwnEditorOpensDrawsAndCloses)
             colours.insert (picture.getPixelAt (x, y).getARGB());
 
     EXPECT_GT (colours.size(), 50u);
+
+    // The frame around the plug-in's window alone would be one colour.
+    const auto frame = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+    std::set<juce::uint32> frameColours;
+
+    for (int y = 0; y < frame.getHeight(); y += 2)
+        for (int x = 0; x < frame.getWidth(); x += 2)
+            frameColours.insert (frame.getPixelAt (x, y).getARGB());
+
+    EXPECT_LT (frameColours.size(), 10u) << "what the grab shows is the plug-in's own drawing";
 
     // Closing: the close button asks for the removal, which comes after the handler.
     window->closeButtonPressed();
