@@ -98,6 +98,9 @@ void MainComponent::applySettings (const AppSettings* read)
     // mark starts clean even when its chain and its current preset differ.
     if (! presetDirty)
         savedSnapshot = snapshotOf (*livePreset (engine, presets[currentPreset]->getStringAttribute ("name")));
+
+    // The cards and the rows show the chain as it was restored.
+    refreshChain();
 }
 
 void MainComponent::storeSettings (AppSettings& s) const

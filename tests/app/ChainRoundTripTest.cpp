@@ -175,7 +175,6 @@ TEST (ChainRoundTrip, RealEffectsAddedReorderedSwitchedRemovedAndBroughtBack)
         MainComponent restarted (again);
         restarted.stopTimer();
         restarted.applySettings (&settings);
-        restarted.refreshChain();
 
         EXPECT_EQ (namesOf (again), chain);
         EXPECT_EQ (restarted.cardStrip.cards.size(), 3);
