@@ -14,6 +14,7 @@
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformQuitSignals.h"
 #include "platform/PlatformSingleInstance.h"
+#include "ui/LaunchDialog.h"
 #include "ui/MainComponent.h"
 #include "ui/PageScreenshots.h"
 #include "platform/PlatformLocale.h"
@@ -195,6 +196,8 @@ void KelvaneApplication::shutdown()
         singleInstance->stopTakingHandOvers();
 
     shuttingDown = true;
+    // Before the save: a scan-folder dialog hands its folders to the engine as it closes.
+    closeAllDialogs();
     stopTimer();
     deviceRetry = nullptr;
     saveSettings();

@@ -9,6 +9,9 @@ void MainComponent::buildAdvancedPage()
     cableNoticeSwitch.getProperties().set ("switch", true);
     miniOnCloseSwitch.setToggleState (true, juce::dontSendNotification);
     cableNoticeSwitch.setToggleState (true, juce::dontSendNotification);
+
+    advancedScanButton.onClick = [this] { startScan (false); };
+    scanFoldersButton.onClick = [this] { showScanSettings(); };
 }
 
 void MainComponent::updateScanInfo()

@@ -102,7 +102,7 @@ void MainComponent::RowComponent::resized()
 //==============================================================================
 void MainComponent::buildChainPage()
 {
-    connectCardStrip();
+    connectChainHandlers();
 
     auto& page = pages[1];
 
@@ -126,6 +126,7 @@ void MainComponent::buildChainPage()
     chainAddButton.onClick = [this] { showPicker(); };
 
     chainScanButton.setButtonText (utf8 ("VSTをスキャン"));
+    chainScanButton.onClick = [this] { startScan (false); };
 
     for (auto* child : std::initializer_list<juce::Component*> { &chainInfoLabel, &chainList, &chainAddButton, &chainScanButton })
         page.addAndMakeVisible (child);

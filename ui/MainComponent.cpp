@@ -3,6 +3,7 @@
 #include "look/AppIcon.h"
 #include "look/Palette.h"
 #include "ui/SlotView.h"
+#include "ui/LaunchDialog.h"
 
 namespace
 {
@@ -100,6 +101,8 @@ MainComponent::MainComponent (AudioEngine& e)
 
 MainComponent::~MainComponent()
 {
+    // The dialogs' contents use this component and the engine when they close.
+    closeAllDialogs();
     engine.deviceManager.removeChangeListener (this);
     editorWindows.clear();
     // The cards' slide animations hold pointers to components that are about to go.

@@ -91,7 +91,7 @@ public:
     // The chain's views and every change of it (ChainPage.cpp, MainComponentChain.cpp),
     // adding effects and the editor windows (MainComponentEffects.cpp).
     class RowComponent;
-    void connectCardStrip();
+    void connectChainHandlers();
     void refreshChain();
     /** What follows every change the user makes to the chain: the views, the preset's dirty
         check and the save countdown.
@@ -123,6 +123,16 @@ public:
     bool showsMiniOnClose() const;
     void updateScaleNote();
     void checkVbCable (bool force);
+
+    // Plug-in scanning and the scan folders.
+    /** Opens the scan dialog; when the scan ends by itself or is cancelled, saves the settings
+        and reports, or (fromPicker) calls afterPickerScan instead of a message box.
+        userStarted gives plug-ins that crashed an earlier scan another try.
+    */
+    void startScan (bool fromPicker, bool userStarted = true);
+    void showScanSettings();
+    /** Reopens the picker after a scan started from it. */
+    std::function<void()> afterPickerScan;
 
     //==============================================================================
     std::function<void()> onSettingsChanged;

@@ -17,7 +17,7 @@ juce::String utf8 (const char* text)
 }
 }
 
-void MainComponent::connectCardStrip()
+void MainComponent::connectChainHandlers()
 {
     cardViewport.setViewedComponent (&cardStrip, false);
     cardViewport.setScrollBarsShown (false, true);
@@ -27,6 +27,9 @@ void MainComponent::connectCardStrip()
     cardStrip.onMove = [this] (int from, int to) { moveChainSlot (from, to); };
     cardStrip.onOpen = [this] (int index) { openEditor (index); };
     cardStrip.onMenu = [this] (int index, juce::Component* anchor) { showCardMenu (index, anchor); };
+
+    // A scan started from the picker opens it again when it ends.
+    afterPickerScan = [this] { showPicker(); };
 }
 
 void MainComponent::chainChanged()

@@ -3,8 +3,10 @@
 
 #include "ui/MainComponent.h"
 
-#include "look/Palette.h"
+#include "ui/LaunchDialog.h"
+#include "ui/PluginPickerComponent.h"
 #include "ui/SlotView.h"
+#include "ui/Vst3FileChooser.h"
 
 namespace
 {
@@ -42,6 +44,36 @@ juce::File pluginFolderToStartIn (const AudioEngine& engine)
 //==============================================================================
 void MainComponent::showPicker()
 {
+    // With nothing known yet, the first time scans instead; the scan opens the picker after.
+    if (engine.getVst3Effects().isEmpty() && ! autoScanDone)
+    {
+        autoScanDone = true;
+        startScan (true);
+        return;
+    }
+
+    juce::Component::SafePointer<MainComponent> safeThis (this);
+
+    auto onPick = [safeThis] (juce::PluginDescription description)
+    {
+        if (safeThis != nullptr)
+            safeThis->addPlugin (description);
+    };
+
+    auto onAddFile = [safeThis]
+    {
+        if (safeThis != nullptr)
+            safeThis->choosePlugin();
+    };
+
+    auto onScan = [safeThis]
+    {
+        if (safeThis != nullptr)
+            safeThis->startScan (true);
+    };
+
+    launchDialog (new PluginPickerComponent (engine, std::move (onPick), std::move (onAddFile), std::move (onScan)),
+                  utf8 ("エフェクトを追加"), true);
 }
 
 void MainComponent::addPlugin (const juce::PluginDescription& description)
@@ -66,14 +98,9 @@ void MainComponent::addPlugin (const juce::PluginDescription& description)
 
 void MainComponent::choosePlugin()
 {
-    fileChooser = std::make_unique<juce::FileChooser> (utf8 ("VST3プラグインを選択"), pluginFolderToStartIn (engine),
-                                                       "*.vst3", true, false, nullptr);
+    fileChooser = Vst3FileChooser::create (pluginFolderToStartIn (engine));
 
-    // A ".vst3" is a file or a bundle folder, so both can be chosen.
-    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                     | juce::FileBrowserComponent::canSelectDirectories;
-
-    fileChooser->launchAsync (flags, [this] (const juce::FileChooser& chooser)
+    fileChooser->launchAsync (Vst3FileChooser::flags, [this] (const juce::FileChooser& chooser)
     {
         const auto result = chooser.getResult();
 

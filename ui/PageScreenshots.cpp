@@ -2,6 +2,7 @@
 
 #include "platform/PlatformScreenGrab.h"
 #include "platform/SimulatedAudio.h"
+#include "ui/DialogScreenshots.h"
 #include "ui/MainComponent.h"
 
 #include <iostream>
@@ -45,9 +46,7 @@ juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const
     return written;
 }
 
-namespace
-{
-bool writePng (juce::Component& component, const juce::File& file)
+bool PageScreenshots::writePng (juce::Component& component, const juce::File& file)
 {
     const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
     file.deleteFile();
@@ -55,7 +54,6 @@ bool writePng (juce::Component& component, const juce::File& file)
     juce::PNGImageFormat png;
     juce::FileOutputStream out (file);
     return out.openedOk() && png.writeImageToStream (image, out);
-}
 }
 
 void PageScreenshots::writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done)
@@ -180,16 +178,22 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
 
         writeStates (content, folder, [&content, pages, folder] (int states)
         {
-            writeChainShots (content, folder, [pages, states, folder] (int chainShots)
+            // Then the plug-in dialogs, which take their time, and the chain of zam effects.
+            DialogScreenshots::writeAll (content, folder, [&content, pages, states, folder] (int dialogs)
             {
-                std::cout << pages + states + chainShots << " screenshots written to " << folder.getFullPathName() << std::endl;
-
-                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                writeChainShots (content, folder, [pages, states, dialogs, folder] (int chainShots)
                 {
-                    const auto all = pages == MainComponent::numPages && states == numStateShots && chainShots == numChainShots;
-                    app->setApplicationReturnValue (all ? 0 : 1);
-                    app->systemRequestedQuit();
-                }
+                    std::cout << pages + states + dialogs + chainShots << " screenshots written to "
+                              << folder.getFullPathName() << std::endl;
+
+                    if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    {
+                        const auto all = pages == MainComponent::numPages && states == numStateShots
+                                      && dialogs == DialogScreenshots::numShots && chainShots == numChainShots;
+                        app->setApplicationReturnValue (all ? 0 : 1);
+                        app->systemRequestedQuit();
+                    }
+                });
             });
         });
     });

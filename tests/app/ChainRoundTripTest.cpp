@@ -8,6 +8,9 @@
 #include "settings/AppSettings.h"
 #include "settings/SettingsFile.h"
 #include "ui/ChainTestSupport.h"
+#include "ui/LaunchDialog.h"
+#include "ui/PluginPickerComponent.h"
+#include "ui/ScanTestSupport.h"
 
 using namespace ui_testing;
 using testing_support::fixtureFile;
@@ -75,10 +78,17 @@ TEST (ChainRoundTrip, RealEffectsAddedReorderedSwitchedRemovedAndBroughtBack)
         manager.addAudioCallback (&engine);
         EXPECT_NEAR (cableOffset (cable), 0.0, 0.002);
 
-        // ZamComp as the picker hands it over, ZamEQ2 and two test gains from their files. At
-        // this level of voice both zam effects leave the offset as it is, so the test gains'
-        // order shows in it: (0.2 · g) after the first and the half gain after it.
-        content.addPlugin (scanZam (engine, "ZamComp"));
+        // ZamComp from the picker, ZamEQ2 and two test gains from their files. At this level of
+        // voice both zam effects leave the offset as it is, so the test gains' order shows in
+        // it: (0.2 · g) after the first and the half gain after it.
+        scanZam (engine, "ZamComp");
+        content.showPicker();
+        auto* picker = openContent<PluginPickerComponent>();
+        ASSERT_NE (picker, nullptr);
+        picker->searchBox.setText ("zamcomp");
+        ASSERT_EQ (picker->shownPlugins.size(), 1);
+        picker->pickSelected();
+        ASSERT_TRUE (pumpUntil (2000, [&engine] { return ! engine.slots.empty(); }));
         content.loadPluginFile (zamFolder().getChildFile ("ZamEQ2.vst3"));
         content.loadPluginFile (fixtureFile ("Orlenza Test Gain"));
         content.loadPluginFile (fixtureFile ("Orlenza Test Gain"));
@@ -144,6 +154,7 @@ TEST (ChainRoundTrip, RealEffectsAddedReorderedSwitchedRemovedAndBroughtBack)
         ASSERT_EQ (namesOf (engine), chain);
 
         content.editorWindows.clear();
+        closeAllDialogs();
         app.saveSettings();
 
         const auto written = juce::parseXML (settingsFile());

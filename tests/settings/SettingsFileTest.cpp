@@ -429,7 +429,9 @@ TEST (SettingsFile, EveryWellFormedDocumentIsAccepted)
         EXPECT_EQ (loaded.keptAside.existsAsFile(), ! c.accepted) << c.text;
 
         if (c.accepted && loaded.document != nullptr)
+        {
             EXPECT_EQ (AppSettings::fromXml (loaded.document.get()).inputGainDb, 3.0f) << c.text;
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 // messages when that fails, and the card row scrolled to the new card.
 
 #include "ChainTestSupport.h"
+#include "ScanTestSupport.h"
+
+#include "ui/PluginPickerComponent.h"
 
 using namespace ui_testing;
 using testing_support::fixtureFile;
@@ -130,4 +133,38 @@ TEST_F (AddEffect, SeveralTypesOfferTheEffectsInAMenu)
     EXPECT_EQ (openMenuWindow(), nullptr);
     EXPECT_EQ (chainNames(), juce::StringArray ({ "Orlenza Test Mono", "Orlenza Test Gain" }));
     EXPECT_TRUE (messages().isEmpty());
+}
+
+TEST_F (AddEffect, ThePickerScansOnceWhenNothingIsKnownAndAddsWhatIsPicked)
+{
+    PluginFolder plugins ("picker-plugins");
+    plugins.copy (fixtureFile ("Orlenza Test Gain"));
+    engine.scanPath = juce::FileSearchPath (plugins.folder.getFullPathName());
+
+    // Nothing known: the first time scans, and the scan's end opens the picker.
+    main->showPicker();
+    EXPECT_TRUE (main->autoScanDone);
+    ASSERT_NE (openContent<ScanComponent>(), nullptr);
+    EXPECT_EQ (openContent<PluginPickerComponent>(), nullptr);
+    ASSERT_TRUE (pumpUntil (10000, [] { return openContent<PluginPickerComponent>() != nullptr; }));
+    auto* picker = openContent<PluginPickerComponent>();
+    ASSERT_EQ (picker->allPlugins.size(), 1);
+
+    picker->pickSelected();
+    ASSERT_TRUE (pumpUntil (2000, [this] { return ! engine.slots.empty(); }));
+    EXPECT_EQ (chainNames(), juce::StringArray ({ "Orlenza Test Gain" }));
+    EXPECT_EQ (openContent<PluginPickerComponent>(), nullptr);
+
+    // Nothing known again, but the one automatic scan has run: the picker, empty.
+    engine.knownPlugins.clear();
+    main->showPicker();
+    ASSERT_NE (openContent<PluginPickerComponent>(), nullptr);
+    EXPECT_TRUE (openContent<PluginPickerComponent>()->emptyNote.isVisible());
+    EXPECT_EQ (openContent<ScanComponent>(), nullptr);
+
+    // Its own scan button scans and opens it again.
+    openContent<PluginPickerComponent>()->scanButton.triggerClick();
+    ASSERT_TRUE (pumpUntil (2000, [] { return openContent<ScanComponent>() != nullptr; }));
+    ASSERT_TRUE (pumpUntil (10000, [] { return openContent<PluginPickerComponent>() != nullptr; }));
+    EXPECT_EQ (openContent<PluginPickerComponent>()->allPlugins.size(), 1);
 }

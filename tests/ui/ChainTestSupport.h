@@ -2,6 +2,8 @@
 
 #include "SimulatedMainFixture.h"
 
+#include "ui/LaunchDialog.h"
+
 #include <typeinfo>
 
 namespace ui_testing
@@ -109,6 +111,7 @@ struct ChainFixture : public StandaloneFirst, public WithLookAndFeel
     {
         juce::PopupMenu::dismissAllActiveMenus();
         takeMessageBoxes();
+        closeAllDialogs();
         main = nullptr;
         engine.deviceManager.closeAudioDevice();
     }
