@@ -357,6 +357,7 @@ void MainComponent::timerCallback()
         updateTrialUi();
 
     mirrorCloneParameters();
+    reportFailedEffects();
 
     if (! playingNow && tickCount % 15 == 0)
         releaseClonedChain();
@@ -376,6 +377,21 @@ void MainComponent::timerCallback()
 
     if (tickCount % 30 == 0)
         updateStatus();
+}
+
+void MainComponent::reportFailedEffects()
+{
+    // The audio thread switches off an effect whose plug-in throws; the user hears of each
+    // failure once.
+    const auto failed = engine.takeNewFailures();
+
+    if (failed.isEmpty())
+        return;
+
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza",
+                                            AudioEngine::describeSlotFailures (failed));
+    // The failed effects' switches show off on their cards and rows.
+    refreshChain();
 }
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)

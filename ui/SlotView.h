@@ -8,19 +8,19 @@ namespace SlotView
 /** The slot has a plug-in instance: an entry whose plug-in is missing has none. */
 inline bool isLoaded (const PluginSlot& slot) noexcept
 {
-    return slot.instance != nullptr;
+    return slot.isLoaded();
 }
 
-/** What the slot's switch shows. */
+/** What the slot's switch shows: off when the user switched it off or its plug-in failed. */
 inline bool showsOn (const PluginSlot& slot) noexcept
 {
-    return ! slot.bypassed.load();
+    return slot.isSwitchedOn();
 }
 
-/** The switch's action. */
+/** The switch's action; switching on also lets a failed plug-in try again. */
 inline void switchTo (PluginSlot& slot, bool on) noexcept
 {
-    slot.bypassed.store (! on);
+    slot.setSwitchedOn (on);
 }
 
 /** The slot is loaded and switched on: it changes the sound unless all effects are off. */

@@ -109,7 +109,6 @@ TEST_F (AddEffect, SeveralTypesOfferTheEffectsInAMenu)
 
     // The second of the two effects.
     main->offerPluginTypes (types, file);
-    pumpMessages (100);
     auto* menu = openMenuWindow();
     ASSERT_NE (menu, nullptr);
     int items = 0;

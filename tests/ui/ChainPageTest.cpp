@@ -288,3 +288,44 @@ TEST_F (ChainPage, AChainChangeDuringALoopThatCannotCloneAnEffectSaysWhich)
     EXPECT_TRUE (shown[0].contains ("Orlenza Test Wide")) << shown[0];
     EXPECT_TRUE (shown[0].contains (utf8 ("8 チャンネルまでしか扱えない"))) << "the engine's reason: " << shown[0];
 }
+
+TEST_F (ChainPage, AFailedEffectShowsOffUntilItsSwitchTurnsItOnAgain)
+{
+    addFixture ("Orlenza Test Gain");
+    addFixture ("Orlenza Test Gain");
+    auto slot = engine.slots[1];
+
+    // What the audio thread does when the plug-in throws.
+    slot->failed = true;
+    tick();
+    EXPECT_EQ (messages().size(), 1);
+    EXPECT_FALSE (row (1)->enableSwitch.getToggleState());
+    EXPECT_EQ (row (1)->nameLabel.findColour (juce::Label::textColourId), Palette::textDim);
+    EXPECT_FALSE (main->cardStrip.cards[1]->enableSwitch.getToggleState());
+    EXPECT_FALSE (main->cardStrip.cards[1]->isActive());
+    EXPECT_FALSE (slot->bypassed.load()) << "the user's own choice is kept";
+
+    click (main->cardStrip.cards[1]->enableSwitch);
+    EXPECT_FALSE (slot->failed.load());
+    EXPECT_TRUE (row (1)->enableSwitch.getToggleState());
+    EXPECT_TRUE (main->cardStrip.cards[1]->isActive());
+}
+
+TEST_F (ChainPage, AnEntryWhosePluginIsMissingCountsForNoAppliedEffect)
+{
+    setNamedChain ({ "Gone Verb" });
+    EXPECT_FALSE (engine.slots[0]->bypassed.load());
+    EXPECT_EQ (row (0)->nameLabel.getText(), "1.  Gone Verb   (" + utf8 ("プラグインが読み込まれていません") + ")");
+
+    openSilentDevice (engine.deviceManager, "CABLE Input (VB-Audio Virtual Cable)");
+    main->updateStatus();
+    EXPECT_EQ (main->statusBar.stateText, utf8 ("稼働中（エフェクトなし）"));
+
+    addFixture ("Orlenza Test Gain");
+    EXPECT_EQ (main->statusBar.stateText, utf8 ("稼働中（エフェクト適用中）"));
+
+    // Nor is it cloned for a trial.
+    EXPECT_TRUE (engine.rebuildShadowChain (true).isEmpty());
+    ASSERT_EQ (engine.shadowPairs.size(), 1u);
+    EXPECT_EQ (engine.shadowPairs[0].source, engine.slots[1]);
+}

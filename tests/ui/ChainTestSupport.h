@@ -22,12 +22,12 @@ juce::Array<Type*> desktopComponentsOf()
     return found;
 }
 
-/** The open pop-up menu's window, or null. */
+/** The newest pop-up menu's window, or null. */
 inline juce::Component* openMenuWindow()
 {
     auto& desktop = juce::Desktop::getInstance();
 
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    for (int i = desktop.getNumComponents(); --i >= 0;)
         if (auto* c = desktop.getComponent (i); c != nullptr && juce::String (typeid (*c).name()).contains ("MenuWindow"))
             return c;
 
@@ -35,18 +35,13 @@ inline juce::Component* openMenuWindow()
 }
 
 /** Chooses the open menu's n-th enabled item (1 = the first) with the keyboard, as a user
-    would, and lets the menu's result arrive.
+    would, and lets the menu's result arrive. Call it right after the menu opened: a menu closes
+    itself once the message loop runs while another program's window has the focus, as
+    another test's may on a shared display.
 */
 inline void chooseMenuItem (int nthEnabled)
 {
-    juce::Component* menu = nullptr;
-
-    for (int wait = 0; wait < 40 && menu == nullptr; ++wait)
-    {
-        testing_support::pumpMessages (50);
-        menu = openMenuWindow();
-    }
-
+    auto* menu = openMenuWindow();
     ASSERT_NE (menu, nullptr) << "no menu is open";
 
     for (int i = 0; i < nthEnabled; ++i)
@@ -102,9 +97,6 @@ struct ChainFixture : public StandaloneFirst, public WithLookAndFeel
         main->addToDesktop (0);
         main->setVisible (true);
         main->showPage (1);
-        // Pop-up menus close at once while none of the program's windows has the focus.
-        main->toFront (true);
-        testing_support::pumpMessages (50);
     }
 
     ~ChainFixture() override

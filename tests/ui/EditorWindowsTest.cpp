@@ -43,17 +43,32 @@ TEST_F (EditorWindows, ARealEffectsOwnEditorOpensDrawsAndCloses)
     EXPECT_GT (editor->getHeight(), 50);
 
     // The plug-in draws into a window of its own: what the screen shows there is its picture,
-    // in many colours, not an empty frame.
-    const auto picture = PlatformScreenGrab::grab (*window);
-    ASSERT_TRUE (picture.isValid());
-    EXPECT_GE (picture.getWidth(), editor->getWidth());
-    std::set<juce::uint32> colours;
+    // in many colours, not an empty frame. Other tests' windows may share the display, so the
+    // window is raised, and the plug-in given time to draw on a loaded machine.
+    const auto coloursOnScreen = [window, editor]
+    {
+        const auto picture = PlatformScreenGrab::grab (*window);
+        EXPECT_TRUE (picture.isValid());
+        EXPECT_GE (picture.getWidth(), editor->getWidth());
+        std::set<juce::uint32> colours;
 
-    for (int y = 0; y < picture.getHeight(); y += 2)
-        for (int x = 0; x < picture.getWidth(); x += 2)
-            colours.insert (picture.getPixelAt (x, y).getARGB());
+        for (int y = 0; y < picture.getHeight(); y += 2)
+            for (int x = 0; x < picture.getWidth(); x += 2)
+                colours.insert (picture.getPixelAt (x, y).getARGB());
 
-    EXPECT_GT (colours.size(), 50u);
+        return colours.size();
+    };
+
+    size_t colours = 0;
+
+    for (int attempt = 0; attempt < 50 && colours <= 50; ++attempt)
+    {
+        window->toFront (false);
+        pumpMessages (100);
+        colours = coloursOnScreen();
+    }
+
+    EXPECT_GT (colours, 50u);
 
     // The frame around the plug-in's window alone would be one colour.
     const auto frame = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
