@@ -19,10 +19,6 @@ juce::String utf8 (const char* text)
 
 void MainComponent::connectChainHandlers()
 {
-    cardViewport.setViewedComponent (&cardStrip, false);
-    cardViewport.setScrollBarsShown (false, true);
-    cardViewport.setScrollBarThickness (8);
-
     cardStrip.onToggle = [this] (int index, bool on) { switchSlot (index, on); };
     cardStrip.onMove = [this] (int from, int to) { moveChainSlot (from, to); };
     cardStrip.onOpen = [this] (int index) { openEditor (index); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>

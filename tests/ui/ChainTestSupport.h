@@ -8,20 +8,6 @@
 
 namespace ui_testing
 {
-/** The desktop's top-level components of a type. */
-template <typename Type>
-juce::Array<Type*> desktopComponentsOf()
-{
-    juce::Array<Type*> found;
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = dynamic_cast<Type*> (desktop.getComponent (i)))
-            found.add (c);
-
-    return found;
-}
-
 /** The newest pop-up menu's window, or null. */
 inline juce::Component* openMenuWindow()
 {
