@@ -27,3 +27,7 @@ void MainComponent::checkDirty()
     if (! juce::isPositiveAndBelow (currentPreset, presets.size()))
         return;
 }
+
+void MainComponent::requestSwitch (int)
+{
+}
