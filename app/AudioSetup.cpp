@@ -1,6 +1,8 @@
 #include "app/AudioSetup.h"
 #include "engine/StableDeviceManager.h"
 
+#include <algorithm>
+
 void AudioSetup::restore (juce::AudioDeviceManager& manager, const juce::XmlElement* saved,
                           bool tryMigration)
 {
@@ -54,31 +56,56 @@ void AudioSetup::chooseFirstRunDevices (juce::AudioDeviceManager& manager)
 
 void AudioSetup::migrateToStable (juce::AudioDeviceManager& manager, const juce::XmlElement& saved)
 {
-    const auto oldType = manager.getCurrentAudioDeviceType();
+    // Everything comes from the saved state: when its devices did not open at this start,
+    // the manager runs on a fallback whose names must not become the user's choice.
+    const auto oldType = saved.getStringAttribute ("deviceType");
     const auto newType = stableMigrationTarget (oldType);
 
-    if (newType.isEmpty())
+    const auto& types = manager.getAvailableDeviceTypes();
+
+    if (newType.isEmpty()
+        || std::none_of (types.begin(), types.end(), [&] (auto* t) { return t->getTypeName() == newType; }))
         return;
 
-    const auto oldSetup = manager.getAudioDeviceSetup();
-    manager.setCurrentAudioDeviceType (newType, true);
+    // The manager keeps a running device whose setup looks the same, whatever its type.
+    manager.closeAudioDevice();
 
-    auto newSetup = manager.getAudioDeviceSetup();
-    newSetup.inputDeviceName = oldSetup.inputDeviceName;
-    newSetup.outputDeviceName = oldSetup.outputDeviceName;
-    newSetup.sampleRate = oldSetup.sampleRate;
-    newSetup.bufferSize = oldSetup.bufferSize;
-    newSetup.useDefaultInputChannels = true;
-    newSetup.useDefaultOutputChannels = true;
+    juce::XmlElement moved (saved);
+    moved.setAttribute ("deviceType", newType);
+    moved.removeAttribute ("audioDeviceInChans");
+    moved.removeAttribute ("audioDeviceOutChans");
 
-    if (manager.setAudioDeviceSetup (newSetup, true).isNotEmpty())
+    // Saved devices that are not there yet (a virtual cable whose driver comes up after the
+    // program) keep the move: the fallback runs meanwhile, and the moved state is what the
+    // next save writes and what the autostart retry waits for.
+    if (! savedDevicesListed (manager, moved))
     {
-        manager.setCurrentAudioDeviceType (oldType, true);
-
-        // Switching types opened the stable type's default devices as the chosen ones; when
-        // the old setup does not open again either, the saved state must still be what the
-        // next save writes, or the user's devices would be replaced by those defaults.
-        if (manager.setAudioDeviceSetup (oldSetup, true).isNotEmpty())
-            manager.initialise (1, 2, &saved, true);
+        manager.initialise (1, 2, &moved, true);
+        return;
     }
+
+    // Devices that are there but do not open in the stable type: back to the saved state.
+    if (manager.initialise (1, 2, &moved, false).isNotEmpty() || manager.getCurrentAudioDevice() == nullptr)
+        manager.initialise (1, 2, &saved, true);
+}
+
+bool AudioSetup::savedDevicesListed (juce::AudioDeviceManager& manager, const juce::XmlElement& state)
+{
+    for (auto* type : manager.getAvailableDeviceTypes())
+    {
+        if (type->getTypeName() != state.getStringAttribute ("deviceType"))
+            continue;
+
+        type->scanForDevices();
+
+        const auto listed = [type] (const juce::String& name, bool isInput)
+        {
+            return name.isEmpty() || type->getDeviceNames (isInput).contains (name);
+        };
+
+        return listed (state.getStringAttribute ("audioInputDeviceName"), true)
+            && listed (state.getStringAttribute ("audioOutputDeviceName"), false);
+    }
+
+    return false;
 }

@@ -27,9 +27,13 @@ struct AudioSetup
     /** The first start: the stable type with the cable as the output where there is one. */
     static void chooseFirstRunDevices (juce::AudioDeviceManager& manager);
 
-    /** Moves the current setup to its stable-mode type, keeping devices, rate and buffer
-        size; puts the old type and setup back when the stable one does not open, and the
-        saved state when even that does not open.
+    /** Moves the saved setup to its stable-mode type, keeping its devices, rate and buffer
+        size. When the saved devices are there but do not open in the stable type, the saved
+        state is put back; when they are not there yet, the moved state stays the chosen one
+        while the framework's fallback runs.
     */
     static void migrateToStable (juce::AudioDeviceManager& manager, const juce::XmlElement& saved);
+
+    /** Whether the type that state names lists its input and output now. */
+    static bool savedDevicesListed (juce::AudioDeviceManager& manager, const juce::XmlElement& state);
 };

@@ -36,9 +36,21 @@ juce::AudioIODeviceType* DeviceRetry::findType (const juce::String& name) const
     return nullptr;
 }
 
+bool DeviceRetry::userChoseAnother() const
+{
+    // The retry opens the wanted state without making anything else the chosen one, so a
+    // different chosen state can only come from the user.
+    const auto chosen = manager.createStateXml();
+
+    if (wanted == nullptr)
+        return chosen != nullptr;
+
+    return chosen == nullptr || ! chosen->isEquivalentTo (wanted.get(), false);
+}
+
 bool DeviceRetry::attempt()
 {
-    if (wantedIsOpen())
+    if (wantedIsOpen() || userChoseAnother())
         return true;
 
     if (wanted == nullptr || (wantedInput.isEmpty() && wantedOutput.isEmpty()))

@@ -19,9 +19,13 @@ public:
     */
     bool wantedIsOpen() const;
 
-    /** One attempt to open the wanted devices; returns wantedIsOpen(). Looks for them afresh,
-        and only closes a fallback device once they are listed; when they do not open after
-        all, the fallback comes back.
+    /** Whether the user has picked devices by hand since the retry began. */
+    bool userChoseAnother() const;
+
+    /** One attempt to open the wanted devices; true when there is nothing more to retry: the
+        wanted devices run, or the user has picked others by hand. Looks for them afresh, and
+        only closes a fallback device once they are listed; when they do not open after all,
+        the fallback comes back.
     */
     bool attempt();
 

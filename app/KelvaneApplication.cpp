@@ -64,14 +64,30 @@ bool KelvaneApplication::moreThanOneInstanceAllowed()
 void KelvaneApplication::initialise (const juce::String& commandLine)
 {
     singleInstance = std::make_unique<PlatformSingleInstance> (PlatformFolders::userAppData().getFullPathName());
+    const auto claim = singleInstance->claim (commandLine);
 
-    if (! singleInstance->claim (commandLine))
+    if (claim == PlatformSingleInstance::Outcome::handedOver)
     {
         // The running instance has the command line; this one ends before it touches anything.
         singleInstance = nullptr;
         quit();
         return;
     }
+
+    if (claim == PlatformSingleInstance::Outcome::busy)
+    {
+        const auto problem = singleInstance->problem();
+        singleInstance = nullptr;
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", problem, {}, nullptr,
+                                                juce::ModalCallbackFunction::create ([] (int) { quit(); }));
+        return;
+    }
+
+    starting = true;
+
+    if (claim == PlatformSingleInstance::Outcome::unguarded)
+        tellUser (utf8 ("ほかに Orlenza が起動しているかを確かめられないまま起動しました。\n")
+                  + singleInstance->problem());
 
     singleInstance->onAnotherInstance = [this] (const juce::String& other) { anotherInstanceStarted (other); };
     PlatformLocale::enableUnicodeCaseMapping();
@@ -80,10 +96,17 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     engine = std::make_unique<AudioEngine>();
 
-    SettingsFile::migrateFormer (settingsFile(), SettingsFile::formerFile());
-    auto loaded = SettingsFile::load (settingsFile());
+    // Pictures of the pages are taken from the user's settings without changing any file.
+    const bool screenshotRun = PageScreenshots::folderFromCommandLine (juce::StringArray::fromTokens (commandLine, true))
+                               != juce::File();
+    const auto migration = screenshotRun ? juce::Result::ok()
+                                         : SettingsFile::migrateFormer (settingsFile(), SettingsFile::formerFile());
+    auto loaded = SettingsFile::load (settingsFile(), ! screenshotRun);
     const auto* document = loaded.document.get();
-    savingAllowed = ! loaded.unusableInPlace;
+
+    // After a failed copy from the former folder no file may be written, or the next start
+    // would find one and never copy again.
+    savingAllowed = ! loaded.unusableInPlace && migration.wasOk() && ! screenshotRun;
     settings = AppSettings::fromXml (document);
 
     if (document != nullptr)
@@ -107,9 +130,11 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     mainComponent->onSettingsChanged = [this] { saveSettings(); };
     mainComponent->updateScaleNote();
     mainComponent->onUiScaleChanged = [this] (int percent) { changeUiScale (percent); };
-    mainComponent->autostartIsOn = [] { return PlatformAutostart::exists (autostartName); };
+    // An entry that the desktop switched off does not start the program: the switch shows it off.
+    mainComponent->autostartIsOn = [] { return PlatformAutostart::isEnabled (autostartName); };
     mainComponent->setAutostart = [] (bool enable) { return setAutostart (enable); };
 
+    mainComponent->onStartupWarning = [this] (const juce::String& text) { tellUser (text); };
     mainComponent->applySettings (document != nullptr ? &settings : nullptr);
 
     if (document != nullptr)
@@ -128,7 +153,9 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     createMainWindow (std::move (content), ! autostart);
 
-    repairAutostart();
+    if (! screenshotRun)
+        repairAutostart();
+
     mainComponent->refreshAutostartSwitch();
 
     if (autostart)
@@ -153,16 +180,27 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     createTrayIcon();
 
-    const auto problem = loaded.problemText();
+    for (const auto& problem : { SettingsFile::migrationProblemText (migration), loaded.problemText() })
+        if (problem.isNotEmpty())
+            tellUser (problem);
 
-    if (problem.isNotEmpty())
-        tellUser (problem);
+    // Now that the main window is up, what start-up found comes in front of it.
+    starting = false;
+
+    for (const auto& warning : startupWarnings)
+        showWarning (warning);
+
+    startupWarnings.clear();
 
     PageScreenshots::scheduleFromCommandLine (commandLine, *mainComponent);
 }
 
 void KelvaneApplication::shutdown()
 {
+    // A start from now on waits for this instance to end instead of handing itself to it.
+    if (singleInstance != nullptr)
+        singleInstance->stopTakingHandOvers();
+
     shuttingDown = true;
     stopTimer();
     deviceRetry = nullptr;
@@ -249,7 +287,7 @@ void KelvaneApplication::saveSettings()
     }
 }
 
-void KelvaneApplication::tellUser (const juce::String& text) const
+void KelvaneApplication::tellUser (const juce::String& text)
 {
     // At shutdown no box can be seen any more; the terminal is the last place left.
     if (shuttingDown)
@@ -258,7 +296,16 @@ void KelvaneApplication::tellUser (const juce::String& text) const
         return;
     }
 
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", text);
+    if (starting)
+        startupWarnings.add (text);
+    else
+        showWarning (text);
+}
+
+void KelvaneApplication::showWarning (const juce::String& text) const
+{
+    auto* over = mainWindow != nullptr && mainWindow->isVisible() ? mainWindow.get() : nullptr;
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", text, {}, over);
 }
 
 //==============================================================================
@@ -513,16 +560,16 @@ void KelvaneApplication::timerCallback()
 }
 
 //==============================================================================
-juce::String KelvaneApplication::autostartCommandLine()
+juce::StringArray KelvaneApplication::autostartArguments()
 {
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    return "\"" + exe.getFullPathName() + "\" " + autostartOption;
+    return { exe.getFullPathName(), autostartOption };
 }
 
 bool KelvaneApplication::setAutostart (bool enable)
 {
     if (enable)
-        return PlatformAutostart::write (autostartName, autostartCommandLine());
+        return PlatformAutostart::write (autostartName, autostartArguments());
 
     if (PlatformAutostart::exists (autostartName))
         return PlatformAutostart::remove (autostartName);
@@ -532,13 +579,18 @@ bool KelvaneApplication::setAutostart (bool enable)
 
 void KelvaneApplication::repairAutostart()
 {
+    // A former entry that the desktop had switched off was the user's "off".
     if (PlatformAutostart::exists (formerAutostartName))
     {
+        const bool wasOn = PlatformAutostart::isEnabled (formerAutostartName);
         PlatformAutostart::remove (formerAutostartName);
-        setAutostart (true);
+
+        if (wasOn)
+            setAutostart (true);
     }
 
-    if (PlatformAutostart::exists (autostartName)
-        && PlatformAutostart::read (autostartName) != autostartCommandLine())
-        setAutostart (true);
+    const auto arguments = autostartArguments();
+
+    if (PlatformAutostart::exists (autostartName) && ! PlatformAutostart::pointsAt (autostartName, arguments))
+        PlatformAutostart::repoint (autostartName, arguments);
 }

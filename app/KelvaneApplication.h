@@ -102,14 +102,15 @@ public:
     static constexpr const char* autostartName = "Orlenza";
     static constexpr const char* formerAutostartName = "Kelvane";
 
-    /** The command line the autostart entry must hold for this executable. */
-    static juce::String autostartCommandLine();
+    /** The arguments the autostart entry must start: this executable and autostartOption. */
+    static juce::StringArray autostartArguments();
 
     /** Turns starting at logon on or off; false when the system refused. */
     static bool setAutostart (bool enable);
 
     /** Moves a former entry to the current name and points a present entry at this
-        executable; never creates one the user has not asked for.
+        executable; never creates one the user has not asked for, and never switches on one
+        that the desktop switched off.
     */
     static void repairAutostart();
 
@@ -131,7 +132,11 @@ private:
     /** Takes the requested scale and sets the one that fits the primary display. */
     void applyUiScale (int percent);
     AppSettings collectSettings() const;
-    void tellUser (const juce::String& text) const;
+    /** Shows a warning; during start-up it waits until the main window is up, so that the
+        box comes in front of it.
+    */
+    void tellUser (const juce::String& text);
+    void showWarning (const juce::String& text) const;
 
     // The settings whose owners the live objects do not keep: they go back into the file as
     // they were read.
@@ -139,6 +144,8 @@ private:
     std::unique_ptr<PlatformSingleInstance> singleInstance;
     std::unique_ptr<PlatformQuitSignals> quitSignals;
     std::unique_ptr<DeviceRetry> deviceRetry;
+    juce::StringArray startupWarnings;
+    bool starting = false;
     bool savingAllowed = true;
     bool saveFailureShown = false;
     bool shuttingDown = false;

@@ -24,7 +24,10 @@ KelvaneLookAndFeel::KelvaneLookAndFeel()
     setDefaultSansSerifTypefaceName (PlatformFonts::uiFamily());
 
     if (auto typeface = PlatformFonts::uiTypeface())
+    {
         setDefaultSansSerifTypeface (typeface);
+        boldTypeface = PlatformFonts::uiTypeface (true);
+    }
 
     const auto clear = juce::Colours::transparentBlack;
 
@@ -246,4 +249,12 @@ void KelvaneLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox&, juce::Grap
 
     g.setColour (Palette::outline.brighter (0.2f));
     g.strokePath (outline, juce::PathStrokeType (1.0f));
+}
+
+juce::Typeface::Ptr KelvaneLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (boldTypeface != nullptr && font.isBold() && font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+        return boldTypeface;
+
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
 }

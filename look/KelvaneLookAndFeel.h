@@ -26,6 +26,13 @@ public:
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path& outline,
                                    juce::Image& cache) override;
 
+    /** Bold text of the default family in its bold typeface where the platform needs one
+        of its own (see PlatformFonts::uiTypeface).
+    */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
 private:
+    juce::Typeface::Ptr boldTypeface;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneLookAndFeel)
 };

@@ -13,7 +13,13 @@
 class FallbackTypeface : public juce::CustomTypeface
 {
 public:
-    FallbackTypeface (juce::Typeface::Ptr primary, juce::Typeface::Ptr secondary);
+    /** With embolden set, every glyph is thickened: for a bold style of a family that has no
+        bold face of its own.
+    */
+    FallbackTypeface (juce::Typeface::Ptr primary, juce::Typeface::Ptr secondary, bool embolden = false);
+
+    /** How much wider an emboldened glyph is, in units of the font height. */
+    static constexpr float emboldening = 0.035f;
 
     /** True when the typeface has a glyph of its own for the character. */
     static bool hasGlyph (juce::Typeface& typeface, juce::juce_wchar character);
@@ -23,6 +29,7 @@ protected:
 
 private:
     juce::Typeface::Ptr primary, secondary;
+    const bool embolden;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FallbackTypeface)
 };

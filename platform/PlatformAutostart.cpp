@@ -15,14 +15,30 @@ bool PlatformAutostart::exists (const juce::String& name)
     return juce::WindowsRegistry::valueExists (runKeyPath (name));
 }
 
-juce::String PlatformAutostart::read (const juce::String& name)
+bool PlatformAutostart::isEnabled (const juce::String& name)
 {
-    return juce::WindowsRegistry::getValue (runKeyPath (name));
+    return exists (name);
 }
 
-bool PlatformAutostart::write (const juce::String& name, const juce::String& commandLine)
+juce::StringArray PlatformAutostart::read (const juce::String& name)
 {
-    return juce::WindowsRegistry::setValue (runKeyPath (name), commandLine);
+    return splitCommandLine (juce::WindowsRegistry::getValue (runKeyPath (name)));
+}
+
+bool PlatformAutostart::pointsAt (const juce::String& name, const juce::StringArray& arguments)
+{
+    // The value's text itself, letter for letter.
+    return juce::WindowsRegistry::getValue (runKeyPath (name)) == joinCommandLine (arguments);
+}
+
+bool PlatformAutostart::write (const juce::String& name, const juce::StringArray& arguments)
+{
+    return juce::WindowsRegistry::setValue (runKeyPath (name), joinCommandLine (arguments));
+}
+
+bool PlatformAutostart::repoint (const juce::String& name, const juce::StringArray& arguments)
+{
+    return write (name, arguments);
 }
 
 bool PlatformAutostart::remove (const juce::String& name)
@@ -32,23 +48,110 @@ bool PlatformAutostart::remove (const juce::String& name)
 #else
 namespace
 {
-constexpr auto execKey = "Exec=";
+constexpr auto mainGroup = "[Desktop Entry]";
 
-juce::String execLineOf (const juce::File& entry)
+/** The key of a "key=value" line (blanks around the "=" allowed); empty for other lines. */
+juce::String keyOf (const juce::String& line)
 {
-    juce::StringArray lines;
-    entry.readLines (lines);
+    return line.containsChar ('=') && ! line.startsWithChar ('#')
+         ? line.upToFirstOccurrenceOf ("=", false, false).trim() : juce::String();
+}
+
+juce::String valueOf (const juce::String& line)
+{
+    return line.fromFirstOccurrenceOf ("=", false, false).trimStart();
+}
+
+/** The value of a key in the main group; empty when it is not there. */
+juce::String mainGroupValue (const juce::StringArray& lines, const juce::String& key)
+{
     bool inMainGroup = false;
 
     for (const auto& line : lines)
     {
         if (line.startsWithChar ('['))
-            inMainGroup = (line.trim() == "[Desktop Entry]");
-        else if (inMainGroup && line.startsWith (execKey))
-            return line.substring (juce::String (execKey).length());
+            inMainGroup = (line.trim() == mainGroup);
+        else if (inMainGroup && keyOf (line) == key)
+            return valueOf (line);
     }
 
     return {};
+}
+
+juce::StringArray linesOf (const juce::File& entry)
+{
+    juce::StringArray lines;
+    entry.readLines (lines);
+    return lines;
+}
+
+bool isTrue (const juce::String& value)
+{
+    return value.trim() == "true" || value.trim() == "1";
+}
+
+/** Writes the entry: an existing file keeps every line but the Exec line (and, when
+    switchOn, the keys by which the desktop switched it off).
+*/
+bool update (const juce::String& name, const juce::File& entry, const juce::StringArray& arguments, bool switchOn)
+{
+    const auto exec = "Exec=" + PlatformAutostart::toExecValue (arguments);
+    auto lines = entry.existsAsFile() ? linesOf (entry) : juce::StringArray();
+
+    while (! lines.isEmpty() && lines[lines.size() - 1].trim().isEmpty())
+        lines.remove (lines.size() - 1);
+
+    int groupStart = lines.indexOf (mainGroup);
+
+    if (groupStart < 0)
+    {
+        juce::StringArray fresh { mainGroup, "Type=Application", "Name=" + name, exec, "Terminal=false",
+                                  "X-GNOME-Autostart-enabled=true" };
+        fresh.addArray (lines);
+        lines = fresh;
+    }
+    else
+    {
+        bool execWritten = false;
+
+        for (int i = groupStart + 1; i < lines.size() && ! lines[i].startsWithChar ('[');)
+        {
+            const auto key = keyOf (lines[i]);
+
+            if (key == "Exec")
+            {
+                if (execWritten)
+                {
+                    lines.remove (i);
+                    continue;
+                }
+
+                lines.set (i, exec);
+                execWritten = true;
+            }
+            else if (switchOn && key == "Hidden")
+            {
+                lines.remove (i);
+                continue;
+            }
+            else if (switchOn && key == "X-GNOME-Autostart-enabled")
+            {
+                lines.set (i, "X-GNOME-Autostart-enabled=true");
+            }
+
+            ++i;
+        }
+
+        if (! execWritten)
+            lines.insert (groupStart + 1, exec);
+    }
+
+    if (! entry.getParentDirectory().createDirectory())
+        return false;
+
+    // Written through a temporary file that is then renamed over the entry, so a session
+    // that starts while the entry is half written never sees a broken one.
+    return entry.replaceWithText (lines.joinIntoString ("\n") + "\n", false, false, "\n");
 }
 }
 
@@ -57,34 +160,41 @@ bool PlatformAutostart::exists (const juce::String& name)
     return entryFile (name).existsAsFile();
 }
 
-juce::String PlatformAutostart::read (const juce::String& name)
+bool PlatformAutostart::isEnabled (const juce::String& name)
+{
+    const auto entry = entryFile (name);
+
+    if (! entry.existsAsFile())
+        return false;
+
+    const auto lines = linesOf (entry);
+    const auto enabled = mainGroupValue (lines, "X-GNOME-Autostart-enabled");
+    return ! isTrue (mainGroupValue (lines, "Hidden")) && (enabled.isEmpty() || isTrue (enabled));
+}
+
+juce::StringArray PlatformAutostart::read (const juce::String& name)
 {
     const auto entry = entryFile (name);
 
     if (! entry.existsAsFile())
         return {};
 
-    return joinCommandLine (fromExecValue (execLineOf (entry)));
+    return fromExecValue (mainGroupValue (linesOf (entry), "Exec"));
 }
 
-bool PlatformAutostart::write (const juce::String& name, const juce::String& commandLine)
+bool PlatformAutostart::pointsAt (const juce::String& name, const juce::StringArray& arguments)
 {
-    const auto entry = entryFile (name);
+    return exists (name) && read (name) == arguments;
+}
 
-    if (! entry.getParentDirectory().createDirectory())
-        return false;
+bool PlatformAutostart::write (const juce::String& name, const juce::StringArray& arguments)
+{
+    return update (name, entryFile (name), arguments, true);
+}
 
-    juce::String text;
-    text << "[Desktop Entry]\n"
-         << "Type=Application\n"
-         << "Name=" << name << "\n"
-         << execKey << toExecValue (splitCommandLine (commandLine)) << "\n"
-         << "Terminal=false\n"
-         << "X-GNOME-Autostart-enabled=true\n";
-
-    // Written through a temporary file that is then renamed over the entry, so a session
-    // that starts while the entry is half written never sees a broken one.
-    return entry.replaceWithText (text, false, false, "\n");
+bool PlatformAutostart::repoint (const juce::String& name, const juce::StringArray& arguments)
+{
+    return exists (name) && update (name, entryFile (name), arguments, false);
 }
 
 bool PlatformAutostart::remove (const juce::String& name)

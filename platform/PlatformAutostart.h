@@ -4,20 +4,36 @@
 
 /** Starting the program when the user logs in.
 
-    An entry has a name and a command line in the Windows form: the quoted program path
-    followed by its arguments (`"C:\...\Orlenza.exe" --autostart`). On Windows the entry is a
-    value of that name under the per-user Run key of the registry; on the freedesktop systems
-    it is the file "<name>.desktop" in the user's autostart folder, whose Exec line carries the
-    same command line in the desktop-entry quoting, and reading it gives the Windows form back.
+    An entry has a name and the program's arguments (the program itself first). On Windows
+    the entry is a value of that name under the per-user Run key of the registry, holding the
+    command line in the Windows form (`"C:\...\Orlenza.exe" --autostart`); on the freedesktop
+    systems it is the file "<name>.desktop" in the user's autostart folder, whose Exec line
+    carries the arguments in the desktop-entry quoting. The arguments go to and come from the
+    entry as a list, so no character of a path is lost to quoting.
+
+    A desktop may switch an entry off without removing it ("Hidden=true",
+    "X-GNOME-Autostart-enabled=false"); such an entry exists but is not enabled.
 */
 struct PlatformAutostart
 {
     static bool exists (const juce::String& name);
 
-    /** The entry's command line; empty when there is none or it cannot be read. */
-    static juce::String read (const juce::String& name);
+    /** Whether the entry exists and is not switched off. */
+    static bool isEnabled (const juce::String& name);
 
-    static bool write (const juce::String& name, const juce::String& commandLine);
+    /** The entry's arguments; empty when there is none or it cannot be read. */
+    static juce::StringArray read (const juce::String& name);
+
+    /** Whether the entry starts exactly these arguments. */
+    static bool pointsAt (const juce::String& name, const juce::StringArray& arguments);
+
+    /** Creates the entry, or changes an existing one, to start arguments, switched on. */
+    static bool write (const juce::String& name, const juce::StringArray& arguments);
+
+    /** Changes an existing entry's arguments and nothing else: an entry the desktop switched
+        off stays off, and whatever else the desktop keeps in it stays.
+    */
+    static bool repoint (const juce::String& name, const juce::StringArray& arguments);
 
     static bool remove (const juce::String& name);
 

@@ -1,5 +1,23 @@
 #include "platform/PlatformFolders.h"
 
+#if ! JUCE_WINDOWS
+namespace
+{
+/** A freedesktop base folder: the variable when it holds an absolute path (the framework
+    does not look at these variables), otherwise its default below the home folder.
+*/
+juce::File xdgFolder (const char* variable, const char* defaultBelowHome)
+{
+    const auto xdg = juce::SystemStats::getEnvironmentVariable (variable, {});
+
+    if (juce::File::isAbsolutePath (xdg))
+        return juce::File (xdg);
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (defaultBelowHome);
+}
+}
+#endif
+
 juce::File PlatformFolders::programFiles()
 {
     return juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory);
@@ -11,20 +29,18 @@ juce::File PlatformFolders::localAppData()
     return juce::File::getSpecialLocation (juce::File::windowsLocalAppData);
    #else
     // The freedesktop data folder plays the part of the local application data.
-    const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-
-    if (juce::File::isAbsolutePath (xdg))
-        return juce::File (xdg);
-
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
+    return xdgFolder ("XDG_DATA_HOME", ".local/share");
    #endif
 }
 
 juce::File PlatformFolders::userAppData()
 {
-    // On Linux the framework answers $XDG_CONFIG_HOME or ~/.config, which is where such
-    // settings belong.
+   #if JUCE_WINDOWS
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+   #else
+    // The freedesktop configuration folder, where such settings belong.
+    return xdgFolder ("XDG_CONFIG_HOME", ".config");
+   #endif
 }
 
 juce::File PlatformFolders::userAutostart()

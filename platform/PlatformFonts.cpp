@@ -5,7 +5,8 @@
 juce::String PlatformFonts::pickFamily (const juce::StringArray& installed)
 {
     // Ordered by how close each comes to the Windows font: proportional Gothic faces first.
-    static const char* const candidates[] { preferredFamily, "IPAPGothic", "IPAGothic",
+    // Among those, one with a bold face of its own first.
+    static const char* const candidates[] { preferredFamily, "MigMix 1P", "IPAPGothic", "IPAGothic",
                                             "Noto Sans CJK JP", "VL PGothic", "VL Gothic",
                                             "TakaoPGothic", "TakaoGothic" };
 
@@ -25,9 +26,10 @@ juce::String PlatformFonts::uiFamily()
    #endif
 }
 
-juce::Typeface::Ptr PlatformFonts::uiTypeface()
+juce::Typeface::Ptr PlatformFonts::uiTypeface (bool bold)
 {
    #if JUCE_WINDOWS
+    juce::ignoreUnused (bold);
     return {};
    #else
     const auto installed = juce::Font::findAllTypefaceNames();
@@ -36,13 +38,22 @@ juce::Typeface::Ptr PlatformFonts::uiTypeface()
     if (family.isEmpty() || family == preferredFamily)
         return {};
 
-    // Stand-in Japanese fonts have no bold face either, so one typeface serves every style.
+    const auto styleOf = [bold] (const juce::String& name)
+    {
+        return bold && juce::Font::findAllTypefaceStyles (name).contains ("Bold") ? juce::Font::bold
+                                                                                   : juce::Font::plain;
+    };
+
+    // A family without a bold face would draw bold text in the regular weight, as the
+    // framework falls back to the regular face.
+    const auto style = styleOf (family);
+    const bool embolden = bold && style != juce::Font::bold;
     const auto symbols = installed.contains ("DejaVu Sans") ? juce::String ("DejaVu Sans") : juce::String();
-    auto primary = juce::Typeface::createSystemTypefaceFor (juce::Font (family, 16.0f, juce::Font::plain));
+    auto primary = juce::Typeface::createSystemTypefaceFor (juce::Font (family, 16.0f, style));
     auto secondary = symbols.isNotEmpty()
-                   ? juce::Typeface::createSystemTypefaceFor (juce::Font (symbols, 16.0f, juce::Font::plain))
+                   ? juce::Typeface::createSystemTypefaceFor (juce::Font (symbols, 16.0f, styleOf (symbols)))
                    : juce::Typeface::Ptr();
 
-    return new FallbackTypeface (primary, secondary);
+    return new FallbackTypeface (primary, secondary, embolden);
    #endif
 }

@@ -16,9 +16,10 @@ struct PlatformFonts
 
     /** The typeface to draw the interface with where uiFamily alone is not enough: outside
         Windows, when the family is a stand-in, one that borrows the symbols it lacks from a
-        general font. Null when the family needs no help.
+        general font, in the bold face when bold is set (emboldened by hand where the family
+        has none). Null when the family needs no help.
     */
-    static juce::Typeface::Ptr uiTypeface();
+    static juce::Typeface::Ptr uiTypeface (bool bold = false);
 
     /** Picks the family from the installed ones (the part of uiFamily that can be tested). */
     static juce::String pickFamily (const juce::StringArray& installed);

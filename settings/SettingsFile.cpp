@@ -1,20 +1,39 @@
 #include "settings/SettingsFile.h"
 #include "platform/PlatformFolders.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr auto fileName = "settings.xml";
 constexpr auto crashMarkerName = "scan_crash.txt";
 
+/** Drops the comments, processing instructions and blanks that may follow the root element. */
+juce::String withoutTrailingMisc (juce::String text)
+{
+    for (;;)
+    {
+        text = text.trimEnd();
+
+        if (text.endsWith ("-->"))
+            text = text.substring (0, juce::jmax (0, text.lastIndexOf ("<!--")));
+        else if (text.endsWith ("?>"))
+            text = text.substring (0, juce::jmax (0, text.lastIndexOf ("<?")));
+        else
+            return text;
+    }
+}
+
 /** The parser returns what it has got from a file cut short (inside the root's tag, say)
-    without noting any damage; a whole document ends by closing its root element.
+    without noting any damage; a whole document ends by closing its root element, followed
+    by nothing but comments, processing instructions and blanks.
 */
 bool endsWithItsRoot (const juce::String& text, const juce::XmlElement* root)
 {
     if (root == nullptr)
         return false;
 
-    const auto end = text.trimEnd();
+    const auto end = withoutTrailingMisc (text);
     const auto lastTag = end.substring (end.lastIndexOfChar ('<'));
 
     if (! lastTag.endsWithChar ('>'))
@@ -26,6 +45,44 @@ bool endsWithItsRoot (const juce::String& text, const juce::XmlElement* root)
     // An empty root: the last tag is the root's own.
     return lastTag.endsWith ("/>") && root->getNumChildElements() == 0
         && lastTag.substring (1).initialSectionNotContaining (" \t\r\n/>") == root->getTagName();
+}
+
+/** Copies source to target through a temporary name beside target, renamed once it holds
+    all of source; a copy that fails leaves neither the target nor the temporary file.
+*/
+juce::Result copyWhole (const juce::File& source, const juce::File& target)
+{
+    const auto partial = target.getSiblingFile (target.getFileName() + ".partial");
+    partial.deleteFile();
+
+    juce::MemoryBlock original, copied;
+
+    if (! source.loadFileAsData (original))
+        return juce::Result::fail (source.getFullPathName() + ": " + juce::String::fromUTF8 ("読み込めませんでした"));
+
+    bool streamOk = false;
+
+    {
+        juce::FileOutputStream out (partial);
+        streamOk = out.openedOk() && out.write (original.getData(), original.getSize());
+        out.flush();
+        streamOk = streamOk && out.getStatus().wasOk();
+    }
+
+    // The stream does not always notice what the disk did not take: read it back.
+    if (! streamOk || ! partial.loadFileAsData (copied) || copied != original)
+    {
+        partial.deleteFile();
+        return juce::Result::fail (target.getFullPathName() + ": " + juce::String::fromUTF8 ("書き込めませんでした"));
+    }
+
+    if (! partial.moveFileTo (target))
+    {
+        partial.deleteFile();
+        return juce::Result::fail (target.getFullPathName() + ": " + juce::String::fromUTF8 ("置き換えできませんでした"));
+    }
+
+    return juce::Result::ok();
 }
 }
 
@@ -39,18 +96,39 @@ juce::File SettingsFile::formerFile()
     return PlatformFolders::userAppData().getChildFile ("Kelvane").getChildFile (fileName);
 }
 
-void SettingsFile::migrateFormer (const juce::File& file, const juce::File& former)
+juce::Result SettingsFile::migrateFormer (const juce::File& file, const juce::File& former)
 {
     if (file.existsAsFile() || ! former.existsAsFile())
-        return;
+        return juce::Result::ok();
 
-    file.getParentDirectory().createDirectory();
-    former.copyFileTo (file);
+    const auto folder = file.getParentDirectory();
+    const auto created = folder.createDirectory();
 
+    if (created.failed())
+        return juce::Result::fail (folder.getFullPathName() + ": " + created.getErrorMessage());
+
+    // The settings file comes last: while it is missing, the next start copies again.
     const auto formerMarker = former.getSiblingFile (crashMarkerName);
 
     if (formerMarker.existsAsFile())
-        formerMarker.copyFileTo (file.getSiblingFile (crashMarkerName));
+    {
+        const auto marker = copyWhole (formerMarker, file.getSiblingFile (crashMarkerName));
+
+        if (marker.failed())
+            return marker;
+    }
+
+    return copyWhole (former, file);
+}
+
+juce::String SettingsFile::migrationProblemText (const juce::Result& migration)
+{
+    if (migration.wasOk())
+        return {};
+
+    return juce::String::fromUTF8 ("以前の設定（Kelvane）をコピーできなかったため、既定の設定で起動しました。\n"
+                                   "次回の起動時にもう一度コピーします。それまで設定は保存しません。\n")
+         + migration.getErrorMessage();
 }
 
 juce::String SettingsFile::Loaded::problemText() const
@@ -67,7 +145,7 @@ juce::String SettingsFile::Loaded::problemText() const
     return {};
 }
 
-SettingsFile::Loaded SettingsFile::load (const juce::File& file)
+SettingsFile::Loaded SettingsFile::load (const juce::File& file, bool setAside)
 {
     Loaded result;
 
@@ -86,6 +164,12 @@ SettingsFile::Loaded SettingsFile::load (const juce::File& file)
 
     if (result.document != nullptr)
         return result;
+
+    if (! setAside)
+    {
+        result.unusableInPlace = true;
+        return result;
+    }
 
     const auto aside = file.getSiblingFile (file.getFileNameWithoutExtension() + ".unreadable"
                                             + file.getFileExtension())
@@ -107,22 +191,35 @@ juce::Result SettingsFile::save (const juce::XmlElement& document, const juce::F
     if (created.failed())
         return juce::Result::fail (folder.getFullPathName() + ": " + created.getErrorMessage());
 
+    juce::MemoryOutputStream text;
+    document.writeTo (text, {});
+
     juce::TemporaryFile temporary (file);
+    const auto failure = [&temporary] (const juce::String& why)
+    {
+        return juce::Result::fail (temporary.getFile().getFullPathName() + ": " + why);
+    };
 
     {
         juce::FileOutputStream out (temporary.getFile());
 
         if (! out.openedOk())
-            return juce::Result::fail (temporary.getFile().getFullPathName() + ": "
-                                       + out.getStatus().getErrorMessage());
+            return failure (out.getStatus().getErrorMessage());
 
-        document.writeTo (out, {});
+        out.write (text.getData(), text.getDataSize());
         out.flush(); // forces the data to disk on posix before the rename makes it the file
 
         if (out.getStatus().failed())
-            return juce::Result::fail (temporary.getFile().getFullPathName() + ": "
-                                       + out.getStatus().getErrorMessage());
+            return failure (out.getStatus().getErrorMessage());
     }
+
+    // The stream drops what the disk did not take without a word: only a file that reads
+    // back whole may replace the old one.
+    juce::MemoryBlock written;
+
+    if (! temporary.getFile().loadFileAsData (written) || written.getSize() != text.getDataSize()
+        || std::memcmp (written.getData(), text.getData(), text.getDataSize()) != 0)
+        return failure (juce::String::fromUTF8 ("ディスクに書き切れませんでした"));
 
     if (! temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail (file.getFullPathName() + ": "

@@ -19,9 +19,14 @@ struct SettingsFile
 
     /** When file does not exist but former does, copies former, and the crash marker
         "scan_crash.txt" beside it when there is one, into file's folder. The former files
-        stay. A copy that fails only means starting with the defaults, so it is not reported.
+        stay. Each copy is made under a temporary name and renamed once it is whole, the
+        settings file last, so a copy that fails leaves no file behind and the next start
+        tries again; the result says what failed.
     */
-    static void migrateFormer (const juce::File& file, const juce::File& former);
+    static juce::Result migrateFormer (const juce::File& file, const juce::File& former);
+
+    /** What to tell the user when the copy from the former folder failed. */
+    static juce::String migrationProblemText (const juce::Result& migration);
 
     struct Loaded
     {
@@ -43,13 +48,16 @@ struct SettingsFile
     };
 
     /** Reads and parses file. A file that exists but is not readable XML is renamed to a
-        name of its own beside it (never overwriting an earlier one).
+        name of its own beside it (never overwriting an earlier one), unless setAside is
+        false: then it is left as it is and reported as unusable in place.
     */
-    static Loaded load (const juce::File& file);
+    static Loaded load (const juce::File& file, bool setAside = true);
 
     /** Writes document to file with the framework's default text format, through a
         temporary file beside it that is then renamed over the old one, so that a reader
-        never sees half a file and a failed write leaves the old file whole.
+        never sees half a file and a failed write leaves the old file whole. The temporary
+        file must hold the whole document before it replaces anything: a stream that could
+        not write everything (a full disk) does not always say so.
     */
     static juce::Result save (const juce::XmlElement& document, const juce::File& file);
 };

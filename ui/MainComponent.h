@@ -105,6 +105,10 @@ public:
     std::function<void()> onSettingsChanged;
     std::function<void()> onMiniOptionChanged;
     std::function<void (int)> onUiScaleChanged;
+    /** A warning found while the settings are applied; the application shows it once its main
+        window is up, so that it comes in front. Without a handler the box is shown at once.
+    */
+    std::function<void (const juce::String&)> onStartupWarning;
 
     AudioEngine& engine;
 

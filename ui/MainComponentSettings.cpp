@@ -41,9 +41,15 @@ void MainComponent::applySettings (const AppSettings* read)
             const auto failed = engine.loadChainFromXml (*settings.plugins);
 
             if (! failed.isEmpty())
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza",
-                                                        juce::String::fromUTF8 ("次のプラグインを読み込めませんでした:\n")
-                                                            + failed.joinIntoString ("\n"));
+            {
+                const auto text = juce::String::fromUTF8 ("次のプラグインを読み込めませんでした:\n")
+                                + failed.joinIntoString ("\n");
+
+                if (onStartupWarning != nullptr)
+                    onStartupWarning (text);
+                else
+                    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", text);
+            }
         }
 
         inputGainSlider.setValue (settings.inputGainDb, juce::sendNotificationSync);

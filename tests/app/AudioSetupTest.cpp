@@ -2,6 +2,7 @@
 // to the stable-mode device types.
 
 #include "app/AudioSetup.h"
+#include "app/DeviceRetry.h"
 #include "settings/AppSettings.h"
 #include "engine/StableDeviceManager.h"
 #include "platform/PlatformAudio.h"
@@ -129,4 +130,32 @@ TEST (SettingsFile, AStableSetupThatDoesNotOpenIsUndone)
         << "the next save keeps the user's devices, not the stable type's defaults";
 
     SimulatedAudio::setOpenFailure (SimulatedAudio::headphonesName, {});
+}
+
+TEST (SettingsFile, TheMoveToStableModeKeepsASavedCableThatIsNotThereYet)
+{
+    SimulatedMachine machine;
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, false);
+
+    // At this start the framework falls back to other devices.
+    const auto saved = sharedSetup (PlatformAudio::sharedTypeName);
+    AudioSetup::restore (machine.manager, saved.get(), true);
+    ASSERT_NE (machine.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_NE (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
+
+    const auto state = machine.manager.createStateXml();
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("deviceType"), stableTypeName) << "what the next save writes";
+    EXPECT_EQ (state->getStringAttribute ("audioOutputDeviceName"), SimulatedAudio::cableInputName)
+        << "the saved cable, not the fallback";
+    EXPECT_EQ (state->getStringAttribute ("audioInputDeviceName"), SimulatedAudio::microphoneName);
+
+    // So the retry has the cable to wait for, and opens it in stable mode once it is there.
+    DeviceRetry retry (machine.manager);
+    EXPECT_FALSE (retry.attempt());
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, true);
+    EXPECT_TRUE (retry.attempt());
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), stableTypeName);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().sampleRate, 44100.0);
 }

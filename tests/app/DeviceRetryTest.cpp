@@ -187,6 +187,29 @@ TEST (DeviceRetry, AnOpenSavedDeviceNeedsNoRetry)
     EXPECT_TRUE (retry.attempt());
 }
 
+TEST (DeviceRetry, StopsOnceTheUserPicksADeviceByHand)
+{
+    FakeManager manager;
+    startFrom (manager, { "Webcam" }, { "Speakers", "Headset" });
+    ASSERT_EQ (openOutput (manager), "Speakers");
+
+    DeviceRetry retry (manager);
+    EXPECT_FALSE (retry.attempt());
+    EXPECT_FALSE (retry.userChoseAnother()) << "the framework's fallback is no choice of the user's";
+
+    // The user picks the headset on the audio page while the retry still runs.
+    auto setup = manager.getAudioDeviceSetup();
+    setup.outputDeviceName = "Headset";
+    ASSERT_TRUE (manager.setAudioDeviceSetup (setup, true).isEmpty());
+    EXPECT_TRUE (retry.userChoseAnother());
+    EXPECT_TRUE (retry.attempt()) << "nothing more to retry";
+
+    manager.devices.inputs.add ("Mic");
+    manager.devices.outputs.add ("CABLE Input");
+    EXPECT_TRUE (retry.attempt());
+    EXPECT_EQ (openOutput (manager), "Headset") << "the saved devices do not replace the user's pick";
+}
+
 //==============================================================================
 TEST (DeviceRetry, AnAutostartOpensTheSavedCableOnceItsDriverIsUp)
 {

@@ -58,21 +58,23 @@ TEST (UiScale, AWindowPastTheDisplayIsPulledInside)
 TEST (Autostart, TheRepairRenamesAFormerEntryAndFollowsTheExecutable)
 {
     const juce::String name (KelvaneApplication::autostartName), former (KelvaneApplication::formerAutostartName);
-    const auto expected = KelvaneApplication::autostartCommandLine();
-    EXPECT_TRUE (expected.startsWith ("\"/") && expected.endsWith ("\" --autostart")) << expected;
+    const auto expected = KelvaneApplication::autostartArguments();
+    ASSERT_EQ (expected.size(), 2);
+    EXPECT_TRUE (juce::File::isAbsolutePath (expected[0])) << expected[0];
+    EXPECT_EQ (expected[1], "--autostart");
 
     // Neither present: nothing is created.
     KelvaneApplication::repairAutostart();
     EXPECT_FALSE (PlatformAutostart::exists (name));
 
     // Only the former one: it goes, and the current one points at this executable.
-    ASSERT_TRUE (PlatformAutostart::write (former, "\"/old/Kelvane\" --autostart"));
+    ASSERT_TRUE (PlatformAutostart::write (former, { "/old/Kelvane", "--autostart" }));
     KelvaneApplication::repairAutostart();
     EXPECT_FALSE (PlatformAutostart::exists (former));
     EXPECT_EQ (PlatformAutostart::read (name), expected);
 
     // Pointing elsewhere (the program was moved): rewritten.
-    ASSERT_TRUE (PlatformAutostart::write (name, "\"/moved/away/Orlenza\" --autostart"));
+    ASSERT_TRUE (PlatformAutostart::write (name, { "/moved/away/Orlenza", "--autostart" }));
     KelvaneApplication::repairAutostart();
     EXPECT_EQ (PlatformAutostart::read (name), expected);
 
@@ -81,6 +83,32 @@ TEST (Autostart, TheRepairRenamesAFormerEntryAndFollowsTheExecutable)
     EXPECT_TRUE (KelvaneApplication::setAutostart (false)) << "nothing to remove is no failure";
     EXPECT_TRUE (KelvaneApplication::setAutostart (true));
     EXPECT_EQ (PlatformAutostart::read (name), expected);
+}
+
+TEST (Autostart, TheRepairKeepsAnEntryTheDesktopSwitchedOffOff)
+{
+    const juce::String name (KelvaneApplication::autostartName), former (KelvaneApplication::formerAutostartName);
+    const auto expected = KelvaneApplication::autostartArguments();
+
+    // The program moved while its entry was switched off: the entry follows, and stays off.
+    ASSERT_TRUE (PlatformAutostart::write (name, { "/moved/away/Orlenza", "--autostart" }));
+    const auto entry = PlatformAutostart::entryFile (name);
+    ASSERT_TRUE (entry.replaceWithText (entry.loadFileAsString() + "Hidden=true\n"));
+    ASSERT_FALSE (PlatformAutostart::isEnabled (name));
+
+    KelvaneApplication::repairAutostart();
+    EXPECT_EQ (PlatformAutostart::read (name), expected);
+    EXPECT_FALSE (PlatformAutostart::isEnabled (name));
+
+    // A former entry that was switched off was the user's "off": it goes, and none comes.
+    PlatformAutostart::remove (name);
+    ASSERT_TRUE (PlatformAutostart::write (former, { "/old/Kelvane", "--autostart" }));
+    const auto formerEntry = PlatformAutostart::entryFile (former);
+    ASSERT_TRUE (formerEntry.replaceWithText (formerEntry.loadFileAsString().replace ("X-GNOME-Autostart-enabled=true",
+                                                                                    "X-GNOME-Autostart-enabled=false")));
+    KelvaneApplication::repairAutostart();
+    EXPECT_FALSE (PlatformAutostart::exists (former));
+    EXPECT_FALSE (PlatformAutostart::exists (name));
 }
 
 //==============================================================================

@@ -300,3 +300,49 @@ TEST (FallbackTypeface, BorrowsOnlyTheSymbolsThePrimaryLacks)
     EXPECT_TRUE (FallbackTypeface::hasGlyph (*juce::Font (15.0f).getTypefacePtr(), warningSign));
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+namespace
+{
+/** The ink of a text drawn in a font, counted in pixels. */
+int inkOf (const juce::Font& font, const juce::String& text)
+{
+    juce::Image image (juce::Image::ARGB, 400, 40, true);
+    juce::Graphics g (image);
+    g.fillAll (Palette::window);
+    g.setColour (Palette::text);
+    g.setFont (font);
+    g.drawText (text, image.getBounds(), juce::Justification::centredLeft, false);
+    return countPixelsOtherThan (image, Palette::window, {}, 60);
+}
+}
+
+TEST_F (LookAndFeelRendering, BoldTextIsDrawnBold)
+{
+    // Titles and the selected navigation item: Japanese and Latin letters alike.
+    for (const auto* text : { "詳細設定", "Audio Settings" })
+    {
+        const auto s = juce::String::fromUTF8 (text);
+        const auto plain = inkOf (juce::Font (20.0f), s);
+        const auto bold = inkOf (juce::Font (20.0f, juce::Font::bold), s);
+
+        EXPECT_GT (plain, 50) << text;
+        EXPECT_GT (bold, plain * 115 / 100) << text << ": bold " << bold << ", plain " << plain;
+    }
+}
+
+TEST (FallbackTypeface, EmboldensAFamilyWithoutABoldFace)
+{
+    if (! juce::Font::findAllTypefaceNames().contains ("IPAPGothic"))
+        GTEST_SKIP() << "no IPAPGothic, the family without a bold face";
+
+    ASSERT_FALSE (juce::Font::findAllTypefaceStyles ("IPAPGothic").contains ("Bold"));
+    auto primary = juce::Typeface::createSystemTypefaceFor (juce::Font ("IPAPGothic", 16.0f, juce::Font::plain));
+    juce::Typeface::Ptr regular (new FallbackTypeface (primary, nullptr, false));
+    juce::Typeface::Ptr emboldened (new FallbackTypeface (primary, nullptr, true));
+
+    const auto text = juce::String::fromUTF8 ("設定 A");
+    const auto plainInk = inkOf (juce::Font (regular).withHeight (20.0f), text);
+    EXPECT_GT (inkOf (juce::Font (emboldened).withHeight (20.0f), text), plainInk * 115 / 100);
+    EXPECT_GT (emboldened->getStringWidth (text), regular->getStringWidth (text)) << "bold letters take more room";
+    EXPECT_EQ (emboldened->getStringWidth (" "), regular->getStringWidth (" ")) << "a blank has nothing to thicken";
+}

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -47,6 +50,38 @@ AppSettings fullSettings()
     s.presetDirty = true;
     s.miniX = 40;
     s.miniY = 60;
+    return s;
+}
+
+/** Runs body in a child process whose files cannot grow past limitBytes, as on a disk that
+    is full; the child's exit code is body's result.
+*/
+int withFileSizeLimit (rlim_t limitBytes, const std::function<int()>& body)
+{
+    const auto pid = ::fork();
+
+    if (pid == 0)
+    {
+        // Past the limit a write fails (instead of the signal ending the process).
+        ::signal (SIGXFSZ, SIG_IGN);
+        const rlimit limit { limitBytes, limitBytes };
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+        ::_exit (body());
+    }
+
+    int status = 0;
+    ::waitpid (pid, &status, 0);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+}
+
+/** Settings with many presets: a document of several tens of kilobytes. */
+AppSettings largeSettings()
+{
+    AppSettings s;
+
+    for (int i = 0; i < 160; ++i)
+        s.presets.push_back (preset ("preset " + juce::String (i)));
+
     return s;
 }
 
@@ -343,4 +378,89 @@ TEST (SettingsFile, AFailedWriteIsReported)
     blocked.create();
     EXPECT_TRUE (SettingsFile::save (*AppSettings().toXml(), blocked.getChildFile ("Orlenza/settings.xml")).failed());
     blocked.deleteFile();
+}
+
+TEST (SettingsFile, AShortWriteOnAFullDiskLeavesTheOldFileWhole)
+{
+    const auto file = settingsFile();
+    ASSERT_TRUE (SettingsFile::save (*fullSettings().toXml(), file).wasOk());
+    const auto before = file.loadFileAsString();
+    ASSERT_LT (before.getNumBytesAsUTF8(), (size_t) 8192);
+
+    const auto large = largeSettings().toXml();
+    const auto reported = withFileSizeLimit (8192, [&]
+    {
+        return SettingsFile::save (*large, file).failed() ? 0 : 1;
+    });
+
+    EXPECT_EQ (reported, 0) << "the write that did not fit is reported as failed";
+    EXPECT_EQ (file.loadFileAsString(), before) << "and the good file stays";
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1)
+        << "no temporary file is left behind";
+
+    ASSERT_TRUE (SettingsFile::save (*large, file).wasOk()) << "with room on the disk the same write works";
+    EXPECT_EQ (AppSettings::fromXml (SettingsFile::load (file).document.get()).presets.size(), (size_t) 160);
+}
+
+TEST (SettingsFile, EveryWellFormedDocumentIsAccepted)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+
+    struct Case { const char* text; bool accepted; };
+    const std::vector<Case> cases {
+        { "<KELVANE inputGain=\"3\"/>\n<!-- written by hand -->\n", true },
+        { "<KELVANE inputGain=\"3\"></KELVANE><?editor keep?>", true },
+        { "<?xml version=\"1.0\"?>\n<KELVANE inputGain=\"3\"><PRESETS/></KELVANE>\n<!-- a -->\n<?b c?>\n<!-- d -->  \n", true },
+        { "<!-- before --><OTHER inputGain=\"3\"/>", true },
+        { "<KELVANE inputGain=\"3\"><PRESETS/></KELVANE><!-- cut sho", false },
+        { "<KELVANE inputGain=\"3\"><PRESETS/><!-- a -->", false },
+        { "<KELVANE inputGain=\"3\"><PRESETS/>", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        file.getParentDirectory().deleteRecursively();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (c.text));
+
+        const auto loaded = SettingsFile::load (file);
+        EXPECT_EQ (loaded.document != nullptr, c.accepted) << c.text;
+        EXPECT_EQ (loaded.keptAside.existsAsFile(), ! c.accepted) << c.text;
+
+        if (c.accepted && loaded.document != nullptr)
+        {
+            EXPECT_EQ (AppSettings::fromXml (loaded.document.get()).inputGainDb, 3.0f) << c.text;
+        }
+    }
+}
+
+TEST (SettingsFile, AFormerFolderCopyThatStopsHalfWayIsTriedAgain)
+{
+    const auto file = settingsFile();
+    const auto former = SettingsFile::formerFile();
+    former.getParentDirectory().createDirectory();
+    const auto text = largeSettings().toXml()->toString();
+    ASSERT_TRUE (former.replaceWithText (text));
+    ASSERT_TRUE (former.getSiblingFile ("scan_crash.txt").replaceWithText ("crashed"));
+
+    // The disk fills up during the copy.
+    const auto failed = withFileSizeLimit (8192, [&]
+    {
+        const auto result = SettingsFile::migrateFormer (file, former);
+        return result.failed() && SettingsFile::migrationProblemText (result).isNotEmpty() ? 0 : 1;
+    });
+
+    EXPECT_EQ (failed, 0) << "the failed copy is reported, with a text for the user";
+    EXPECT_FALSE (file.exists()) << "no half file takes the settings file's place";
+    EXPECT_FALSE (file.getSiblingFile ("settings.xml.partial").exists());
+
+    // The next start copies again, and this time it works.
+    const auto again = SettingsFile::migrateFormer (file, former);
+    EXPECT_TRUE (again.wasOk()) << again.getErrorMessage();
+    EXPECT_TRUE (SettingsFile::migrationProblemText (again).isEmpty());
+    EXPECT_EQ (file.loadFileAsString(), text);
+    EXPECT_EQ (file.getSiblingFile ("scan_crash.txt").loadFileAsString(), "crashed");
+    EXPECT_TRUE (former.existsAsFile()) << "the former files stay";
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 2);
 }

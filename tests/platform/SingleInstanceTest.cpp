@@ -1,0 +1,325 @@
+// The per-user lock and hand-over socket: out of reach for other users, bounded, quiet when it
+// cannot accept, and a start that waits while the running instance ends.
+
+#include "platform/PlatformSingleInstance.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+constexpr uid_t otherUser = 65534; // nobody
+
+/** The key of this test's instances: its own home, so that tests running side by side never
+    meet each other's instances.
+*/
+juce::String testKey()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+}
+
+/** A temporary folder of this test that every user may write, and no session runtime folder. */
+juce::File useOwnTemporaryFolder()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("tmp");
+    folder.createDirectory();
+    ::chmod (folder.getFullPathName().toRawUTF8(), 01777);
+    setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_RUNTIME_DIR");
+    return folder;
+}
+
+bool connectTo (int fd, const std::string& path, bool abstract)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy (address.sun_path + (abstract ? 1 : 0), path.data(), std::min (path.size(), sizeof (address.sun_path) - 2));
+    const auto length = (socklen_t) (offsetof (sockaddr_un, sun_path) + (abstract ? 1 : 0) + path.size());
+    return ::connect (fd, reinterpret_cast<const sockaddr*> (&address), length) == 0;
+}
+
+/** Runs body in a child process as the other user; its exit code. */
+template <typename Body>
+pid_t asOtherUser (Body&& body)
+{
+    const auto pid = ::fork();
+
+    if (pid == 0)
+    {
+        if (::setgid (otherUser) != 0 || ::setuid (otherUser) != 0)
+            ::_exit (100);
+
+        ::_exit (body());
+    }
+
+    return pid;
+}
+
+int exitCodeOf (pid_t pid)
+{
+    int status = 0;
+    ::waitpid (pid, &status, 0);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+}
+
+/** A second start of the same user, on a thread, while this thread runs the message loop. */
+struct SecondStart
+{
+    explicit SecondStart (const juce::String& commandLine, int waitMs = 10000)
+        : thread ([this, commandLine, waitMs]
+          {
+              outcome = instance.claim (commandLine, waitMs);
+              done = true;
+          })
+    {
+    }
+
+    ~SecondStart() { thread.join(); }
+
+    bool finish (int timeoutMs)
+    {
+        for (int i = 0; i < timeoutMs / 50 && ! done; ++i)
+            testing_support::pumpMessages (50);
+
+        return done;
+    }
+
+    PlatformSingleInstance instance { testKey() };
+    std::atomic<bool> done { false };
+    PlatformSingleInstance::Outcome outcome {};
+    std::thread thread;
+};
+
+/** The running instance of this test, with the command lines handed to it. */
+struct RunningInstance
+{
+    RunningInstance()
+    {
+        useOwnTemporaryFolder();
+        instance->onAnotherInstance = [this] (const juce::String& commandLine) { received.add (commandLine); };
+        claimed = instance->claim ("--first") == PlatformSingleInstance::Outcome::claimed;
+    }
+
+    std::unique_ptr<PlatformSingleInstance> instance = std::make_unique<PlatformSingleInstance> (testKey());
+    juce::StringArray received;
+    bool claimed = false;
+};
+
+double cpuSeconds()
+{
+    rusage usage {};
+    ::getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec / 1e6
+         + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec / 1e6;
+}
+}
+
+TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to run a part of the test as another user";
+
+    const auto temporary = useOwnTemporaryFolder();
+    const auto key = testKey();
+
+    // The other user comes first and takes every name it can: the folder the user's start
+    // would make in the shared temporary folder, a socket in it, and the same name in the
+    // abstract socket namespace, where anyone may bind.
+    const auto squatFolder = temporary.getChildFile ("orlenza-" + juce::String ((int) ::getuid())).getFullPathName().toStdString();
+    const auto squatSocket = squatFolder + "/" + juce::String::toHexString (key.hashCode64()).toStdString() + ".socket";
+    const auto abstractName = ("orlenza-" + juce::String ((int) ::getuid()) + "-" + juce::String::toHexString (key.hashCode64())).toStdString();
+    int ready[2];
+    ASSERT_EQ (::pipe (ready), 0);
+
+    const auto squatter = asOtherUser ([&]
+    {
+        ::mkdir (squatFolder.c_str(), 0777);
+        const int inFolder = ::socket (AF_UNIX, SOCK_STREAM, 0), abstract = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path, squatSocket.c_str(), sizeof (address.sun_path) - 1);
+        ::bind (inFolder, reinterpret_cast<const sockaddr*> (&address), sizeof (address));
+        ::listen (inFolder, 64);
+
+        sockaddr_un abstractAddress {};
+        abstractAddress.sun_family = AF_UNIX;
+        std::memcpy (abstractAddress.sun_path + 1, abstractName.data(), abstractName.size());
+        ::bind (abstract, reinterpret_cast<const sockaddr*> (&abstractAddress),
+                (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + abstractName.size()));
+        ::listen (abstract, 64);
+
+        const char c = 'r';
+        (void) ::write (ready[1], &c, 1);
+        ::pause();
+        return 0;
+    });
+
+    char c = 0;
+    ASSERT_EQ (::read (ready[0], &c, 1), 1);
+
+    PlatformSingleInstance first (key);
+    juce::StringArray received;
+    first.onAnotherInstance = [&] (const juce::String& commandLine) { received.add (commandLine); };
+
+    ASSERT_EQ (first.claim ("--first", 2000), PlatformSingleInstance::Outcome::claimed)
+        << "a name another user holds does not end the user's start";
+    EXPECT_FALSE (first.socketPath().startsWith (juce::String (squatFolder) + "/")) << first.socketPath();
+
+    // The other user tries to hand over a command line: to the user's socket, and to the
+    // abstract name.
+    const auto path = first.socketPath().toStdString();
+    const auto intruder = asOtherUser ([&]
+    {
+        int reached = 0;
+
+        for (const bool abstract : { false, true })
+        {
+            const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+
+            if (connectTo (fd, abstract ? abstractName : path, abstract) && ! abstract)
+                reached = 1;
+
+            (void) ::send (fd, "--intruder", 10, MSG_NOSIGNAL);
+            ::shutdown (fd, SHUT_WR);
+            ::close (fd);
+        }
+
+        return reached;
+    });
+
+    EXPECT_EQ (exitCodeOf (intruder), 0) << "the user's socket is out of the other user's reach";
+    testing_support::pumpMessages (500);
+    EXPECT_TRUE (received.isEmpty()) << received.joinIntoString ("|");
+
+    // The user's own second start still reaches the first one.
+    {
+        SecondStart second ("--second");
+        ASSERT_TRUE (second.finish (10000));
+        EXPECT_EQ (second.outcome, PlatformSingleInstance::Outcome::handedOver);
+    }
+
+    testing_support::pumpMessages (100);
+    EXPECT_EQ (received, juce::StringArray { "--second" });
+
+    ::kill (squatter, SIGKILL);
+    exitCodeOf (squatter);
+}
+
+TEST (SingleInstance, ConnectionsAreBoundedInNumberAndTime)
+{
+    RunningInstance running;
+    ASSERT_TRUE (running.claimed);
+    auto& first = *running.instance;
+    auto& received = running.received;
+
+    // Connections that never say anything.
+    const auto path = first.socketPath().toStdString();
+    std::vector<int> silent;
+
+    for (int i = 0; i < 100; ++i)
+    {
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connectTo (fd, path, false);
+        silent.push_back (fd);
+        testing_support::pumpMessages (1);
+    }
+
+    testing_support::pumpMessages (200);
+    EXPECT_LE (first.numPendingConnections(), PlatformSingleInstance::maxConnections);
+    EXPECT_GT (first.numPendingConnections(), 0);
+
+    testing_support::pumpMessages (PlatformSingleInstance::connectionTimeoutMs + 800);
+    EXPECT_EQ (first.numPendingConnections(), 0) << "a connection that takes too long is closed";
+
+    for (const auto fd : silent)
+        ::close (fd);
+
+    SecondStart second ("--second");
+    ASSERT_TRUE (second.finish (10000));
+    EXPECT_EQ (second.outcome, PlatformSingleInstance::Outcome::handedOver);
+    EXPECT_EQ (received, juce::StringArray { "--second" });
+}
+
+TEST (SingleInstance, AcceptingWithoutFreeDescriptorsDoesNotSpin)
+{
+    RunningInstance running;
+    ASSERT_TRUE (running.claimed);
+    auto& first = *running.instance;
+    auto& received = running.received;
+
+    // A whole hand-over waits in the queue while the instance has no descriptor left for it.
+    const int client = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_TRUE (connectTo (client, first.socketPath().toStdString(), false));
+    ASSERT_EQ (::send (client, "--late", 6, MSG_NOSIGNAL), 6);
+    ::shutdown (client, SHUT_WR);
+
+    rlimit original {};
+    ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &original), 0);
+    const int lowestFree = ::dup (0);
+    ::close (lowestFree);
+    rlimit exhausted = original;
+    exhausted.rlim_cur = (rlim_t) lowestFree;
+    ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &exhausted), 0);
+
+    const auto before = cpuSeconds();
+    testing_support::pumpMessages (1000);
+    const auto used = cpuSeconds() - before;
+    ::setrlimit (RLIMIT_NOFILE, &original);
+
+    EXPECT_LT (used, 0.3) << "seconds of processor time in one second of waiting";
+    EXPECT_TRUE (received.isEmpty());
+
+    for (int i = 0; i < 40 && received.isEmpty(); ++i)
+        testing_support::pumpMessages (50);
+
+    EXPECT_EQ (received, juce::StringArray { "--late" }) << "the waiting start is taken once descriptors are free";
+    ::close (client);
+}
+
+TEST (SingleInstance, AStartWhileTheInstanceEndsWaitsAndThenRuns)
+{
+    RunningInstance running;
+    ASSERT_TRUE (running.claimed);
+    auto& first = running.instance;
+    auto& received = running.received;
+
+    // Its shutdown has begun: it takes no more hand-overs, but it is not gone yet.
+    first->stopTakingHandOvers();
+
+    {
+        SecondStart impatient ("--impatient", 300);
+        ASSERT_TRUE (impatient.finish (5000));
+        EXPECT_EQ (impatient.outcome, PlatformSingleInstance::Outcome::busy) << "nobody took the command line";
+        EXPECT_TRUE (impatient.instance.problem().isNotEmpty());
+    }
+
+    SecondStart second ("--second");
+    EXPECT_FALSE (second.finish (700)) << "the start waits while the instance ends";
+
+    first = nullptr;
+    ASSERT_TRUE (second.finish (5000));
+    EXPECT_EQ (second.outcome, PlatformSingleInstance::Outcome::claimed) << "and then runs as the instance";
+    EXPECT_TRUE (received.isEmpty()) << "the ending instance took nothing";
+}
+
+TEST (SingleInstance, NoPlaceForTheLockIsToldNotIgnored)
+{
+    const auto notAFolder = useOwnTemporaryFolder().getChildFile ("file");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+    setenv ("TMPDIR", notAFolder.getFullPathName().toRawUTF8(), 1);
+
+    PlatformSingleInstance instance (testKey());
+    EXPECT_EQ (instance.claim ("--first"), PlatformSingleInstance::Outcome::unguarded);
+    EXPECT_TRUE (instance.problem().contains (notAFolder.getFullPathName())) << instance.problem();
+}
