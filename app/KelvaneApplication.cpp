@@ -192,7 +192,11 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     startupWarnings.clear();
 
-    PageScreenshots::scheduleFromCommandLine (commandLine, *mainComponent);
+    PageScreenshots::scheduleFromCommandLine (commandLine, *mainComponent,
+                                              [this] (const juce::File& folder, std::function<void (int, int)> done)
+                                              {
+                                                  writeMiniScreenshots (folder, std::move (done));
+                                              });
 }
 
 void KelvaneApplication::shutdown()
@@ -446,6 +450,55 @@ void KelvaneApplication::showMini()
 
     mini->setVisible (true);
     mini->toFront (false);
+}
+
+void KelvaneApplication::writeMiniScreenshots (const juce::File& folder, std::function<void (int, int)> done)
+{
+    showMini();
+
+    if (mini == nullptr)
+    {
+        done (0, 3);
+        return;
+    }
+
+    const auto write = [this, folder] (const char* name)
+    {
+        mini->refreshButtons();
+
+        for (int i = 0; i < 10; ++i)
+            mini->tick();
+
+        const auto image = mini->createComponentSnapshot (mini->getLocalBounds(), true, 1.0f);
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out (file);
+        return out.openedOk() && png.writeImageToStream (image, out) ? 1 : 0;
+    };
+
+    auto written = write ("mini-running.png");
+
+    engine->mute = true;
+    written += write ("mini-muted.png");
+    engine->mute = false;
+
+    // A take being recorded, as the trial shows it.
+    mainComponent->recordClicked();
+    juce::Component::SafePointer<MiniWidget> safe (mini.get());
+
+    juce::Timer::callAfterDelay (700, [this, safe, write, written, done]
+    {
+        auto total = written;
+
+        if (safe != nullptr)
+            total += write ("mini-trial.png");
+
+        if (mainComponent != nullptr && engine != nullptr && engine->recording.load())
+            mainComponent->recordClicked();
+
+        done (total, 3);
+    });
 }
 
 void KelvaneApplication::hideMini()

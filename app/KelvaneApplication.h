@@ -67,6 +67,11 @@ public:
     */
     void hideMini();
 
+    /** Pictures of the mini window running, muted and during a trial take, for
+        "--screenshots"; calls done with the files written and the three meant.
+    */
+    void writeMiniScreenshots (const juce::File& folder, std::function<void (int, int)> done);
+
     /** Opens the tray menu at the mouse; the choice is handled when it closes. */
     void showTrayMenu();
 

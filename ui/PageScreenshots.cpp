@@ -120,25 +120,39 @@ juce::File PageScreenshots::folderFromCommandLine (const juce::StringArray& argu
 
 void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content)
 {
+    scheduleFromCommandLine (commandLine, content, {});
+}
+
+void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content, ShotWriter writer)
+{
     const auto folder = folderFromCommandLine (juce::StringArray::fromTokens (commandLine, true));
 
     if (folder == juce::File())
         return;
 
     // The delay lets the window come up and the first timer ticks fill the status line.
-    juce::Timer::callAfterDelay (1000, [&content, folder]
+    juce::Timer::callAfterDelay (1000, [&content, folder, writer]
     {
         const auto pages = writeAll (content, folder).size();
 
-        writeStates (content, folder, [pages, folder] (int states)
+        writeStates (content, folder, [pages, folder, writer] (int states)
         {
-            std::cout << pages + states << " screenshots written to " << folder.getFullPathName() << std::endl;
-
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
+            const auto finish = [pages, states, folder] (int extra, int extraExpected)
             {
-                app->setApplicationReturnValue (pages == MainComponent::numPages && states == numStateShots ? 0 : 1);
-                app->systemRequestedQuit();
-            }
+                std::cout << pages + states + extra << " screenshots written to " << folder.getFullPathName() << std::endl;
+
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                {
+                    const bool all = pages == MainComponent::numPages && states == numStateShots && extra == extraExpected;
+                    app->setApplicationReturnValue (all ? 0 : 1);
+                    app->systemRequestedQuit();
+                }
+            };
+
+            if (writer != nullptr)
+                writer (folder, finish);
+            else
+                finish (0, 0);
         });
     });
 }
