@@ -16,6 +16,7 @@
 #include "platform/PlatformQuitSignals.h"
 #include "platform/PlatformSingleInstance.h"
 #include "platform/PlatformTray.h"
+#include "ui/LaunchDialog.h"
 #include "ui/MainComponent.h"
 #include "ui/PageScreenshots.h"
 #include "platform/PlatformLocale.h"
@@ -206,6 +207,8 @@ void KelvaneApplication::shutdown()
         singleInstance->stopTakingHandOvers();
 
     shuttingDown = true;
+    // Before the save: a scan-folder dialog hands its folders to the engine as it closes.
+    closeAllDialogs();
     stopTimer();
     deviceRetry = nullptr;
     saveSettings();
@@ -469,12 +472,7 @@ void KelvaneApplication::writeMiniScreenshots (const juce::File& folder, std::fu
         for (int i = 0; i < 10; ++i)
             mini->tick();
 
-        const auto image = mini->createComponentSnapshot (mini->getLocalBounds(), true, 1.0f);
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-        juce::PNGImageFormat png;
-        juce::FileOutputStream out (file);
-        return out.openedOk() && png.writeImageToStream (image, out) ? 1 : 0;
+        return PageScreenshots::writePng (*mini, folder.getChildFile (name)) ? 1 : 0;
     };
 
     auto written = write ("mini-running.png");

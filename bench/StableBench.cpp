@@ -24,6 +24,7 @@ struct StableRig
     explicit StableRig (double micPpm, double sineHz = 0.0)
     {
         SimulatedAudio::reset();
+        SimulatedAudio::setForced (true);
         SimulatedAudio::setVirtualClock (true);
         SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, micPpm);
         SimulatedAudio::setSineSignal (sineHz);

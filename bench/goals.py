@@ -35,3 +35,11 @@ if snr is not None:
     for key, goal in (("snr_db", 110.0), ("snr4k_db", 65.0)):
         if key in snr:
             line(f"stable resampler {key}", f"{snr[key]:.1f} dB", f">= {goal:.0f} dB", snr[key] >= goal)
+# The scan benchmarks run a fixed number of iterations, which their run names carry.
+scan = {name.split("/")[0]: ns(name) for name in mean if name.startswith("BM_Scan")}
+if scan.get("BM_ScanDialogZam") and scan.get("BM_ScanFrameworkZam"):
+    FIRST_WAIT_NS = 50e6  # the dialog's first step waits 50 ms
+    limit = 1.2 * scan["BM_ScanFrameworkZam"] + FIRST_WAIT_NS
+    dialog = scan["BM_ScanDialogZam"]
+    line("scan dialog on zam-plugins", f"{dialog / 1e6:.1f} ms",
+         f"<= {limit / 1e6:.1f} ms", dialog <= limit)

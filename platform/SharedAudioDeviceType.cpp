@@ -34,8 +34,9 @@ void SharedAudioDeviceType::scanForDevices()
 
     inputs = realInputs;
     outputs = realOutputs;
+    simulatedAskedFor = SimulatedAudio::isForced();
 
-    if ((realInputs.isEmpty() && realOutputs.isEmpty()) || SimulatedAudio::isForced())
+    if ((realInputs.isEmpty() && realOutputs.isEmpty()) || simulatedAskedFor)
     {
         inputs.addArray (SimulatedAudio::getDeviceNames (true));
         outputs.addArray (SimulatedAudio::getDeviceNames (false));
@@ -55,7 +56,14 @@ juce::StringArray SharedAudioDeviceType::getDeviceNames (bool wantInputNames) co
 
 int SharedAudioDeviceType::getDefaultDeviceIndex (bool forInput) const
 {
-    if (realDevices != nullptr && (forInput ? realInputs : realOutputs).size() > 0)
+    const auto& real = forInput ? realInputs : realOutputs;
+
+    // Whoever asked for the simulated devices (a test, a screenshot run) wants them opened by
+    // default too, not the machine's own sound card.
+    if (simulatedAskedFor && (forInput ? inputs : outputs).size() > real.size())
+        return real.size();
+
+    if (realDevices != nullptr && real.size() > 0)
         return juce::jmax (0, realDevices->getDefaultDeviceIndex (forInput));
 
     return 0;

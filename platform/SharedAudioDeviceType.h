@@ -29,6 +29,7 @@ private:
     const int defaultBufferSize;
     std::unique_ptr<juce::AudioIODeviceType> realDevices;
     juce::StringArray realInputs, realOutputs, inputs, outputs;
+    bool simulatedAskedFor = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedAudioDeviceType)
 };

@@ -31,7 +31,8 @@ struct SimulatedAudio
     static const juce::String headphonesName;  // "Simulated Headphones"
 
     /** Environment variables the program reads: "1" lists the simulated devices beside real
-        ones; a number (ppm) sets the microphone's clock offset.
+        ones (after them) and makes them the types' default devices; a number (ppm) sets the
+        microphone's clock offset.
     */
     static constexpr const char* forceVariable = "ORLENZA_SIMULATED_AUDIO";
     static constexpr const char* driftVariable = "ORLENZA_SIMULATED_DRIFT_PPM";
@@ -47,7 +48,10 @@ struct SimulatedAudio
     static void reset();
 
     //==============================================================================
-    /** Lists the simulated devices even where real devices exist. */
+    /** Lists the simulated devices even where real devices exist, after them, and makes them
+        the default devices of the types that scan from then on. A test that needs the simulated
+        devices asks for them so (reset() takes it back), whatever the machine has.
+    */
     static void setForced (bool shouldBeListed);
     static bool isForced();
 

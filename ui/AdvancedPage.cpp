@@ -100,6 +100,9 @@ void MainComponent::buildAdvancedPage()
     addFromFileButton.setButtonText (utf8 ("ファイルから追加"));
     openSettingsFolderButton.setButtonText (utf8 ("フォルダを開く"));
 
+    advancedScanButton.onClick = [this] { startScan (false); };
+    scanFoldersButton.onClick = [this] { showScanSettings(); };
+
     openSettingsFolderButton.onClick = [this]
     {
         const auto folder = settingsFile().getParentDirectory();

@@ -2,6 +2,7 @@
 
 #include "look/AppIcon.h"
 #include "look/Palette.h"
+#include "ui/LaunchDialog.h"
 
 namespace
 {
@@ -99,6 +100,8 @@ MainComponent::MainComponent (AudioEngine& e)
 
 MainComponent::~MainComponent()
 {
+    // The dialogs' contents use this component and the engine when they close.
+    closeAllDialogs();
     engine.deviceManager.removeChangeListener (this);
     editorWindows.clear();
     // The cards' slide animations hold pointers to components that are about to go.

@@ -1,6 +1,7 @@
 #include "ui/PageScreenshots.h"
 
 #include "platform/SimulatedAudio.h"
+#include "ui/DialogScreenshots.h"
 #include "ui/MainComponent.h"
 
 #include <iostream>
@@ -44,9 +45,7 @@ juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const
     return written;
 }
 
-namespace
-{
-bool writePng (juce::Component& component, const juce::File& file)
+bool PageScreenshots::writePng (juce::Component& component, const juce::File& file)
 {
     const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
     file.deleteFile();
@@ -54,7 +53,6 @@ bool writePng (juce::Component& component, const juce::File& file)
     juce::PNGImageFormat png;
     juce::FileOutputStream out (file);
     return out.openedOk() && png.writeImageToStream (image, out);
-}
 }
 
 void PageScreenshots::writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done)
@@ -135,24 +133,31 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
     {
         const auto pages = writeAll (content, folder).size();
 
-        writeStates (content, folder, [pages, folder, writer] (int states)
+        writeStates (content, folder, [&content, pages, folder, writer] (int states)
         {
-            const auto finish = [pages, states, folder] (int extra, int extraExpected)
+            // Then the plug-in dialogs, which take their time.
+            DialogScreenshots::writeAll (content, folder, [pages, states, folder, writer] (int dialogs)
             {
-                std::cout << pages + states + extra << " screenshots written to " << folder.getFullPathName() << std::endl;
-
-                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                const auto finish = [pages, states, dialogs, folder] (int extra, int extraExpected)
                 {
-                    const bool all = pages == MainComponent::numPages && states == numStateShots && extra == extraExpected;
-                    app->setApplicationReturnValue (all ? 0 : 1);
-                    app->systemRequestedQuit();
-                }
-            };
+                    std::cout << pages + states + dialogs + extra << " screenshots written to "
+                              << folder.getFullPathName() << std::endl;
 
-            if (writer != nullptr)
-                writer (folder, finish);
-            else
-                finish (0, 0);
+                    if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    {
+                        const bool all = pages == MainComponent::numPages && states == numStateShots
+                                      && dialogs == DialogScreenshots::numShots && extra == extraExpected;
+                        app->setApplicationReturnValue (all ? 0 : 1);
+                        app->systemRequestedQuit();
+                    }
+                };
+
+                // Last, the windows that other parts of the program own.
+                if (writer != nullptr)
+                    writer (folder, finish);
+                else
+                    finish (0, 0);
+            });
         });
     });
 }

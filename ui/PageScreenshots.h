@@ -26,12 +26,16 @@ constexpr const char* cableNoticeFileName = "cable-notice.png";
 constexpr const char* trialLoopFileName = "0-dashboard-trial.png";
 constexpr int numStateShots = 3;
 
+/** Writes a picture of component into file, replacing it; false when it could not. */
+bool writePng (juce::Component& component, const juce::File& file);
+
 /** The folder given after "--screenshots" on the command line, or none. */
 juce::File folderFromCommandLine (const juce::StringArray& arguments);
 
 /** With "--screenshots DIR" on the command line: a second after start-up, writes the pictures
-    and quits the application, exiting with 1 unless every page was written. Otherwise does
-    nothing. The content must outlive the first second.
+    of the pages, then of the states and of the plug-in dialogs, and quits the application, exiting with 1
+    unless every picture was written. Otherwise does nothing. The content must outlive the
+    pictures.
 */
 void scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content);
 

@@ -8,7 +8,7 @@ using namespace testing_support;
 
 TEST (EngineDevice, DeviceStartPreparesTheChainAndTheVoiceReachesTheCableProcessed)
 {
-    SimulatedAudio::reset();
+    testing_support::useSimulatedAudio();
     SimulatedAudio::setSineSignal (440.0);
 
     std::atomic<float> cablePeak { 0.0f };

@@ -245,8 +245,7 @@ TEST (MonitorOutput, FifoIsEmptiedOnlyByItsReader)
 
 TEST (MonitorOutput, ListsTheOutputsOfTheSharedType)
 {
-    SimulatedAudio::reset();
-    SimulatedAudio::setForced (true);
+    testing_support::useSimulatedAudio();
 
     {
         AudioEngine engine;

@@ -164,8 +164,7 @@ protected:
     void SetUp() override
     {
         stable_fakes::resetStableFigures();
-        SimulatedAudio::reset();
-        SimulatedAudio::setForced (true);
+        testing_support::useSimulatedAudio();
         SimulatedAudio::setVirtualClock (true);
         SimulatedAudio::setSineSignal (liveHz);
         SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, 100.0);

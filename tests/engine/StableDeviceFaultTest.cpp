@@ -46,7 +46,7 @@ TEST (StableDevice, SurvivesTheFaultsOfItsInnerDevices)
     {
         SCOPED_TRACE (c.name);
         stable_fakes::resetStableFigures();
-        SimulatedAudio::reset();
+        testing_support::useSimulatedAudio();
         SimulatedAudio::setVirtualClock (true);
 
         auto type = stable_fakes::makeSimulatedStableType();
@@ -77,7 +77,7 @@ TEST (StableDevice, BlocksAllocateNothing)
         GTEST_SKIP() << "no allocation counting in this build";
 
     stable_fakes::resetStableFigures();
-    SimulatedAudio::reset();
+    testing_support::useSimulatedAudio();
     SimulatedAudio::setVirtualClock (true);
 
     AudioEngine engine;

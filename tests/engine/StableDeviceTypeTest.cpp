@@ -1,4 +1,5 @@
 #include "StableFakes.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST (StableDeviceType, AnswersForTheWrappedTypeAndPassesOnListChanges)
 
 TEST (StableDeviceType, ManagerOffersTheStableTypesAfterTheFrameworksOwn)
 {
-    SimulatedAudio::reset();
+    testing_support::useSimulatedAudio();
     StableDeviceManager manager;
     const auto names = typeNames (manager);
 
@@ -148,7 +149,7 @@ TEST (StableDeviceType, ManagerOffersTheStableTypesAfterTheFrameworksOwn)
 
 TEST (StableDeviceType, WithoutTheLowLatencyModeOnlyTheSharedStableTypeIsOffered)
 {
-    SimulatedAudio::reset();
+    testing_support::useSimulatedAudio();
     PlatformAudio::setLowLatencyModeAvailable (false);
     StableDeviceManager manager;
     const auto names = typeNames (manager);
@@ -160,7 +161,7 @@ TEST (StableDeviceType, WithoutTheLowLatencyModeOnlyTheSharedStableTypeIsOffered
 
 TEST (StableDeviceType, ManagerHearsOfListChangesThroughTheStableType)
 {
-    SimulatedAudio::reset();
+    testing_support::useSimulatedAudio();
     StableDeviceManager manager;
     auto* stable = dynamic_cast<StableDeviceType*> (manager.getAvailableDeviceTypes().getLast());
     ASSERT_NE (stable, nullptr);
@@ -180,7 +181,7 @@ TEST (StableDeviceType, ManagerHearsOfListChangesThroughTheStableType)
 
 TEST (StableDeviceType, ManagerOpensAStableDeviceOverSimulatedDevices)
 {
-    SimulatedAudio::reset();
+    testing_support::useSimulatedAudio();
     SimulatedAudio::setVirtualClock (true);
     StableDeviceManager manager;
     EXPECT_EQ (openStableMode (manager), "");
@@ -190,7 +191,8 @@ TEST (StableDeviceType, ManagerOpensAStableDeviceOverSimulatedDevices)
     EXPECT_EQ (stable->getName(), SimulatedAudio::cableInputName);
     EXPECT_EQ (stable->inputName, SimulatedAudio::microphoneName);
     EXPECT_TRUE (stable->isOpen());
-    EXPECT_EQ (manager.getCurrentDeviceTypeObject()->getIndexOfDevice (stable, true), 0);
+    EXPECT_EQ (manager.getCurrentDeviceTypeObject()->getIndexOfDevice (stable, true),
+               manager.getCurrentDeviceTypeObject()->getDeviceNames (true).indexOf (SimulatedAudio::microphoneName));
 
     // The open failure of a half reaches the manager as it is.
     manager.closeAudioDevice();

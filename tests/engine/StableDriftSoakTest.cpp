@@ -1,4 +1,5 @@
 #include "StableFakes.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ protected:
     {
         const auto c = GetParam();
         stable_fakes::resetStableFigures();
-        SimulatedAudio::reset();
+        testing_support::useSimulatedAudio();
         SimulatedAudio::setVirtualClock (true);
         SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, c.micPpm);
 

@@ -9,7 +9,7 @@
 TEST (StableDevice, EngineRunsOnStableModeOverSimulatedDevices)
 {
     stable_fakes::resetStableFigures();
-    SimulatedAudio::reset();
+    testing_support::useSimulatedAudio();
     SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, 120.0);
 
     std::atomic<juce::int64> cableSamples { 0 };

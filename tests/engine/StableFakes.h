@@ -193,15 +193,14 @@ inline std::unique_ptr<StableDeviceType> makeSimulatedStableType()
 inline juce::String openSimulatedVoice (juce::AudioDeviceManager& manager, const juce::String& typeName,
                                         double rate, int bufferSize)
 {
-    manager.initialise (1, 2, nullptr, false);
-    manager.setCurrentAudioDeviceType (typeName, true);
-
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    setup.outputDeviceName = SimulatedAudio::cableInputName;
-    setup.inputDeviceName = SimulatedAudio::microphoneName;
-    setup.sampleRate = rate;
-    setup.bufferSize = bufferSize;
-    return manager.setAudioDeviceSetup (setup, true);
+    // Straight to the named devices: the manager's own defaults may be the machine's sound card.
+    juce::XmlElement state ("DEVICESETUP");
+    state.setAttribute ("deviceType", typeName);
+    state.setAttribute ("audioOutputDeviceName", SimulatedAudio::cableInputName);
+    state.setAttribute ("audioInputDeviceName", SimulatedAudio::microphoneName);
+    state.setAttribute ("audioDeviceRate", rate);
+    state.setAttribute ("audioDeviceBufferSize", bufferSize);
+    return manager.initialise (1, 2, &state, false);
 }
 
 /** Has a manager open stable mode over the simulated microphone and cable, 48 kHz, 480. */

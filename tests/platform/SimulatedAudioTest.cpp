@@ -2,6 +2,7 @@
 #include "platform/PlatformAudio.h"
 #include "platform/RenamedAudioDevice.h"
 #include "platform/SimulatedAudio.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ struct SimulatedRig
 {
     SimulatedRig()
     {
-        SimulatedAudio::reset();
+        testing_support::useSimulatedAudio();
         SimulatedAudio::setVirtualClock (true);
         type = PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared);
         type->scanForDevices();
@@ -57,6 +58,7 @@ struct SimulatedRig
                                                      int blockSize = 480, double rate = 48000.0)
     {
         std::unique_ptr<juce::AudioIODevice> device (type->createDevice (output, input));
+        lastError = "not created";
 
         if (device != nullptr)
         {
@@ -81,9 +83,18 @@ TEST (SimulatedAudio, SharedTypesListTheSimulatedDevicesApart)
     EXPECT_EQ (rig.type->getTypeName(), "Windows Audio");
     EXPECT_TRUE (rig.type->hasSeparateInputsAndOutputs());
 
-    // This machine has no sound card, so the simulated devices are all there is.
-    EXPECT_EQ (rig.type->getDeviceNames (true), juce::StringArray (SimulatedAudio::microphoneName, SimulatedAudio::cableOutputName));
-    EXPECT_EQ (rig.type->getDeviceNames (false), juce::StringArray (SimulatedAudio::cableInputName, SimulatedAudio::headphonesName));
+    // The simulated devices come after whatever the machine has, and are the defaults.
+    const auto inputs = rig.type->getDeviceNames (true);
+    const auto outputs = rig.type->getDeviceNames (false);
+    const auto realInputs = inputs.size() - 2, realOutputs = outputs.size() - 2;
+    ASSERT_GE (realInputs, 0);
+    ASSERT_GE (realOutputs, 0);
+    EXPECT_EQ (inputs.indexOf (SimulatedAudio::microphoneName), realInputs) << testing::PrintToString (inputs);
+    EXPECT_EQ (inputs.indexOf (SimulatedAudio::cableOutputName), realInputs + 1);
+    EXPECT_EQ (outputs.indexOf (SimulatedAudio::cableInputName), realOutputs) << testing::PrintToString (outputs);
+    EXPECT_EQ (outputs.indexOf (SimulatedAudio::headphonesName), realOutputs + 1);
+    EXPECT_EQ (rig.type->getDefaultDeviceIndex (true), realInputs);
+    EXPECT_EQ (rig.type->getDefaultDeviceIndex (false), realOutputs);
 
     EXPECT_EQ (PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::sharedLowLatency)->getTypeName(),
                "Windows Audio (Low Latency Mode)");
@@ -95,7 +106,7 @@ TEST (SimulatedAudio, SharedTypesListTheSimulatedDevicesApart)
 
     std::unique_ptr<juce::AudioIODevice> mic (rig.type->createDevice ({}, SimulatedAudio::microphoneName));
     ASSERT_NE (mic, nullptr);
-    EXPECT_EQ (rig.type->getIndexOfDevice (mic.get(), true), 0);
+    EXPECT_EQ (rig.type->getIndexOfDevice (mic.get(), true), realInputs);
     EXPECT_EQ (rig.type->getIndexOfDevice (mic.get(), false), -1);
     EXPECT_EQ (mic->getAvailableSampleRates(), juce::Array<double> ({ 44100.0, 48000.0, 96000.0 }));
     EXPECT_EQ (mic->getAvailableBufferSizes().getFirst(), 128);
@@ -104,7 +115,7 @@ TEST (SimulatedAudio, SharedTypesListTheSimulatedDevicesApart)
 
 TEST (SimulatedAudio, ManagerOffersTheSharedTypesAfterItsDefaults)
 {
-    SimulatedAudio::reset();
+    testing_support::useSimulatedAudio();
     juce::AudioDeviceManager manager;
     PlatformAudio::appendSharedTypes (manager);
     PlatformAudio::appendSharedTypes (manager);
@@ -138,6 +149,8 @@ TEST (SimulatedAudio, ClockOffsetSetsTheDeliveredRate)
         SimulatedRig rig;
         SimulatedAudio::setClockOffsetPpm (SimulatedAudio::headphonesName, ppm);
         auto device = rig.openDevice (SimulatedAudio::headphonesName, {});
+        ASSERT_NE (device, nullptr);
+        ASSERT_EQ (rig.lastError, "");
         Counter counter;
         device->start (&counter);
         SimulatedAudio::advance (100.0);
@@ -154,6 +167,7 @@ TEST (SimulatedAudio, OpenFailureAndListChanges)
     SimulatedRig rig;
     SimulatedAudio::setOpenFailure (SimulatedAudio::microphoneName, "device in use");
     auto mic = rig.openDevice ({}, SimulatedAudio::microphoneName);
+    ASSERT_NE (mic, nullptr);
     EXPECT_EQ (rig.lastError, "device in use");
     EXPECT_FALSE (mic->isOpen());
 
@@ -170,7 +184,8 @@ TEST (SimulatedAudio, OpenFailureAndListChanges)
     rig.type->addListener (&listener);
     SimulatedAudio::setDeviceAvailable (SimulatedAudio::microphoneName, false);
     EXPECT_EQ (listener.changes, 1);
-    EXPECT_EQ (rig.type->getDeviceNames (true), juce::StringArray (SimulatedAudio::cableOutputName));
+    EXPECT_FALSE (rig.type->getDeviceNames (true).contains (SimulatedAudio::microphoneName));
+    EXPECT_TRUE (rig.type->getDeviceNames (true).contains (SimulatedAudio::cableOutputName));
     EXPECT_EQ (rig.type->createDevice ({}, SimulatedAudio::microphoneName), nullptr);
     rig.type->removeListener (&listener);
 }
@@ -180,7 +195,9 @@ TEST (SimulatedAudio, CableCarriesWhatItsRenderSidePlays)
     SimulatedRig rig;
     Counter player, recorder;
     auto render = rig.openDevice (SimulatedAudio::cableInputName, {});
+    ASSERT_NE (render, nullptr);
     auto capture = rig.openDevice ({}, SimulatedAudio::cableOutputName);
+    ASSERT_NE (capture, nullptr);
     player.outputValue = 0.3f;
     render->start (&player);
     capture->start (&recorder);
@@ -195,6 +212,7 @@ TEST (SimulatedAudio, MicrophoneSpeaksAtAVoicesLevel)
     SimulatedRig rig;
     Counter counter;
     auto mic = rig.openDevice ({}, SimulatedAudio::microphoneName);
+    ASSERT_NE (mic, nullptr);
     mic->start (&counter);
     SimulatedAudio::advance (2.0);
     EXPECT_GT (counter.peak, 0.05f);
@@ -244,6 +262,8 @@ TEST (SimulatedAudio, FaultsForTests)
         SimulatedRig rig;
         c.apply();
         auto mic = rig.openDevice ({}, SimulatedAudio::microphoneName);
+        ASSERT_NE (mic, nullptr);
+        ASSERT_EQ (rig.lastError, "");
         Counter counter;
         mic->start (&counter);
         SimulatedAudio::advance (1.0);
@@ -254,10 +274,11 @@ TEST (SimulatedAudio, FaultsForTests)
 
 TEST (SimulatedAudio, RealThreadsKeepTheWallClock)
 {
-    SimulatedAudio::reset();
+    testing_support::useSimulatedAudio();
     auto type = PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared);
     type->scanForDevices();
     std::unique_ptr<juce::AudioIODevice> device (type->createDevice (SimulatedAudio::headphonesName, {}));
+    ASSERT_NE (device, nullptr);
     juce::BigInteger outs;
     outs.setRange (0, 2, true);
     ASSERT_EQ (device->open ({}, outs, 48000.0, 480), "");

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "platform/SimulatedAudio.h"
+
 namespace testing_support
 {
 FixtureCounters& fixtureCounters()
@@ -98,5 +100,11 @@ void runBlock (AudioEngine& engine, const float* input, float* left, float* righ
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void useSimulatedAudio()
+{
+    SimulatedAudio::reset();
+    SimulatedAudio::setForced (true);
 }
 }

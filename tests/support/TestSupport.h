@@ -67,4 +67,11 @@ void runBlock (AudioEngine& engine, const float* input, float* left, float* righ
 
 /** Lets the message loop run for a while. */
 void pumpMessages (int milliseconds);
+
+/** Sets the simulated devices back to their start and asks for them, so that the shared types
+    list them (after the machine's own devices, if any) and open them by default. Every test
+    that needs them calls this first: a machine with a sound card (or ALSA's PulseAudio
+    plug-in) would otherwise list only its own devices.
+*/
+void useSimulatedAudio();
 }

@@ -1,0 +1,70 @@
+// Choosing a ".vst3" by hand: a bundle folder can be chosen as well as a file.
+
+#include "ScanTestSupport.h"
+#include "UiTestSupport.h"
+
+#include "ui/Vst3FileChooser.h"
+
+using namespace ui_testing;
+
+namespace
+{
+struct Vst3Chooser : public AllowWindows, public WithLookAndFeel {};
+
+template <typename Kind>
+Kind* findChild (juce::Component& parent, const std::function<bool (Kind&)>& wanted = [] (Kind&) { return true; })
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Kind*> (child); found != nullptr && wanted (*found))
+            return found;
+
+        if (auto* deeper = findChild<Kind> (*child, wanted))
+            return deeper;
+    }
+
+    return nullptr;
+}
+
+juce::FileChooserDialogBox* openBox()
+{
+    return onDesktop<juce::FileChooserDialogBox>().getFirst();
+}
+}
+
+TEST_F (Vst3Chooser, ABundleFolderOrAFileCanBeChosen)
+{
+    PluginFolder plugins ("plugins");
+    const auto bundle = plugins.copy (testing_support::zamFolder().getChildFile ("ZamComp.vst3"));
+    const auto file = plugins.textFile ("Single");
+
+    EXPECT_FALSE (Vst3FileChooser::usesNativeDialog()) << "the native choosers here take files or folders, not both";
+
+    for (const auto& wanted : { bundle, file })
+    {
+        auto chooser = Vst3FileChooser::create (plugins.folder);
+        juce::File chosen;
+        bool called = false;
+        chooser->launchAsync (Vst3FileChooser::flags, [&] (const juce::FileChooser& c)
+        {
+            called = true;
+            chosen = c.getResult();
+        });
+
+        ASSERT_TRUE (pumpUntil (2000, [] { return openBox() != nullptr; }));
+        auto* box = openBox();
+        EXPECT_EQ (box->getName(), juce::String::fromUTF8 ("VST3プラグインを選択"));
+        auto* browser = findChild<juce::FileBrowserComponent> (*box);
+        ASSERT_NE (browser, nullptr);
+
+        browser->setFileName (wanted.getFileName());
+        const auto verb = browser->getActionVerb();
+        auto* open = findChild<juce::TextButton> (*box, [&] (juce::TextButton& b) { return b.getButtonText() == verb; });
+        ASSERT_NE (open, nullptr);
+        open->triggerClick();
+
+        ASSERT_TRUE (pumpUntil (2000, [&] { return called; })) << wanted.getFileName();
+        EXPECT_EQ (chosen, wanted);
+        EXPECT_TRUE (pumpUntil (2000, [] { return openBox() == nullptr; }));
+    }
+}

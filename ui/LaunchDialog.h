@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Shows content in a modal dialog window of its own and returns at once.
+
+    The dialog owns content and deletes it with itself when it is dismissed: by its close
+    button, by Escape, or by the content ending its modal state. Returns the dialog.
+*/
+juce::DialogWindow* launchDialog (juce::Component* content, const juce::String& title, bool resizable);
+
+/** Deletes every dialog window that is still open, with its content, at once.
+
+    Dialog contents hold on to the engine and the main window's content; at the end they must
+    go before those do, not whenever the framework's modal stack is torn down after them.
+*/
+void closeAllDialogs();
