@@ -6,6 +6,8 @@
 
 #include "platform/PlatformAutostart.h"
 #include "settings/UiScale.h"
+#include "ui/ScanSettingsComponent.h"
+#include "ui/ScanTestSupport.h"
 #include "ui/SimulatedMainFixture.h"
 
 namespace
@@ -189,4 +191,31 @@ TEST_F (AdvancedPage, TheHelpTextIsFixedAndTheAboutCardSitsTopLeft)
     EXPECT_EQ (main.pages[7].panels[0], juce::Rectangle<int> (0, 0, 660, 330));
     main.pages[7].setBounds (0, 0, 500, 200);
     EXPECT_EQ (main.pages[7].panels[0], juce::Rectangle<int> (0, 0, 500, 200));
+}
+
+TEST_F (AdvancedPage, ItsPluginButtonsOpenTheScanAndTheScanFolderDialogs)
+{
+    create();
+    auto& main = *this->main;
+    const auto empty = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("no-plugins");
+    empty.createDirectory();
+    main.engine.scanPath = juce::FileSearchPath (empty.getFullPathName());
+
+    struct Case { juce::Button* button; bool (*isOpen)(); };
+    const std::vector<Case> cases {
+        { &main.advancedScanButton, [] { return ui_testing::openContent<ScanComponent>() != nullptr; } },
+        { &main.scanFoldersButton,  [] { return ui_testing::openContent<ScanSettingsComponent>() != nullptr; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.button->triggerClick();
+        EXPECT_TRUE (ui_testing::pumpUntil (2000, c.isOpen)) << c.button->getButtonText();
+
+        for (auto* dialog : ui_testing::openDialogs())
+            static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+
+        EXPECT_TRUE (ui_testing::pumpUntil (2000, [] { return ui_testing::openDialogs().isEmpty(); }));
+        ui_testing::takeMessageBoxes();
+    }
 }
