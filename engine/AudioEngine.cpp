@@ -150,7 +150,8 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputCha
     }
     catch (...)
     {
-        // A plug-in that throws costs this block, not the process: the block goes out silent.
+        // A plug-in's throw is caught where it runs (processChain); whatever else throws here
+        // costs this block, not the process: the block goes out silent.
         if (outputChannelData != nullptr)
             for (int ch = 0; ch < numOutputChannels; ++ch)
                 if (outputChannelData[ch] != nullptr)
@@ -181,7 +182,7 @@ void AudioEngine::processChain (juce::AudioBuffer<float>& buffer, int numSamples
     {
         auto* instance = runner.instance.get();
 
-        if (instance == nullptr || slot.bypassed.load() || allOff)
+        if (instance == nullptr || slot.bypassed.load() || slot.failed.load() || allOff)
         {
             if (meter)
                 slot.level.store (0.85f * slot.level.load());
@@ -200,19 +201,37 @@ void AudioEngine::processChain (juce::AudioBuffer<float>& buffer, int numSamples
         float* piece[maxWorkChannels] {};
         double seconds = 0.0;
 
-        for (int start = 0; start < numSamples; start += prepared)
+        try
         {
-            const auto length = juce::jmin (prepared, numSamples - start);
+            for (int start = 0; start < numSamples; start += prepared)
+            {
+                const auto length = juce::jmin (prepared, numSamples - start);
+
+                for (int c = 0; c < ch; ++c)
+                    piece[c] = channels[c] + start;
+
+                juce::AudioBuffer<float> view (piece, ch, length);
+                midi.clear();
+
+                const auto before = juce::Time::getHighResolutionTicks();
+                instance->processBlock (view, midi);
+                seconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - before);
+            }
+        }
+        catch (...)
+        {
+            // A plug-in that throws would throw again in every block. The chain goes on
+            // without it until the user switches it on again; this block loses what the
+            // plug-in had half written.
+            slot.failed.store (true);
 
             for (int c = 0; c < ch; ++c)
-                piece[c] = channels[c] + start;
+                juce::FloatVectorOperations::clear (channels[c], numSamples);
 
-            juce::AudioBuffer<float> view (piece, ch, length);
-            midi.clear();
+            if (meter)
+                slot.level.store (0.85f * slot.level.load());
 
-            const auto before = juce::Time::getHighResolutionTicks();
-            instance->processBlock (view, midi);
-            seconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - before);
+            return;
         }
 
         if (instance->getTotalNumOutputChannels() == 1)
@@ -267,7 +286,7 @@ double AudioEngine::getLatencyMs() const
                 + device->getCurrentBufferSizeSamples();
 
     for (const auto& slot : slots)
-        if (slot != nullptr && slot->instance != nullptr && ! slot->bypassed.load())
+        if (slot != nullptr && slot->instance != nullptr && slot->isSwitchedOn())
             samples += slot->instance->getLatencySamples();
 
     const auto rate = sampleRate.load();

@@ -76,12 +76,25 @@ public:
     void moveSlot (int from, int to);
 
     /** Replaces the chain with the SLOT children of parent; returns the names of the slots
-        that could not be loaded.
+        that could not be loaded. An entry whose plug-in is not known or does not load keeps
+        its place as a slot without an instance, which saveChainToXml writes back as it was
+        read; an entry without a "PLUGIN" or with an unreadable "state" is left out.
     */
     juce::StringArray loadChainFromXml (const juce::XmlElement& parent);
 
     /** Appends one SLOT child per slot of the chain. */
     void saveChainToXml (juce::XmlElement& parent) const;
+
+    /** The names of the chain's effects whose plug-in failed since they were last named here
+        (or switched on again): each failure is named once. Message thread.
+    */
+    juce::StringArray takeNewFailures();
+
+    /** The text that tells the user which effects were switched off because they failed. */
+    static juce::String describeSlotFailures (const juce::StringArray& failedEffects);
+
+    /** What a slot without an instance says where its editor or settings would be. */
+    static juce::String describeNotLoaded (const PluginSlot& slot);
 
     //==============================================================================
     /** Resolves a stored description against the known plug-ins, so that a chain or a preset
@@ -244,6 +257,7 @@ private:
     void endTrialBlock (int state, int numSamples);
     void resetTrialOnDeviceStart (double newRate);
     int fadeLength() const noexcept;
+    bool shadowChainMatchesChain() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEngine)
 };

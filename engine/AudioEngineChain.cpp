@@ -121,8 +121,9 @@ juce::FileSearchPath AudioEngine::getDefaultVst3Paths() const
         break;
     }
 
-    path.addIfNotAlreadyThere (PlatformFolders::programFiles().getChildFile ("Common Files").getChildFile ("VST3"));
-    path.addIfNotAlreadyThere (PlatformFolders::localAppData().getChildFile ("Programs").getChildFile ("Common").getChildFile ("VST3"));
+    for (const auto& folder : PlatformFolders::vst3Folders())
+        path.addIfNotAlreadyThere (folder);
+
     return path;
 }
 
@@ -239,27 +240,45 @@ juce::StringArray AudioEngine::loadChainFromXml (const juce::XmlElement& parent)
     for (auto* slotXml : parent.getChildWithTagNameIterator ("SLOT"))
     {
         juce::PluginDescription desc;
+        const auto* pluginXml = slotXml->getChildByName ("PLUGIN");
 
-        if (auto* pluginXml = slotXml->getChildByName ("PLUGIN"))
+        if (pluginXml != nullptr)
             desc.loadFromXml (*pluginXml);
 
-        juce::MemoryBlock state;
+        const auto stateText = slotXml->getStringAttribute ("state");
         const auto bypass = slotXml->getBoolAttribute ("bypass", false);
+        juce::MemoryBlock state;
+
+        // An entry that names no plug-in, or whose state cannot be read, is no entry at all.
+        if (pluginXml == nullptr || ! decodeState (stateText, state))
+        {
+            failed.add (desc.name);
+            continue;
+        }
 
         // A chain may only bring plug-ins that the scanner has seen, never a module of its own.
         juce::PluginDescription known;
         std::shared_ptr<PluginSlot> slot;
 
-        if (decodeState (slotXml->getStringAttribute ("state"), state) && resolveKnownPlugin (desc, known))
+        if (resolveKnownPlugin (desc, known))
         {
             juce::String error;
             slot = createSlot (known, &state, bypass, error);
         }
 
-        if (slot != nullptr)
-            chain.push_back (std::move (slot));
-        else
+        if (slot == nullptr)
+        {
+            // The plug-in may only be missing for now (a folder not mounted, a list cleared):
+            // the entry keeps its place and is written back as it was read.
+            slot = std::make_shared<PluginSlot>();
+            slot->description = desc;
+            slot->bypassed.store (bypass);
+            slot->storedPlugin = std::make_unique<juce::XmlElement> (*pluginXml);
+            slot->storedState = stateText;
             failed.add (desc.name);
+        }
+
+        chain.push_back (std::move (slot));
     }
 
     setChain (chain);
@@ -273,6 +292,13 @@ void AudioEngine::saveChainToXml (juce::XmlElement& parent) const
         auto* element = parent.createNewChildElement ("SLOT");
         element->setAttribute ("bypass", slot->bypassed.load() ? 1 : 0);
 
+        if (slot->instance == nullptr && slot->storedPlugin != nullptr)
+        {
+            element->setAttribute ("state", slot->storedState);
+            element->addChildElement (new juce::XmlElement (*slot->storedPlugin));
+            continue;
+        }
+
         juce::MemoryBlock state;
 
         if (slot->instance != nullptr)
@@ -281,4 +307,34 @@ void AudioEngine::saveChainToXml (juce::XmlElement& parent) const
         element->setAttribute ("state", state.toBase64Encoding());
         element->addChildElement (slot->description.createXml().release());
     }
+}
+
+juce::StringArray AudioEngine::takeNewFailures()
+{
+    juce::StringArray names;
+
+    for (const auto& slot : slots)
+    {
+        if (slot != nullptr && slot->failed.load() && ! slot->failureShown)
+        {
+            slot->failureShown = true;
+            names.add (slot->description.name);
+        }
+    }
+
+    return names;
+}
+
+juce::String AudioEngine::describeSlotFailures (const juce::StringArray& failedEffects)
+{
+    return juce::String::fromUTF8 ("次のエフェクトでエラーが起きたため、オフにしました。"
+                                   "スイッチをオンにすると、もう一度使います:\n")
+         + failedEffects.joinIntoString ("\n");
+}
+
+juce::String AudioEngine::describeNotLoaded (const PluginSlot& slot)
+{
+    return juce::String::fromUTF8 ("「") + slot.description.name
+         + juce::String::fromUTF8 ("」のプラグインは読み込まれていません"
+                                   "（見つからないか、読み込みに失敗しました）");
 }

@@ -115,9 +115,7 @@ void AudioEngine::recordTake (const float* input, int numSamples)
 //==============================================================================
 juce::StringArray AudioEngine::rebuildShadowChain (bool force)
 {
-    if (! force && shadowPairs.size() == slots.size()
-        && std::equal (slots.begin(), slots.end(), shadowPairs.begin(),
-                       [] (const std::shared_ptr<PluginSlot>& slot, const ShadowPair& pair) { return pair.source == slot; }))
+    if (! force && shadowChainMatchesChain())
         return {};
 
     std::vector<ShadowPair> pairs;
@@ -155,6 +153,25 @@ juce::StringArray AudioEngine::rebuildShadowChain (bool force)
     }
 
     return {};
+}
+
+bool AudioEngine::shadowChainMatchesChain() const
+{
+    // Slots without an instance have no clone.
+    auto pair = shadowPairs.begin();
+
+    for (const auto& slot : slots)
+    {
+        if (slot == nullptr || slot->instance == nullptr)
+            continue;
+
+        if (pair == shadowPairs.end() || pair->source != slot)
+            return false;
+
+        ++pair;
+    }
+
+    return pair == shadowPairs.end();
 }
 
 juce::StringArray AudioEngine::startLoop()

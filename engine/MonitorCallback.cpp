@@ -54,33 +54,37 @@ void AudioEngine::MonitorCallback::audioDeviceIOCallbackWithContext (const float
                                                                      int numSamples,
                                                                      const juce::AudioIODeviceCallbackContext&)
 {
-    const auto n = numSamples;
-    auto m = 0;
-
     if (owner->monitorFifoResetPending.load())
         emptyFifo();
 
-    if (scratch.getNumChannels() == monitorChannels)
+    // A block longer than the scratch buffer is pulled and played in pieces.
+    auto done = 0;
+
+    while (done < numSamples && scratch.getNumChannels() == monitorChannels)
     {
         DriftReader reader (owner->monitorFifo, owner->monitorFifoBuffer, readBuffer, scratch,
                             priming, smoothedFill, interpolators);
 
-        m = reader.pull (monitorChannels, n, owner->sampleRate.load(), owner->blockSize.load(),
-                         stableMarginMs.load()).numSamples;
+        const auto m = reader.pull (monitorChannels, numSamples - done, owner->sampleRate.load(),
+                                    owner->blockSize.load(), stableMarginMs.load()).numSamples;
+
+        if (m <= 0)
+            break;
+
+        // Channel 0 plays the left side and every further channel the right.
+        for (int ch = 0; ch < numOutputChannels; ++ch)
+            if (outputChannelData != nullptr && outputChannelData[ch] != nullptr)
+                juce::FloatVectorOperations::copy (outputChannelData[ch] + done,
+                                                   scratch.getReadPointer (juce::jmin (ch, 1)), m);
+
+        done += m;
     }
 
-    // Channel 0 plays the left side and every further channel the right.
-    for (int ch = 0; ch < numOutputChannels; ++ch)
-    {
-        if (outputChannelData == nullptr || outputChannelData[ch] == nullptr)
-            continue;
-
-        if (m > 0)
-            juce::FloatVectorOperations::copy (outputChannelData[ch], scratch.getReadPointer (juce::jmin (ch, 1)), m);
-
-        if (n > m)
-            juce::FloatVectorOperations::clear (outputChannelData[ch] + m, n - m);
-    }
+    // Before the device has started there is nothing to play.
+    if (numSamples > done)
+        for (int ch = 0; ch < numOutputChannels; ++ch)
+            if (outputChannelData != nullptr && outputChannelData[ch] != nullptr)
+                juce::FloatVectorOperations::clear (outputChannelData[ch] + done, numSamples - done);
 }
 
 //==============================================================================

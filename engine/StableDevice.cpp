@@ -209,6 +209,12 @@ juce::String StableDevice::open (const juce::BigInteger& inputChannels, const ju
         fifoBuffer.clear();
         readBuffer.setSize (fifoChannels, size);
         scratch.setSize (fifoChannels, 4 * juce::jmax (inBlock, outBlock) + 4096);
+
+        // Room for the output channels of one piece of a block longer than the scratch.
+        pieceOutputs.assign ((size_t) juce::jmax (outputChannels.getHighestBit() + 1,
+                                                  outputDevice->getActiveOutputChannels().getHighestBit() + 1,
+                                                  outputDevice->getOutputChannelNames().size()),
+                             nullptr);
     }
 
     opened = true;
@@ -378,30 +384,55 @@ void StableDevice::outputCallback (float* const* outputChannelData, int numOutpu
         return;
     }
 
-    const auto block = DriftReader (fifo, fifoBuffer, readBuffer, scratch, priming, smoothedFill, interpolators)
-                           .pull (fifoChannels, numSamples, outputDevice->getCurrentSampleRate(),
-                                  inputDevice->getCurrentBufferSizeSamples(), stableMarginMs.load());
+    // A block longer than the scratch buffer reaches the client in pieces, each pulled from
+    // the FIFO on its own, so that the whole block is played.
+    auto done = 0;
 
-    if (block.discarded)
-        countOverflow();
+    while (done < numSamples)
+    {
+        if (done > 0 && (size_t) numOutputChannels > pieceOutputs.size())
+            break;
 
-    if (block.underrun)
-        stableUnderruns = underruns.fetch_add (1) + 1;
+        const auto block = DriftReader (fifo, fifoBuffer, readBuffer, scratch, priming, smoothedFill, interpolators)
+                               .pull (fifoChannels, numSamples - done, outputDevice->getCurrentSampleRate(),
+                                      inputDevice->getCurrentBufferSizeSamples(), stableMarginMs.load());
 
-    if (block.corrected)
-        stableDriftPpm = (float) ((block.ratio - 1.0) * 1.0e6);
+        if (block.discarded)
+            countOverflow();
 
-    stableFillSamples = block.fill;
-    stableTargetSamples = block.target;
+        if (block.underrun)
+            stableUnderruns = underruns.fetch_add (1) + 1;
 
-    const auto m = block.numSamples;
-    c->audioDeviceIOCallbackWithContext (scratch.getArrayOfReadPointers(), fifoChannels,
-                                         outputChannelData, numOutputChannels, m, context);
+        if (block.corrected)
+            stableDriftPpm = (float) ((block.ratio - 1.0) * 1.0e6);
 
-    // A block longer than the scratch buffer gets only m samples from the client; the rest
-    // must not replay whatever the device's buffer held before.
-    if (numSamples > m)
+        stableFillSamples = block.fill;
+        stableTargetSamples = block.target;
+
+        const auto m = block.numSamples;
+
+        if (m <= 0)
+            break;
+
+        auto* outputs = outputChannelData;
+
+        if (done > 0)
+        {
+            for (int i = 0; i < numOutputChannels; ++i)
+                pieceOutputs[(size_t) i] = outputChannelData[i] != nullptr ? outputChannelData[i] + done : nullptr;
+
+            outputs = pieceOutputs.data();
+        }
+
+        c->audioDeviceIOCallbackWithContext (scratch.getArrayOfReadPointers(), fifoChannels,
+                                             outputs, numOutputChannels, m, context);
+        done += m;
+    }
+
+    // A part left unplayed (a device that hands more channels than it was opened with) must
+    // not replay whatever the device's buffer held before.
+    if (numSamples > done)
         for (int i = 0; i < numOutputChannels; ++i)
             if (outputChannelData[i] != nullptr)
-                juce::FloatVectorOperations::clear (outputChannelData[i] + m, numSamples - m);
+                juce::FloatVectorOperations::clear (outputChannelData[i] + done, numSamples - done);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 /** Process-wide figures of the playing stable device, for the health display; the margin is
     set by the settings and read by the stable device and the monitor output once per block.
@@ -109,6 +110,7 @@ public:
     bool priming = true;
     double smoothedFill = 0.0;
     juce::LagrangeInterpolator interpolators[2];
+    std::vector<float*> pieceOutputs;
     std::atomic<int> underruns { 0 };
     std::atomic<int> overflows { 0 };
 

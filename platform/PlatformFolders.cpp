@@ -52,3 +52,15 @@ juce::File PlatformFolders::userAutostart()
     return userAppData().getChildFile ("autostart");
    #endif
 }
+
+juce::Array<juce::File> PlatformFolders::vst3Folders()
+{
+   #if JUCE_WINDOWS
+    return { programFiles().getChildFile ("Common Files").getChildFile ("VST3"),
+             localAppData().getChildFile ("Programs").getChildFile ("Common").getChildFile ("VST3") };
+   #else
+    return { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3"),
+             juce::File ("/usr/lib/vst3"),
+             juce::File ("/usr/local/lib/vst3") };
+   #endif
+}

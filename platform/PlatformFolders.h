@@ -21,4 +21,10 @@ struct PlatformFolders
         Windows keeps autostart in the registry instead, so there it is an empty File.
     */
     static juce::File userAutostart();
+
+    /** The system's own VST3 folders, in the order they are searched by default: on Windows
+        "Common Files/VST3" under the program-files folder, then "Programs/Common/VST3" under
+        the local application data; elsewhere ~/.vst3, /usr/lib/vst3, /usr/local/lib/vst3.
+    */
+    static juce::Array<juce::File> vst3Folders();
 };

@@ -30,7 +30,7 @@ juce::String rateText (double rate)
 bool anySlotOn (const std::vector<std::shared_ptr<PluginSlot>>& slots)
 {
     for (const auto& slot : slots)
-        if (slot != nullptr && ! slot->bypassed.load())
+        if (slot != nullptr && slot->isLoaded() && slot->isSwitchedOn())
             return true;
 
     return false;
@@ -356,6 +356,7 @@ void MainComponent::timerCallback()
         updateTrialUi();
 
     mirrorCloneParameters();
+    reportFailedEffects();
 
     if (! playingNow && tickCount % 15 == 0)
         releaseClonedChain();
@@ -375,6 +376,20 @@ void MainComponent::timerCallback()
 
     if (tickCount % 30 == 0)
         updateStatus();
+}
+
+void MainComponent::reportFailedEffects()
+{
+    // The audio thread switches off an effect whose plug-in throws; the user hears of each
+    // failure once.
+    const auto failed = engine.takeNewFailures();
+
+    if (failed.isEmpty())
+        return;
+
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza",
+                                            AudioEngine::describeSlotFailures (failed));
+    updateStatus();
 }
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -85,6 +85,7 @@ public:
     void stopTrialPlayback();
     void updateTrialUi();
     void mirrorCloneParameters();
+    void reportFailedEffects();
     void releaseClonedChain();
     void checkDirty();
 

@@ -293,3 +293,42 @@ TEST (SettingsFile, TheLiveStateIsReadIntoTheWindowAndWrittenBackFromIt)
     app.mainComponent = nullptr;
     stableMarginMs = 5;
 }
+
+// A plug-in that is missing for now (its folder not there, the known list cleared) must not
+// cost the user the effect: the automatic save writes its entry back as it was read.
+TEST (SettingsFile, AnEntryWhosePlugInIsMissingIsWrittenBackAsItWasRead)
+{
+    app_testing::behaveAsStandaloneApplication();
+
+    KelvaneApplication app;
+    app.engine = std::make_unique<AudioEngine>();
+    MainComponent content (*app.engine);
+    app.mainComponent = &content;
+    juce::StringArray warnings;
+    content.onStartupWarning = [&] (const juce::String& text) { warnings.add (text); };
+
+    const auto state = juce::MemoryBlock ("saved settings", 14).toBase64Encoding();
+    const auto entry = "<SLOT bypass=\"1\" state=\"" + state + "\">"
+                       "<PLUGIN name=\"Gone Away\" format=\"VST3\" category=\"Fx\" manufacturer=\"Elsewhere\""
+                       " version=\"2.0\" file=\"/mnt/plugins/Gone Away.vst3\" uniqueId=\"1a2b3c4d\" isInstrument=\"0\""
+                       " numInputs=\"2\" numOutputs=\"2\"/></SLOT>";
+    const auto document = juce::parseXML ("<KELVANE stableMigrated=\"1\"><PLUGINS>" + entry + "</PLUGINS></KELVANE>");
+    ASSERT_NE (document, nullptr);
+    content.loadFromSettings (document.get());
+
+    ASSERT_EQ (warnings.size(), 1);
+    EXPECT_TRUE (warnings[0].contains ("Gone Away")) << warnings[0];
+    ASSERT_EQ (app.engine->slots.size(), 1u);
+    EXPECT_FALSE (app.engine->slots[0]->isLoaded());
+    EXPECT_FALSE (content.presetDirty);
+
+    app.saveSettings();
+    const auto written = juce::parseXML (settingsFile());
+    ASSERT_NE (written, nullptr);
+    const auto* plugins = written->getChildByName ("PLUGINS");
+    ASSERT_NE (plugins, nullptr);
+    ASSERT_EQ (plugins->getNumChildElements(), 1);
+    EXPECT_EQ (plugins->getChildElement (0)->toString(), juce::parseXML (entry)->toString());
+
+    app.mainComponent = nullptr;
+}

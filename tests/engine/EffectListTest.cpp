@@ -109,27 +109,15 @@ TEST (EffectList, ScannedEffectsIncludeZamButNotTheInstrument)
                juce::StringArray ("Damien Zammit/ZamGate", "Orlenza Test/Orlenza Test Gain"));
 }
 
-TEST (EffectList, DefaultScanFolders)
+TEST (EffectList, DefaultScanFoldersAreThePlatformsVst3Folders)
 {
     AudioEngine engine;
     const auto path = engine.getDefaultVst3Paths();
-
-    juce::StringArray folders;
-
-    for (int i = 0; i < path.getNumPaths(); ++i)
-        folders.add (path[i].getFullPathName());
-
-    for (const auto& f : folders)
-        EXPECT_FALSE (f.contains ("(x86)")) << f;
-
-    // The format's own folders first, in their order, then the two fixed ones, each once.
-    EXPECT_TRUE (folders.contains ("/usr/lib/vst3"));
-    EXPECT_LT (folders.indexOf ("/usr/lib/vst3"), folders.indexOf ("/usr/local/lib/vst3"));
-
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    EXPECT_EQ (folders.indexOf (home.getChildFile (".local/share/Programs/Common/VST3").getFullPathName()), folders.size() - 1);
-    EXPECT_EQ (folders.indexOf ("/usr/Common Files/VST3"), folders.size() - 2);
 
+    // Only the folders a VST3 plug-in can be installed in here, each once, in this order.
+    EXPECT_EQ (path.toString(), juce::StringArray (home.getChildFile (".vst3").getFullPathName(),
+                                                   "/usr/lib/vst3", "/usr/local/lib/vst3").joinIntoString (";"));
     EXPECT_EQ (engine.scanPath.toString(), path.toString());
 }
 
@@ -150,9 +138,8 @@ TEST (EffectList, FormatFoldersUnderAnX86PathAreLeftOut)
     for (int i = 0; i < path.getNumPaths(); ++i)
         folders.add (path[i].getFullPathName());
 
-    EXPECT_FALSE (folders.contains (x86Home.getChildFile (".vst3").getFullPathName())) << folders.joinIntoString (";");
-    EXPECT_TRUE (folders.contains ("/usr/lib/vst3")) << folders.joinIntoString (";");
-
-    // The two fixed folders are added as they are, wherever they lie.
-    EXPECT_EQ (folders[folders.size() - 1], x86Home.getChildFile (".local/share/Programs/Common/VST3").getFullPathName());
+    // Left out at the format's place; the platform's own folders follow as they are,
+    // wherever they lie.
+    EXPECT_EQ (folders, juce::StringArray ("/usr/lib/vst3", "/usr/local/lib/vst3",
+                                           x86Home.getChildFile (".vst3").getFullPathName()));
 }

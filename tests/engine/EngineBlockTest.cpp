@@ -289,24 +289,67 @@ TEST_F (EngineChainBlock, BypassedSlotsAndAllOffSkipTheChain)
     }
 }
 
-TEST_F (EngineChainBlock, ThrowingPlugInCostsOneSilentBlockAndTheEngineGoesOn)
+TEST_F (EngineChainBlock, ThrowingPlugInIsSwitchedOffUntilTheUserSwitchesItOnAgain)
 {
     add ("Orlenza Test Gain");
-    auto& instance = *engine.slots[0]->instance;
-    setParameter (instance, "fault", 1.0f);
+    add ("Orlenza Test Gain");
+    auto& failing = *engine.slots[0];
+    setParameter (*failing.instance, "gain", 6.0f);
+    setParameter (*failing.instance, "latency", 480.0f);
+    failing.instance->releaseResources();
+    failing.instance->prepareToPlay (48000.0, 256);
+    setParameter (*engine.slots[1]->instance, "offset", 0.125f);
+    const auto boosted = 0.5f * juce::Decibels::decibelsToGain (6.0f) + 0.125f;
 
     Block block;
     block.run (engine);
-    EXPECT_EQ (peakOf (block.left), 0.0f);
-    EXPECT_EQ (peakOf (block.right), 0.0f);
+    ASSERT_NEAR (block.left[0], boosted, 1.0e-4f);
+    ASSERT_NEAR (engine.getLatencyMs(), 10.0, 1.0e-9);
 
-    // The lock was let go of: a publication does not wait for ever.
+    setParameter (*failing.instance, "fault", 1.0f);
+
+    // The block it throws in loses what it had written; the rest of the chain still runs.
+    block.run (engine);
+    EXPECT_TRUE (failing.failed.load());
+    EXPECT_FALSE (failing.isSwitchedOn());
+    EXPECT_FLOAT_EQ (block.left[0], 0.125f);
+    EXPECT_FLOAT_EQ (block.right.back(), 0.125f);
+
+    // From then on the chain runs without it, and the user is told once.
+    for (int i = 0; i < 3; ++i)
+    {
+        block.run (engine);
+        EXPECT_FLOAT_EQ (block.left[0], 0.5f + 0.125f) << i;
+    }
+
+    EXPECT_NEAR (engine.getLatencyMs(), 0.0, 1.0e-9);
+    EXPECT_EQ (engine.takeNewFailures(), juce::StringArray (failing.description.name));
+    EXPECT_TRUE (engine.takeNewFailures().isEmpty());
+    EXPECT_TRUE (AudioEngine::describeSlotFailures (juce::StringArray (failing.description.name))
+                     .endsWith ("\n" + failing.description.name));
+
+    // The failure is nobody's setting: the saved chain has the slot switched on.
+    juce::XmlElement saved ("PLUGINS");
+    engine.saveChainToXml (saved);
+    EXPECT_EQ (saved.getChildElement (0)->getStringAttribute ("bypass"), "0");
+
+    // Switched on while it still throws, it fails again and is named again.
+    failing.setSwitchedOn (true);
+    EXPECT_TRUE (failing.isSwitchedOn());
+    block.run (engine);
+    EXPECT_TRUE (failing.failed.load());
+    EXPECT_EQ (engine.takeNewFailures(), juce::StringArray (failing.description.name));
+
+    // Mended, and switched on: it is heard again.
+    setParameter (*failing.instance, "fault", 0.0f);
+    failing.setSwitchedOn (true);
+    block.run (engine);
+    EXPECT_FALSE (failing.failed.load());
+    EXPECT_NEAR (block.left[0], boosted, 1.0e-4f);
+
+    // The lock was let go of on every way out: a publication does not wait for ever.
     auto chain = engine.slots;
     engine.setChain (chain);
-
-    setParameter (instance, "fault", 0.0f);
-    block.run (engine);
-    EXPECT_FLOAT_EQ (block.left[0], 0.5f);
 }
 
 TEST_F (EngineChainBlock, LatencyCountsSwitchedOnSlotsOnly)
@@ -337,19 +380,27 @@ TEST_F (EngineChainBlock, LatencyCountsSwitchedOnSlotsOnly)
 TEST_F (EngineChainBlock, DeviceBlockLongerThanPreparedReachesPlugInsInPreparedPieces)
 {
     // The plug-ins are prepared for 256 samples; a device that delivers three times as much
-    // must not hand them more than that in one call (the framework's plug-ins overrun then).
+    // must not hand them more than that in one call (the framework's plug-ins overrun then),
+    // and every piece must be processed.
     add ("Orlenza Test Gain");
     add ("Orlenza Test Mono");
     setParameter (*engine.slots[0]->instance, "gain", 6.0f);
-    setParameter (*engine.slots[1]->instance, "gain", -6.0f);
+    setParameter (*engine.slots[1]->instance, "gain", 3.0f);
     ASSERT_EQ (engine.blockSize.load(), 256);
 
+    fixtureCounters().longestBlock = 0;
     Block longer (3 * 256 + 17, 0.5f);
     longer.run (engine);
 
-    const auto expected = 0.5f * juce::Decibels::decibelsToGain (6.0f) * juce::Decibels::decibelsToGain (-6.0f);
-    EXPECT_NEAR (longer.left.front(), expected, 1.0e-4f);
-    EXPECT_NEAR (longer.left[256], expected, 1.0e-4f);
-    EXPECT_NEAR (longer.right.back(), expected, 1.0e-4f);
+    EXPECT_EQ (fixtureCounters().longestBlock.load(), 256);
+
+    const auto expected = 0.5f * juce::Decibels::decibelsToGain (6.0f) * juce::Decibels::decibelsToGain (3.0f);
+
+    for (const auto i : { 0, 255, 256, 511, 512, 767, 768, 3 * 256 + 16 })
+    {
+        EXPECT_NEAR (longer.left[(size_t) i], expected, 1.0e-4f) << i;
+        EXPECT_NEAR (longer.right[(size_t) i], expected, 1.0e-4f) << i;
+    }
+
     EXPECT_NEAR (engine.slots[1]->level.load(), expected, 1.0e-4f);
 }

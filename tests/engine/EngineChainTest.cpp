@@ -6,16 +6,6 @@ using namespace testing_support;
 
 namespace
 {
-juce::StringArray namesOf (const std::vector<std::shared_ptr<PluginSlot>>& chain)
-{
-    juce::StringArray names;
-
-    for (auto& slot : chain)
-        names.add (slot->description.name + "#" + juce::String (findParameter (*slot->instance, "offset")->getValue(), 3));
-
-    return names;
-}
-
 class EngineChain : public ::testing::Test
 {
 protected:
@@ -213,34 +203,42 @@ TEST_F (EngineChain, ZamEffectsKeepTheirParametersThroughXml)
 
 TEST_F (EngineChain, ReadingTolerancesAndFailures)
 {
+    enum Outcome { loads, kept, refused };
+
     struct Case
     {
         const char* name;
         std::function<void (juce::XmlElement&)> edit;   // applied to the one saved SLOT
-        bool loads;
-        bool bypassed;
+        Outcome outcome;
+        bool bypassed = false;
         bool reportedWithoutName = false;
     };
 
+    // A module that ends the process as soon as it is loaded: an entry that names it must
+    // never load it, as it is not a known plug-in.
+    const auto crashModule = fixtureFile ("Orlenza Test Crash").getFullPathName();
+
     const auto nameless = [] (juce::XmlElement& s) { s.deleteAllChildElementsWithTagName ("PLUGIN"); };
     const Case cases[] = {
-        { "as saved",               [] (juce::XmlElement&) {},                                             true,  false },
-        { "bypass true",            [] (juce::XmlElement& s) { s.setAttribute ("bypass", "true"); },       true,  true },
-        { "bypass yes",             [] (juce::XmlElement& s) { s.setAttribute ("bypass", "yes"); },        true,  true },
-        { "bypass missing",         [] (juce::XmlElement& s) { s.removeAttribute ("bypass"); },            true,  false },
-        { "state missing",          [] (juce::XmlElement& s) { s.removeAttribute ("state"); },             true,  false },
-        { "empty state",            [] (juce::XmlElement& s) { s.setAttribute ("state", "0."); },          true,  false },
-        { "no PLUGIN",              nameless,                                                              false, false, true },
-        { "negative count",         [] (juce::XmlElement& s) { s.setAttribute ("state", "-5.abc"); },      false, false },
-        { "count beyond the text",  [] (juce::XmlElement& s) { s.setAttribute ("state", "2000000000.ab"); }, false, false },
-        { "count not a number",     [] (juce::XmlElement& s) { s.setAttribute ("state", "x1.abcd"); },     false, false },
-        { "no dot",                 [] (juce::XmlElement& s) { s.setAttribute ("state", "12345"); },       false, false },
-        { "unknown unique id",      [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("uniqueId", "1234abcd"); }, false, false },
-        { "arbitrary module",       [] (juce::XmlElement& s) { auto* p = s.getChildByName ("PLUGIN");
-                                                               p->setAttribute ("uniqueId", "deadbeef");
-                                                               p->setAttribute ("file", "/tmp/evil.vst3"); }, false, false },
-        { "known id, moved file",   [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("file", "/elsewhere/Gain.vst3"); }, true, false },
-        { "format spelled vst3",    [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("format", "vst3"); }, false, false },
+        { "as saved",               [] (juce::XmlElement&) {},                                             loads },
+        { "bypass true",            [] (juce::XmlElement& s) { s.setAttribute ("bypass", "true"); },       loads, true },
+        { "bypass yes",             [] (juce::XmlElement& s) { s.setAttribute ("bypass", "yes"); },        loads, true },
+        { "bypass missing",         [] (juce::XmlElement& s) { s.removeAttribute ("bypass"); },            loads },
+        { "state missing",          [] (juce::XmlElement& s) { s.removeAttribute ("state"); },             loads },
+        { "empty state",            [] (juce::XmlElement& s) { s.setAttribute ("state", "0."); },          loads },
+        { "no PLUGIN",              nameless,                                                              refused, false, true },
+        { "negative count",         [] (juce::XmlElement& s) { s.setAttribute ("state", "-5.abc"); },      refused },
+        { "count beyond the text",  [] (juce::XmlElement& s) { s.setAttribute ("state", "2000000000.ab"); }, refused },
+        { "count not a number",     [] (juce::XmlElement& s) { s.setAttribute ("state", "x1.abcd"); },     refused },
+        { "no dot",                 [] (juce::XmlElement& s) { s.setAttribute ("state", "12345"); },       refused },
+        { "unknown unique id",      [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("uniqueId", "1234abcd"); }, kept },
+        { "unknown, bypassed",      [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("uniqueId", "1234abcd");
+                                                               s.setAttribute ("bypass", 1); },            kept, true },
+        { "arbitrary module",       [&] (juce::XmlElement& s) { auto* p = s.getChildByName ("PLUGIN");
+                                                                p->setAttribute ("uniqueId", "deadbeef");
+                                                                p->setAttribute ("file", crashModule); }, kept },
+        { "known id, moved file",   [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("file", "/elsewhere/Gain.vst3"); }, loads },
+        { "format spelled vst3",    [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("format", "vst3"); }, kept },
     };
 
     std::vector<std::shared_ptr<PluginSlot>> chain { gainSlot (0.5f) };
@@ -252,25 +250,43 @@ TEST_F (EngineChain, ReadingTolerancesAndFailures)
     {
         juce::XmlElement parent (saved);
         parent.createNewChildElement ("OTHER")->setAttribute ("x", 1); // other tags are ignored
-        c.edit (*parent.getChildByName ("SLOT"));
+        auto& slotXml = *parent.getChildByName ("SLOT");
+        c.edit (slotXml);
 
         const auto failed = engine.loadChainFromXml (parent);
 
-        if (c.loads)
+        if (c.outcome == loads)
         {
             EXPECT_TRUE (failed.isEmpty()) << c.name;
             ASSERT_EQ (engine.slots.size(), 1u) << c.name;
+            ASSERT_TRUE (engine.slots[0]->isLoaded()) << c.name;
             EXPECT_EQ (engine.slots[0]->bypassed.load(), c.bypassed) << c.name;
             // A slot loads from the known list's description, never from the stored path.
             EXPECT_EQ (engine.slots[0]->description.fileOrIdentifier, gain.fileOrIdentifier) << c.name;
+            continue;
         }
-        else
+
+        EXPECT_EQ (failed.size(), 1) << c.name;
+        EXPECT_EQ (failed[0], c.reportedWithoutName ? juce::String() : gain.name) << c.name;
+
+        if (c.outcome == refused)
         {
-            EXPECT_EQ (failed.size(), 1) << c.name;
-            EXPECT_EQ (failed[0], c.reportedWithoutName ? juce::String() : gain.name) << c.name;
             EXPECT_TRUE (engine.slots.empty()) << c.name;
             EXPECT_TRUE (engine.activeSlots.empty()) << c.name;
+            continue;
         }
+
+        // Kept in its place without an instance, and written back exactly as it was read.
+        ASSERT_EQ (engine.slots.size(), 1u) << c.name;
+        EXPECT_EQ (engine.slots, engine.activeSlots) << c.name;
+        EXPECT_FALSE (engine.slots[0]->isLoaded()) << c.name;
+        EXPECT_EQ (engine.slots[0]->description.name, gain.name) << c.name;
+        EXPECT_EQ (engine.slots[0]->bypassed.load(), c.bypassed) << c.name;
+
+        juce::XmlElement again ("PLUGINS");
+        engine.saveChainToXml (again);
+        ASSERT_EQ (again.getNumChildElements(), 1) << c.name;
+        EXPECT_EQ (again.getChildElement (0)->toString(), slotXml.toString()) << c.name;
     }
 }
 
@@ -297,15 +313,57 @@ TEST_F (EngineChain, LoadingWithoutSlotsPublishesAnEmptyChain)
     EXPECT_TRUE (engine.activeSlots.empty());
 }
 
-TEST_F (EngineChain, FailedSlotsAreLeftOutAndTheRestLoadInOrder)
+TEST_F (EngineChain, EntriesThatDoNotLoadKeepTheirPlaceUntilThePlugInIsBack)
 {
-    std::vector<std::shared_ptr<PluginSlot>> chain { gainSlot (-0.5f), gainSlot (0.0f), gainSlot (0.5f) };
-    engine.setChain (chain);
-    juce::XmlElement parent ("PLUGINS");
-    engine.saveChainToXml (parent);
-    parent.getChildElement (1)->getChildByName ("PLUGIN")->setAttribute ("uniqueId", "00000001");
+    // A chain whose middle effect is one this engine does not know (as after its folder went
+    // missing): the entry keeps its place and comes back when the plug-in is known again.
+    AudioEngine writer;
+    const auto writerGain = scanFixture (writer, "Orlenza Test Gain");
+    auto mono = makeSlot (writer, scanFixture (writer, "Orlenza Test Mono"));
+    setParameter (*mono->instance, "offset", 0.25f);
+    mono->bypassed = true;
+    std::vector<std::shared_ptr<PluginSlot>> written { makeSlot (writer, writerGain), mono, makeSlot (writer, writerGain) };
+    setParameter (*written[0]->instance, "offset", -0.5f);
+    setParameter (*written[2]->instance, "offset", 0.5f);
+    writer.setChain (written);
+    juce::XmlElement stored ("PLUGINS");
+    writer.saveChainToXml (stored);
 
-    const auto failed = engine.loadChainFromXml (parent);
-    EXPECT_EQ (failed, juce::StringArray (gain.name));
-    EXPECT_EQ (namesOf (engine.slots), juce::StringArray (gain.name + "#0.250", gain.name + "#0.750"));
+    const auto failed = engine.loadChainFromXml (stored);
+    EXPECT_EQ (failed, juce::StringArray ("Orlenza Test Mono"));
+    ASSERT_EQ (engine.slots.size(), 3u);
+    EXPECT_TRUE (engine.slots[0]->isLoaded());
+    EXPECT_FALSE (engine.slots[1]->isLoaded());
+    EXPECT_EQ (engine.slots[1]->description.name, "Orlenza Test Mono");
+    EXPECT_TRUE (AudioEngine::describeNotLoaded (*engine.slots[1]).contains ("Orlenza Test Mono"));
+    EXPECT_TRUE (engine.slots[2]->isLoaded());
+    EXPECT_FLOAT_EQ (findParameter (*engine.slots[0]->instance, "offset")->getValue(), 0.25f);
+    EXPECT_FLOAT_EQ (findParameter (*engine.slots[2]->instance, "offset")->getValue(), 0.75f);
+
+    // The chain plays without it, and its clone is simply missing.
+    std::vector<float> in (256, 0.25f), left (256), right (256);
+    runBlock (engine, in.data(), left.data(), right.data(), 256);
+    EXPECT_FLOAT_EQ (left[0], 0.25f);
+    EXPECT_TRUE (engine.rebuildShadowChain (true).isEmpty());
+    EXPECT_EQ (engine.shadowPairs.size(), 2u);
+
+    // A cloned chain without it is up to date: a rebuild that is not forced makes no clone.
+    const auto created = fixtureCounters().created.load();
+    EXPECT_TRUE (engine.rebuildShadowChain (false).isEmpty());
+    EXPECT_EQ (fixtureCounters().created.load(), created);
+
+    // Saved (as the next automatic save does) and read where the plug-in is known again.
+    juce::XmlElement resaved ("PLUGINS");
+    engine.saveChainToXml (resaved);
+    EXPECT_EQ (resaved.getChildElement (1)->toString(), stored.getChildElement (1)->toString());
+
+    AudioEngine later;
+    scanFixture (later, "Orlenza Test Gain");
+    scanFixture (later, "Orlenza Test Mono");
+    EXPECT_TRUE (later.loadChainFromXml (resaved).isEmpty());
+    ASSERT_EQ (later.slots.size(), 3u);
+    ASSERT_TRUE (later.slots[1]->isLoaded());
+    EXPECT_TRUE (later.slots[1]->bypassed.load());
+    EXPECT_NEAR (findParameter (*later.slots[1]->instance, "offset")->getValue(),
+                 findParameter (*mono->instance, "offset")->getValue(), 1.0e-6);
 }

@@ -69,3 +69,61 @@ TEST (EngineDevice, DeviceStartPreparesTheChainAndTheVoiceReachesTheCableProcess
 
     SimulatedAudio::reset();
 }
+
+// The audio thread switches a throwing plug-in off while the message thread names it and
+// switches it on again.
+TEST (EngineDevice, ThrowingPlugInOnARunningDeviceIsNamedOnceAndTriedAgainWhenSwitchedOn)
+{
+    SimulatedAudio::reset();
+    SimulatedAudio::setForced (true);
+    SimulatedAudio::setSineSignal (440.0);
+
+    std::atomic<float> cablePeak { 0.0f };
+    SimulatedAudio::setOutputTap (SimulatedAudio::cableInputName, [&] (const float* const* channels, int numChannels, int n)
+    {
+        if (numChannels > 0 && channels[0] != nullptr)
+            cablePeak = juce::jmax (cablePeak.load(), juce::FloatVectorOperations::findMaximum (channels[0], n));
+    });
+
+    {
+        AudioEngine engine;
+        appendToChain (engine, makeSlot (engine, scanFixture (engine, "Orlenza Test Gain")));
+        auto& slot = *engine.slots[0];
+        setParameter (*slot.instance, "fault", 1.0f);
+
+        engine.deviceManager.addAudioCallback (&engine);
+        ASSERT_EQ (stable_fakes::openSimulatedVoice (engine.deviceManager, PlatformAudio::sharedTypeName, 48000.0, 480), "");
+
+        const auto waitFor = [] (auto&& condition)
+        {
+            for (int i = 0; i < 200 && ! condition(); ++i)
+                pumpMessages (10);
+
+            return condition();
+        };
+
+        for (int round = 0; round < 3; ++round)
+        {
+            ASSERT_TRUE (waitFor ([&] { return slot.failed.load(); })) << round;
+            EXPECT_EQ (engine.takeNewFailures(), juce::StringArray ("Orlenza Test Gain")) << round;
+
+            // The chain plays on without it.
+            cablePeak = 0.0f;
+            EXPECT_TRUE (waitFor ([&] { return cablePeak.load() > 0.4f; })) << round;
+            EXPECT_TRUE (engine.takeNewFailures().isEmpty()) << round;
+
+            slot.setSwitchedOn (true);
+        }
+
+        // Mended (the plug-in hears of it with its next block, which may still throw), then
+        // switched on: it stays on.
+        setParameter (*slot.instance, "fault", 0.0f);
+        pumpMessages (100);
+        slot.setSwitchedOn (true);
+        pumpMessages (300);
+        EXPECT_FALSE (slot.failed.load());
+        EXPECT_TRUE (engine.takeNewFailures().isEmpty());
+    }
+
+    SimulatedAudio::reset();
+}

@@ -201,6 +201,19 @@ TEST (MonitorOutput, UnderrunPlaysWhatThereIsAndPrimesAgain)
     EXPECT_EQ (rig.outputs[0][(size_t) fill], 0.0f);
 }
 
+TEST (MonitorOutput, BlockLongerThanTheScratchIsPlayedInFull)
+{
+    MonitorRig rig;
+    rig.prime (1200);
+    const auto n = rig.monitor.scratch.getNumSamples() + 1000;
+    rig.push (2 * n);
+
+    rig.play (4, n);
+    rig.expectChannel (0, leftValue);
+    rig.expectChannel (3, rightValue);
+    EXPECT_FALSE (rig.monitor.priming);
+}
+
 TEST (MonitorOutput, TargetFollowsTheEnginesBlockSize)
 {
     MonitorRig rig;

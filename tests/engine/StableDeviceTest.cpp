@@ -369,17 +369,24 @@ TEST (StableDevice, MarginChangesTakeEffectAtTheNextBlock)
     EXPECT_EQ (stableTargetSamples.load(), 480 + 480 + 960);
 }
 
-TEST (StableDevice, BlocksLongerThanTheScratchClearTheRestOfTheOutput)
+TEST (StableDevice, BlocksLongerThanTheScratchReachTheClientInPieces)
 {
+    // The client plays its input, so the output shows what each piece carried and where.
     Rig rig;
+    rig.client.echoInput = true;
     rig.openAndStart();
     const auto scratchLength = rig.device->scratch.getNumSamples();
     const auto n = scratchLength + 1000;
+    rig.runningWith (2 * n, 2.0 * n);
 
     const auto left = rig.pull (n);
-    EXPECT_EQ (rig.client.lastNumSamples, scratchLength);
-    EXPECT_TRUE (allEqual (left, 0, (size_t) scratchLength, 0.25f));
-    EXPECT_TRUE (allEqual (left, (size_t) scratchLength, (size_t) n, 0.0f));
+    EXPECT_EQ (rig.client.blocks, 2);
+    EXPECT_EQ (rig.client.lastNumSamples, 1000);
+    EXPECT_EQ (stableUnderruns.load(), 0);
+
+    // Past the interpolator's first few samples the whole block carries the input.
+    for (auto i = (size_t) 8; i < (size_t) n; ++i)
+        ASSERT_NEAR (left[i], 0.5f, 1.0e-5f) << i;
 }
 
 TEST (StableDevice, OverflowsFromBothThreadsAreAllCountedAndNeverGoBack)

@@ -140,8 +140,15 @@ struct RecordingClient : juce::AudioIODeviceCallback
         lastInput2.assign (numIns > 1 ? ins[1] : nullptr, numIns > 1 ? ins[1] + n : nullptr);
 
         for (int i = 0; i < numOuts; ++i)
-            if (outs[i] != nullptr)
+        {
+            if (outs[i] == nullptr)
+                continue;
+
+            if (echoInput && numIns > 0 && ins[0] != nullptr)
+                juce::FloatVectorOperations::copy (outs[i], ins[0], n);
+            else
                 juce::FloatVectorOperations::fill (outs[i], outputValue, n);
+        }
     }
 
     void audioDeviceAboutToStart (juce::AudioIODevice*) override { ++starts; events.add ("start"); }
@@ -150,6 +157,7 @@ struct RecordingClient : juce::AudioIODeviceCallback
 
     int blocks = 0, starts = 0, stops = 0, lastNumSamples = 0, lastNumInputs = -1, lastNumOutputs = -1;
     float outputValue = 0.25f;
+    bool echoInput = false;     // play the input instead of outputValue
     std::vector<float> lastInput, lastInput2;
     juce::StringArray events, errors;
 };

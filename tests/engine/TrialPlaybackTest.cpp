@@ -530,3 +530,35 @@ TEST (ShadowChain, CloneFailureDuringTheTrialLetsTheLoopGo)
     rig.runSilence();
     expectAll (rig.left, rig.mainDc);
 }
+
+// A plug-in that throws, in the chain under edit or in its clone, is switched off for both;
+// the states go on as in any block and the cloned chain is let go of after the tail.
+TEST (ShadowChain, ThrowingPlugInOrCloneLetsTheStatesGoOn)
+{
+    for (const auto cloneThrows : { true, false })
+    {
+        SCOPED_TRACE (cloneThrows ? "the clone throws" : "the source throws");
+        LoopRig rig;
+        runUntilPhase (rig, 3);
+
+        const auto source = rig.engine.shadowPairs.front().source;
+        const auto clone = rig.engine.shadowPairs.front().clone;
+        testing_support::setParameter (*(cloneThrows ? clone : source)->instance, "fault", 1.0f);
+
+        // The clone carries the voice and the source plays the take: both run in the trial.
+        rig.runSilence();
+        EXPECT_TRUE (source->failed.load());
+        EXPECT_FALSE (source->isSwitchedOn());
+        EXPECT_EQ (rig.engine.playbackPhase.load(), 3);
+
+        rig.runSilence();
+        expectAll (rig.left, 0.0f);
+
+        rig.engine.stopLoop();
+        runUntilPhase (rig, 0);
+        rig.engine.releaseShadowChain();
+        EXPECT_TRUE (rig.engine.activeShadowPairs.empty());
+        EXPECT_TRUE (rig.engine.shadowPairs.empty());
+        EXPECT_EQ (rig.engine.takeNewFailures(), juce::StringArray ("Orlenza Test Gain"));
+    }
+}

@@ -1,14 +1,14 @@
 // Counting allocation functions. The executable's own malloc family is found before the C
 // library's, by the program and by every module it loads, so operator new, the framework's
-// heap blocks and the plug-ins' allocations all pass through here. Under AddressSanitizer the
-// sanitizer owns the heap and nothing is counted.
+// heap blocks and the plug-ins' allocations all pass through here. Under AddressSanitizer or
+// ThreadSanitizer the sanitizer owns the heap and nothing is counted.
 
 #include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cerrno>
 
-#if defined (__SANITIZE_ADDRESS__)
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
  #define ORLENZA_COUNT_ALLOCATIONS 0
 #else
  #define ORLENZA_COUNT_ALLOCATIONS 1

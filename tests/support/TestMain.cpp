@@ -24,6 +24,16 @@ extern "C" __attribute__ ((visibility ("default"), used)) void orlenzaFixtureDes
         ++counters.destroyedOffMessageThread;
 }
 
+extern "C" __attribute__ ((visibility ("default"), used)) void orlenzaFixtureLongestBlock (int, int numSamples)
+{
+    auto& longest = testing_support::fixtureCounters().longestBlock;
+    auto seen = longest.load();
+
+    while (seen < numSamples && ! longest.compare_exchange_weak (seen, numSamples))
+    {
+    }
+}
+
 namespace
 {
 void useOwnHome()

@@ -22,6 +22,7 @@ struct FixtureCounters
     std::atomic<int> destroyed { 0 };
     std::atomic<int> destroyedOffMessageThread { 0 };
     std::atomic<int> lastCreatedSerial { 0 };
+    std::atomic<int> longestBlock { 0 };   // the longest block any instance was handed
 };
 
 FixtureCounters& fixtureCounters();
