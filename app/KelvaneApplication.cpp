@@ -252,8 +252,6 @@ AppSettings KelvaneApplication::collectSettings() const
 {
     AppSettings s;
 
-    // The spectrum view keeps no FFT size of its own yet, so the one read is written back.
-    s.fftOrder = settings.fftOrder;
     s.stableMarginMs = stableMarginMs;
     s.deviceSetup = engine->deviceManager.createStateXml();
     s.scanPath = engine->scanPath.toString();

@@ -4,9 +4,13 @@
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 int main (int argc, char** argv)
 {
+    // The framework installs its X error handlers only for an application, which it recognises
+    // by its factory; the main window's benchmark opens a window.
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     PlatformLocale::enableUnicodeCaseMapping();
     const juce::ScopedJuceInitialiser_GUI framework;
 

@@ -3,6 +3,7 @@ import json
 import sys
 
 BLOCK_NS = 480 / 48000 * 1e9  # one 480-sample block at 48 kHz
+TICK_NS = 33 * 1e6  # one tick of the 30 Hz main timer
 
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 mean = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "mean"}
@@ -35,6 +36,9 @@ if snr is not None:
     for key, goal in (("snr_db", 110.0), ("snr4k_db", 65.0)):
         if key in snr:
             line(f"stable resampler {key}", f"{snr[key]:.1f} dB", f">= {goal:.0f} dB", snr[key] >= goal)
+if ns("BM_MainTimerTick") is not None:
+    share = ns("BM_MainTimerTick") / TICK_NS * 100
+    line("main timer tick, share of 33 ms", f"{share:.3f} %", "< 2 %", share < 2.0)
 # The scan benchmarks run a fixed number of iterations, which their run names carry.
 scan = {name.split("/")[0]: ns(name) for name in mean if name.startswith("BM_Scan")}
 if scan.get("BM_ScanDialogZam") and scan.get("BM_ScanFrameworkZam"):

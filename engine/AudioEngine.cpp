@@ -37,7 +37,9 @@ AudioEngine::AudioEngine()
     monitorFifoBuffer.setSize (2, monitorFifoSize);
     monitorFifoBuffer.clear();
     scanPath = getDefaultVst3Paths();
-    std::fill (std::begin (spectrumRing), std::end (spectrumRing), 0.0f);
+
+    for (auto& sample : spectrumRing)
+        sample.store (0.0f, std::memory_order_relaxed);
 }
 
 AudioEngine::~AudioEngine()
@@ -161,15 +163,27 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputCha
 
 void AudioEngine::writeSpectrum (const float* data, int numSamples) noexcept
 {
-    auto pos = spectrumWritePos.load();
+    auto pos = spectrumWritePos.load (std::memory_order_relaxed);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        spectrumRing[pos] = data[i];
+        spectrumRing[pos].store (data[i], std::memory_order_relaxed);
         pos = (pos + 1) & (spectrumSize - 1);
     }
 
-    spectrumWritePos.store (pos);
+    spectrumWritePos.store (pos, std::memory_order_release);
+}
+
+void AudioEngine::readSpectrumRing (const std::atomic<float>* ring, int writePos, float* dest, int count) noexcept
+{
+    count = juce::jlimit (0, spectrumSize, count);
+    auto pos = (writePos - count) & (spectrumSize - 1);
+
+    for (int i = 0; i < count; ++i)
+    {
+        dest[i] = ring[pos].load (std::memory_order_relaxed);
+        pos = (pos + 1) & (spectrumSize - 1);
+    }
 }
 
 void AudioEngine::processChain (juce::AudioBuffer<float>& buffer, int numSamples, bool useShadow,

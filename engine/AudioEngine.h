@@ -149,6 +149,11 @@ public:
     */
     void requestMonitorFifoReset() noexcept;
 
+    /** Copies the count newest samples of a spectrum ring, oldest first, into dest; count is
+        at most spectrumSize. Never blocks the thread that writes the ring.
+    */
+    static void readSpectrumRing (const std::atomic<float>* ring, int writePos, float* dest, int count) noexcept;
+
     juce::Array<juce::PluginDescription> getVst3Effects() const;
     juce::FileSearchPath getDefaultVst3Paths() const;
 
@@ -223,7 +228,11 @@ public:
 
     juce::AudioBuffer<float> workBuffer { maxWorkChannels, 4096 };
     juce::MidiBuffer workMidi;
-    float spectrumRing[spectrumSize] {};
+    // The audio thread writes the ring while the interface reads it, without waiting for each
+    // other: every sample is an atomic of its own (relaxed, so a plain move on x86), and the
+    // write position is published after the samples it covers. A reader may see a frame that
+    // mixes two blocks, never a torn sample.
+    std::atomic<float> spectrumRing[spectrumSize] {};
     std::atomic<int> spectrumWritePos { 0 };
 
     juce::AudioBuffer<float> takeBuffer { 1, 1 };

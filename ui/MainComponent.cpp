@@ -318,7 +318,7 @@ void MainComponent::timerCallback()
     // The spectrum and the cards only while someone can see them.
     if (currentPage == 0 && isShowing())
     {
-        spectrum.analyse (engine.spectrumRing, engine.spectrumWritePos, engine.sampleRate);
+        spectrum.analyse (engine.spectrumRing, engine.spectrumWritePos.load (std::memory_order_acquire), engine.sampleRate);
 
         for (auto* card : cardStrip.cards)
             if (card->slot != nullptr)

@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "ui/CardStrip.h"
+#include "ui/GainText.h"
 #include "ui/HealthChip.h"
 #include "look/IconButton.h"
 #include "look/NavButton.h"
@@ -94,7 +95,7 @@ public:
     /** The same from settings the caller has read already; null for a start without a file. */
     void applySettings (const AppSettings* settings);
     /** Writes what this component holds of the settings (gains, presets, monitor, spectrum
-        source and the options of its switches) into settings.
+        source and FFT size, and the options of its switches) into settings.
     */
     void storeSettings (AppSettings& settings) const;
     /** Whether closing the main window shows the mini window. */
@@ -132,6 +133,32 @@ public:
     int navSeparatorY = 0;
 
     // Dashboard.
+    /** Places the dashboard's widgets in the page's area and lists its cards. */
+    void layoutDashboard (juce::Rectangle<int> area);
+    void paintDashboard (juce::Graphics&);
+    /** Binds a gain slider and its value label to one of the engine's gains (dB). */
+    void setupGain (juce::Slider& slider, juce::Label& valueLabel, std::atomic<float>& gainDb);
+    /** Opens the device a device box names, unless it is open already. */
+    void switchDevice (bool input);
+    void switchBufferSize();
+    /** Gives the card strip the width of its cards, at least the viewport's, and its height. */
+    void sizeCardStrip();
+
+    juce::Label inputDeviceLabel;
+    juce::Label outputDeviceLabel;
+    juce::Label inputLevelHeading;
+    juce::Label outputLevelHeading;
+    juce::Label chainHeading;
+    juce::Label fftLabel;
+    juce::Label inputGainLabel;
+    juce::Label outputGainLabel;
+    juce::Label bufferSizeLabel;
+    juce::Label monitorLabel;
+    juce::Label muteLabel;
+    juce::Label bypassAllLabel;
+    juce::Rectangle<int> inputIconArea;
+    juce::Rectangle<int> outputIconArea;
+    double bufferSizesRate = 0.0;
     juce::ComboBox inputDeviceBox;
     juce::ComboBox outputDeviceBox;
     juce::ComboBox fftSizeBox;
@@ -224,6 +251,18 @@ public:
     HealthChip healthChip;
 
     // Dropout figures, indexed by cause: device xruns, overruns, underruns, overflows.
+    using DropoutCounters = std::array<int, 4>;
+    /** How long after a device start its dropouts are not counted. */
+    static constexpr double settleMs = 3000.0;
+    /** The raw, ever-growing counters of a device (null: none open) and of the engine. */
+    static DropoutCounters readDropoutCounters (juce::AudioIODevice* device, int overruns);
+    DropoutCounters readDropoutCounters();
+    /** The bookkeeping step on counters read at a time (the millisecond counter's). */
+    void updateDropoutFigures (const DropoutCounters& raw, double nowMs);
+    /** The health panel's reset: counts start again from now; the settling goes on. */
+    void resetDropoutFigures();
+    HealthInfo getHealthInfo (double nowMs);
+
     int dropoutCount = 0;
     int dropoutBaselines[4] {};
     int dropoutCarried[4] {};

@@ -80,6 +80,9 @@ void MainComponent::applySettings (const AppSettings* read)
         if (settings.monitorOn)
             applyMonitor();
 
+        // Notified, so that the spectrum and the save countdown follow the restored size.
+        fftSizeBox.setSelectedId (juce::jlimit (10, 12, settings.fftOrder), juce::sendNotificationSync);
+
         engine.spectrumSource = settings.spectrumSource;
         (settings.spectrumSource == 1 ? spectrumOutputButton : spectrumInputButton)
             .setToggleState (true, juce::dontSendNotification);
@@ -108,6 +111,7 @@ void MainComponent::storeSettings (AppSettings& s) const
     // A monitor that the trial playback switched on by itself is not the user's choice.
     s.monitorOn = monitorSwitch.getToggleState() && ! monitorForTrial;
     s.spectrumSource = engine.spectrumSource;
+    s.fftOrder = spectrum.fftOrder;
     s.miniOnClose = miniOnCloseSwitch.getToggleState();
     s.hideCableNotice = ! cableNoticeSwitch.getToggleState();
 

@@ -83,6 +83,15 @@ void PageScreenshots::writeStates (MainComponent& content, const juce::File& fol
         content.cableNotice = nullptr;
     }
 
+    // The health panel open over the dashboard and its live meters and spectrum.
+    content.showPage (0);
+    content.showHealthPanel();
+    *written += writePng (content, folder.getChildFile (healthPanelFileName)) ? 1 : 0;
+
+    for (auto* child : content.getChildren())
+        if (auto* callOut = dynamic_cast<juce::CallOutBox*> (child))
+            callOut->dismiss();
+
     // The dashboard while a take of about a second loops.
     content.showPage (0);
     content.recordClicked();

@@ -16,7 +16,8 @@ juce::String fileName (int page);
 juce::Array<juce::File> writeAll (MainComponent& content, const juce::File& folder);
 
 /** Pictures of states that no page shows by itself: the monitor page with the monitor on,
-    the cable notice and the dashboard during a trial loop. Takes about two seconds (a take is
+    the cable notice, the health panel open over the dashboard and the dashboard during a
+    trial loop. Takes about two seconds (a take is
     recorded and looped); calls done with the number of files written.
 */
 void writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done);
@@ -24,7 +25,8 @@ void writeStates (MainComponent& content, const juce::File& folder, std::functio
 constexpr const char* monitorOnFileName = "4-monitor-on.png";
 constexpr const char* cableNoticeFileName = "cable-notice.png";
 constexpr const char* trialLoopFileName = "0-dashboard-trial.png";
-constexpr int numStateShots = 3;
+constexpr const char* healthPanelFileName = "0-dashboard-health.png";
+constexpr int numStateShots = 4;
 
 /** Writes a picture of component into file, replacing it; false when it could not. */
 bool writePng (juce::Component& component, const juce::File& file);

@@ -1,22 +1,53 @@
 #pragma once
 
+#include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The dashboard's spectrum of the input or the output. */
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** The dashboard's spectrum of the input or the output: magnitudes in dB on a logarithmic
+    frequency axis from 20 Hz to 20 kHz, with a decibel grid.
+
+    It reads nothing by itself: the main timer calls analyse() once per tick while the
+    dashboard is showing, and paint() draws what that left in levels.
+*/
 class SpectrumView : public juce::Component
 {
 public:
-    SpectrumView() = default;
+    SpectrumView();
 
-    /** The per-tick step: takes the newest samples of the engine's ring. */
-    void analyse (const float* ring, int writePos, double rate)
-    {
-        juce::ignoreUnused (ring, writePos);
-        sampleRate = rate;
-    }
+    /** Order of the transform, clamped to 10 … 12 (1024 … 4096 points). A new order restarts
+        the curve from the floor; asking for the current one changes nothing.
+    */
+    void setFftOrder (int order);
 
+    /** The per-tick step: windows and transforms the newest samples of the engine's ring and
+        smooths them into levels (fast rise, slow fall), then repaints.
+    */
+    void analyse (const std::atomic<float>* ring, int writePos, double rate);
+
+    void paint (juce::Graphics&) override;
+
+    /** The plot inside the label columns and margins, as paint() lays it out. */
+    juce::Rectangle<float> getPlotArea() const;
+
+    /** The x of a frequency in a plot of that left edge and width. */
+    static float frequencyToX (double frequency, float left, float width);
+
+    int getFftSize() const noexcept { return 1 << fftOrder; }
+
+    int fftOrder = 0;
     double sampleRate = 48000.0;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
+    std::vector<float> fftData;
+    std::vector<float> levels;
 
 private:
+    /** The level the curve shows for the pixel band x0 … x0 + 2 of a plot of width w. */
+    float bandLevel (float x0, float w) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumView)
 };

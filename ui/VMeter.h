@@ -2,27 +2,40 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** A vertical level meter with one bar per named channel. */
+#include <vector>
+
+/** A vertical segmented peak meter with one bar per named channel, a dB scale and a peak
+    marker that holds for a second and then falls.
+
+    The main timer feeds it once per tick with the engine's peak levels, which already decay in
+    the audio callback, so the bars get no smoothing of their own.
+*/
 class VMeter : public juce::Component
 {
 public:
-    explicit VMeter (const juce::StringArray& names)
-        : channelNames (names),
-          levels ((size_t) names.size(), 0.0f)
-    {
-    }
+    explicit VMeter (const juce::StringArray& names);
 
-    int getNumChannels() const { return channelNames.size(); }
+    int getNumChannels() const noexcept { return channelNames.size(); }
 
-    /** Takes a channel's engine peak level (linear). */
-    void setLevel (int channel, float linearLevel)
-    {
-        if (juce::isPositiveAndBelow (channel, getNumChannels()))
-            levels[(size_t) channel] = linearLevel;
-    }
+    /** Takes a channel's engine peak level (linear, 1 = full scale) and runs its marker. */
+    void setLevel (int channel, float linearPeak);
+
+    void paint (juce::Graphics&) override;
+
+    /** The bar value of a linear peak: 0 at -60 dB or below, 1 at 0 dB and above. */
+    static float toMeterScale (float linearPeak);
+
+    /** The colour of a lit segment at position p (0 … 1) of the bar. */
+    static juce::Colour segmentColour (float position);
+
+    static constexpr int holdTicksAfterPeak = 30;
+    static constexpr float fallPerTick = 0.015f;
+    static constexpr int numSegments = 40;
 
     const juce::StringArray channelNames;
     std::vector<float> levels;
+    std::vector<float> peaks;
+    std::vector<int> holdTicks;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VMeter)

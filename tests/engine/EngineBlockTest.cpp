@@ -137,7 +137,7 @@ TEST (EngineBlock, SpectrumRingFollowsItsSource)
         Block block;
         block.run (engine);
         EXPECT_EQ (engine.spectrumWritePos.load(), c.written ? blockLength : 0) << c.source;
-        EXPECT_NEAR (engine.spectrumRing[blockLength - 1], c.expected, 1.0e-5f) << c.source;
+        EXPECT_NEAR (engine.spectrumRing[blockLength - 1].load(), c.expected, 1.0e-5f) << c.source;
     }
 
     // The write position wraps inside the ring.
@@ -196,12 +196,17 @@ TEST (EngineBlock, EmptyBlockLeavesTheLoadFiguresFinite)
     AudioEngine engine;
     Block block;
     block.run (engine);
-    runBlock (engine, block.input.data(), block.left.data(), block.right.data(), 0);
-    block.run (engine);
 
+    // A busy machine may make a real block overrun; the empty one must add none of its own.
+    const auto overruns = engine.overrunCount.load();
+    runBlock (engine, block.input.data(), block.left.data(), block.right.data(), 0);
+    EXPECT_EQ (engine.overrunCount.load(), overruns);
     EXPECT_TRUE (std::isfinite (engine.cpuLoad.load()));
     EXPECT_TRUE (std::isfinite (engine.cpuPeak.load()));
-    EXPECT_LT (engine.cpuPeak.load(), 1.0f);
+
+    block.run (engine);
+    EXPECT_TRUE (std::isfinite (engine.cpuLoad.load()));
+    EXPECT_TRUE (std::isfinite (engine.cpuPeak.load()));
 }
 
 TEST (EngineBlock, SlowBlockCountsAnOverrunAndRaisesThePeak)

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "UiTestSupport.h"
+
+#include "app/AppTestSupport.h"
+
+#include "platform/SimulatedAudio.h"
+#include "ui/MainComponent.h"
+
+namespace ui_testing
+{
+/** Comes first, before anything reaches the display: a failed device switch shows a message
+    box in a window of its own.
+*/
+struct AsStandaloneApplication
+{
+    AsStandaloneApplication() { app_testing::behaveAsStandaloneApplication(); }
+};
+
+/** A main component over its own engine, its timer stopped so that a test ticks it by hand. */
+struct MainComponentRig : private AsStandaloneApplication,
+                          public WithLookAndFeel
+{
+    MainComponentRig()
+    {
+        main = std::make_unique<MainComponent> (engine);
+        main->stopTimer();
+    }
+
+    ~MainComponentRig() override
+    {
+        // Message boxes a test provoked go before the component they belong to.
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        main = nullptr;
+        engine.deviceManager.removeAudioCallback (&engine);
+        engine.deviceManager.closeAudioDevice();
+
+        if (simulated)
+            SimulatedAudio::reset();
+    }
+
+    void tick (int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            main->timerCallback();
+    }
+
+    /** Opens the simulated microphone and cable on a device type, on the virtual clock, with
+        the engine as the device's callback; fails the test when it does not open.
+    */
+    void openSimulated (const juce::String& typeName = "Windows Audio", int bufferSize = 480, double rate = 48000.0)
+    {
+        simulated = true;
+        SimulatedAudio::setForced (true);
+        SimulatedAudio::setVirtualClock (true);
+        engine.deviceManager.addAudioCallback (&engine);
+        juce::XmlElement state ("DEVICESETUP");
+        state.setAttribute ("deviceType", typeName);
+        state.setAttribute ("audioInputDeviceName", SimulatedAudio::microphoneName);
+        state.setAttribute ("audioOutputDeviceName", SimulatedAudio::cableInputName);
+        state.setAttribute ("audioDeviceRate", rate);
+        state.setAttribute ("audioDeviceBufferSize", bufferSize);
+        const auto error = engine.deviceManager.initialise (1, 2, &state, false);
+        ASSERT_TRUE (error.isEmpty()) << error;
+        ASSERT_NE (engine.deviceManager.getCurrentAudioDevice(), nullptr);
+        main->refreshDeviceCombos();
+        main->updateStatus();
+    }
+
+    AudioEngine engine;
+    std::unique_ptr<MainComponent> main;
+    bool simulated = false;
+};
+}

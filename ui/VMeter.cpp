@@ -1,0 +1,122 @@
+#include "ui/VMeter.h"
+
+#include "look/Palette.h"
+
+VMeter::VMeter (const juce::StringArray& names)
+    : channelNames (names),
+      levels ((size_t) names.size(), 0.0f),
+      peaks ((size_t) names.size(), 0.0f),
+      holdTicks ((size_t) names.size(), 0)
+{
+}
+
+float VMeter::toMeterScale (float linearPeak)
+{
+    if (! (linearPeak > 0.0f))
+        return 0.0f;
+
+    const auto db = 20.0f * std::log10 (linearPeak);
+    return db <= -60.0f ? 0.0f : juce::jmin (1.0f, (db + 60.0f) / 60.0f);
+}
+
+juce::Colour VMeter::segmentColour (float position)
+{
+    if (position > 0.95f)
+        return Palette::danger;
+
+    if (position > 0.85f)
+        return Palette::warning;
+
+    return Palette::meterGreen.interpolatedWith (Palette::meterYellow, position / 0.85f);
+}
+
+void VMeter::setLevel (int channel, float linearPeak)
+{
+    if (! juce::isPositiveAndBelow (channel, getNumChannels()))
+        return;
+
+    const auto c = (size_t) channel;
+    const auto v = toMeterScale (linearPeak);
+    const auto previous = levels[c];
+    levels[c] = v;
+    const auto moved = std::abs (v - previous) > 0.002f;
+
+    if (v >= peaks[c])
+    {
+        peaks[c] = v;
+        holdTicks[c] = holdTicksAfterPeak;
+        repaint();
+    }
+    else if (holdTicks[c] > 0)
+    {
+        --holdTicks[c];
+
+        if (moved)
+            repaint();
+    }
+    else if (peaks[c] > 0.0f)
+    {
+        peaks[c] = juce::jmax (0.0f, peaks[c] - fallPerTick);
+        repaint();
+    }
+    else if (moved)
+    {
+        repaint();
+    }
+}
+
+void VMeter::paint (juce::Graphics& g)
+{
+    auto area = getLocalBounds().toFloat();
+    const auto names = area.removeFromBottom (juce::jmin (area.getHeight(), 20.0f));
+    area.removeFromTop (juce::jmin (area.getHeight(), 6.0f));
+    const auto top = area.getY(), barHeight = area.getHeight(), bottom = area.getBottom();
+
+    const auto scaleWidth = juce::jmin (area.getWidth(), 30.0f);
+    const auto scale = area.removeFromLeft (scaleWidth);
+    area.removeFromLeft (juce::jmin (area.getWidth(), 6.0f));
+
+    g.setFont (13.5f);
+    g.setColour (Palette::textDim);
+
+    for (int db = 0; db >= -60; db -= 6)
+    {
+        const auto y = top + (1.0f - (float) (db + 60) / 60.0f) * barHeight;
+        g.drawText (juce::String (db), juce::Rectangle<float> (scale.getX(), y - 7.0f, juce::jmax (0.0f, scaleWidth - 2.0f), 14.0f),
+                    juce::Justification::centredRight, false);
+    }
+
+    const auto count = getNumChannels();
+    const auto barWidth = count == 1 ? 18.0f : 12.0f;
+    const auto groupWidth = count == 1 ? barWidth : (float) count * barWidth + (float) (count - 1) * 12.0f;
+    auto x = area.getX() + juce::jmax (0.0f, (area.getWidth() - groupWidth) / 2.0f);
+    const auto t = barHeight / (float) numSegments;
+
+    for (int ch = 0; ch < count; ++ch)
+    {
+        const auto level = levels[(size_t) ch];
+
+        for (int j = 0; j < numSegments; ++j)
+        {
+            const auto p = ((float) j + 0.5f) / (float) numSegments;
+            g.setColour (level >= p ? segmentColour (p) : Palette::outline.withAlpha (0.55f));
+            g.fillRect (x, bottom - (float) (j + 1) * t + 0.5f, barWidth, t - 1.2f);
+        }
+
+        const auto peak = peaks[(size_t) ch];
+
+        if (peak > 0.01f)
+        {
+            g.setColour (Palette::text.withAlpha (0.8f));
+            g.fillRect (x, bottom - peak * barHeight - 1.0f, barWidth, 2.0f);
+        }
+
+        g.setFont (14.0f);
+        g.setColour (Palette::textDim);
+        g.drawText (channelNames[ch], juce::Rectangle<float> (x - 10.0f, names.getY(), barWidth + 20.0f, names.getHeight()),
+                    juce::Justification::centred, false);
+        g.setFont (13.5f);
+
+        x += barWidth + 12.0f;
+    }
+}
