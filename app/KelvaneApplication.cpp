@@ -19,6 +19,7 @@
 #include "ui/LaunchDialog.h"
 #include "ui/MainComponent.h"
 #include "ui/PageScreenshots.h"
+#include "platform/PlatformBrokenPipe.h"
 #include "platform/PlatformLocale.h"
 
 #include <iostream>
@@ -92,6 +93,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     singleInstance->onAnotherInstance = [this] (const juce::String& other) { anotherInstanceStarted (other); };
     PlatformLocale::enableUnicodeCaseMapping();
+    PlatformBrokenPipe::ignoreSignal();
     quitSignals = std::make_unique<PlatformQuitSignals> ([this] { systemRequestedQuit(); });
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);

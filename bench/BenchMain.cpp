@@ -1,5 +1,6 @@
 // The benchmarks' entry point: the framework is set up with this thread as the message thread.
 
+#include "platform/PlatformBrokenPipe.h"
 #include "platform/PlatformLocale.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@ int main (int argc, char** argv)
     // by its factory; the main window's benchmark opens a window.
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     PlatformLocale::enableUnicodeCaseMapping();
+    PlatformBrokenPipe::ignoreSignal();
     const juce::ScopedJuceInitialiser_GUI framework;
 
     benchmark::Initialize (&argc, argv);

@@ -2,6 +2,7 @@
 // with this thread as the message thread.
 
 #include "support/TestSupport.h"
+#include "platform/PlatformBrokenPipe.h"
 #include "platform/PlatformLocale.h"
 
 #include <cstdlib>
@@ -68,6 +69,7 @@ int main (int argc, char** argv)
     useOwnHome();
     useOwnAudioSettings();
     PlatformLocale::enableUnicodeCaseMapping();
+    PlatformBrokenPipe::ignoreSignal();
     const juce::ScopedJuceInitialiser_GUI framework;
     const auto result = RUN_ALL_TESTS();
     juce::DeletedAtShutdown::deleteAll();
