@@ -102,6 +102,11 @@ public:
     */
     bool resolveKnownPlugin (const juce::PluginDescription& stored, juce::PluginDescription& known) const;
 
+    /** Reads a saved state in the chain XML's text form. Returns false for a text that a chain
+        would not load: a byte count that is negative, not a number, or more than the text holds.
+    */
+    static bool readStateText (const juce::String& text, juce::MemoryBlock& state);
+
     //==============================================================================
     /** Stops recording and playback and starts a fresh take of up to ten seconds. */
     void startRecording();

@@ -338,3 +338,8 @@ juce::String AudioEngine::describeNotLoaded (const PluginSlot& slot)
          + juce::String::fromUTF8 ("」のプラグインは読み込まれていません"
                                    "（見つからないか、読み込みに失敗しました）");
 }
+
+bool AudioEngine::readStateText (const juce::String& text, juce::MemoryBlock& state)
+{
+    return decodeState (text, state);
+}

@@ -95,9 +95,11 @@ public:
     /** The same from settings the caller has read already; null for a start without a file. */
     void applySettings (const AppSettings* settings);
     /** Writes what this component holds of the settings (gains, presets, monitor, spectrum
-        source and FFT size, and the options of its switches) into settings.
+        source and FFT size, and the options of its switches) into settings. A change of the
+        chain or the gains that the timer has not looked at yet is compared first, so the
+        unsaved mark written is the true one.
     */
-    void storeSettings (AppSettings& settings) const;
+    void storeSettings (AppSettings& settings);
     /** Whether closing the main window shows the mini window. */
     bool showsMiniOnClose() const;
     void updateScaleNote();
@@ -285,8 +287,50 @@ public:
     bool lastRecording = false;
     bool lastPlaying = false;
 
+    //==============================================================================
+    // Presets: the model, its dirty check, switching and the dialogs (MainComponentPresets.cpp);
+    // the presets page and preset files (PresetsPage.cpp).
+
+    /** The presets page's list. */
+    struct PresetListModel : public juce::ListBoxModel
+    {
+        explicit PresetListModel (MainComponent& o) : owner (o) {}
+
+        int getNumRows() override;
+        void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
+        void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
+        void selectedRowsChanged (int lastRowSelected) override;
+
+        MainComponent& owner;
+    };
+
+    /** A preset element of the live chain and gains under a name. */
+    std::unique_ptr<juce::XmlElement> createPresetXml (const juce::String& name) const;
+    /** The one-line text of a preset that the dirty check compares. */
+    static juce::String presetToString (const juce::XmlElement& preset);
+    void applyPreset (int index);
     /** Switches to a preset, asking first when the preset in use has unsaved changes. */
     void requestSwitch (int index);
+    void overwriteCurrentPreset();
+    void saveAsNewPreset();
+    void renamePreset (int index);
+    void duplicatePreset (int index);
+    void deletePreset (int index);
+    /** Moves a preset one place up (-1) or down (+1) in the list. */
+    void movePreset (int index, int step);
+    juce::String makeUniquePresetName (const juce::String& base, int excludeIndex) const;
+    void askName (const juce::String& title, const juce::String& initialText,
+                  std::function<void (juce::String)> onName);
+    void refreshPresetHeader();
+    void showPresetMoreMenu();
+    void exportPreset (int index);
+    void importPreset();
+    /** The second half of an export, once a file was chosen: writes preset there. */
+    void writePresetFile (const juce::XmlElement& preset, const juce::File& chosen, bool leavesChangesOut);
+    /** The second half of an import, once a file was chosen. */
+    void importPresetFile (const juce::File& file);
+    /** An asynchronous message box of the presets, titled "Orlenza". */
+    void showPresetMessage (juce::MessageBoxIconType icon, const juce::String& text);
 
     // Presets.
     juce::OwnedArray<juce::XmlElement> presets;
@@ -304,6 +348,17 @@ public:
     IconButton overwritePresetButton { juce::String::fromUTF8 ("上書き保存"), 16 };
     IconButton presetMoreButton { juce::String::fromUTF8 ("その他"), 10 };
     juce::ListBox presetList;
+    PresetListModel presetListModel { *this };
+    juce::TextButton presetSwitchButton;
+    juce::TextButton presetOverwriteButton;
+    juce::TextButton presetSaveNewButton;
+    juce::TextButton presetRenameButton;
+    juce::TextButton presetDuplicateButton;
+    juce::TextButton presetDeleteButton;
+    juce::TextButton presetUpButton;
+    juce::TextButton presetDownButton;
+    juce::TextButton presetExportButton;
+    juce::TextButton presetImportButton;
 
     juce::ToggleButton miniOnCloseSwitch;
     juce::ToggleButton cableNoticeSwitch;

@@ -1,23 +1,133 @@
-// The preset header and the preset model's share of the main component.
+// The preset model's share of the main component: the live state as a preset, the unsaved
+// mark, switching, the dialogs that name, save and delete presets, and the preset header.
 
 #include "ui/MainComponent.h"
 
 #include "look/Palette.h"
+#include "settings/AppSettings.h"
 
+namespace
+{
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+juce::String nameOf (const juce::XmlElement& preset)
+{
+    return preset.getStringAttribute ("name");
+}
+
+/** The views of the chain after the chain was replaced. */
+void refreshChainViews (MainComponent& main)
+{
+    main.chainList.updateContent();
+    main.chainList.repaint();
+    main.updateStatus();
+}
+
+/** The snapshot text under another name, everything else as it was: renaming must not change
+    what the live state is compared with.
+*/
+juce::String renamedSnapshot (const juce::String& snapshot, const juce::String& name)
+{
+    auto element = juce::parseXML (snapshot);
+
+    if (element == nullptr)
+        return {};
+
+    element->setAttribute ("name", name);
+    return MainComponent::presetToString (*element);
+}
+}
+
+//==============================================================================
 void MainComponent::buildPresetHeader()
 {
-    presetLabel.setText (juce::String::fromUTF8 ("プリセット"), juce::dontSendNotification);
+    presetLabel.setText (utf8 ("プリセット"), juce::dontSendNotification);
     presetLabel.setColour (juce::Label::textColourId, Palette::textDim);
     presetLabel.setJustificationType (juce::Justification::centredRight);
-    presetBox.setTooltip (juce::String::fromUTF8 ("プリセットを切り替える（＊ = 保存していない変更あり）"));
+    presetBox.setTooltip (utf8 ("プリセットを切り替える（＊ = 保存していない変更あり）"));
+    presetBox.onChange = [this] { requestSwitch (presetBox.getSelectedId() - 1); };
 
     for (auto* button : { &saveNewPresetButton, &overwritePresetButton, &presetMoreButton })
         button->filled = true;
 
+    saveNewPresetButton.onClick = [this] { saveAsNewPreset(); };
+    overwritePresetButton.onClick = [this] { overwriteCurrentPreset(); };
+    presetMoreButton.onClick = [this] { showPresetMoreMenu(); };
     overwritePresetButton.setEnabled (presetDirty);
 
     for (auto* part : presetHeaderParts())
         addChildComponent (part);
+}
+
+void MainComponent::refreshPresetHeader()
+{
+    presetBox.clear (juce::dontSendNotification);
+
+    for (int i = 0; i < presets.size(); ++i)
+    {
+        auto text = nameOf (*presets[i]);
+
+        if (i == currentPreset && presetDirty)
+            text << utf8 ("  ＊");
+
+        // A box item needs some text; a nameless preset from a hand-edited file shows blank.
+        presetBox.addItem (text.isNotEmpty() ? text : juce::String (" "), i + 1);
+    }
+
+    presetBox.setSelectedId (currentPreset + 1, juce::dontSendNotification);
+    overwritePresetButton.setEnabled (presetDirty);
+
+    presetList.updateContent();
+    presetList.repaint();
+    updatePresetButtons();
+}
+
+void MainComponent::showPresetMoreMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, utf8 ("上書き保存"), presetDirty);
+    menu.addItem (2, utf8 ("新しいプリセットとして保存…"));
+    menu.addItem (3, utf8 ("名前を変更…"));
+    menu.addItem (4, utf8 ("複製"));
+    menu.addSeparator();
+    menu.addItem (5, utf8 ("プリセットの管理…"));
+
+    const juce::Component::SafePointer<MainComponent> safe (this);
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetMoreButton), [safe] (int id)
+    {
+        if (safe == nullptr)
+            return;
+
+        switch (id)
+        {
+            case 1: safe->overwriteCurrentPreset(); break;
+            case 2: safe->saveAsNewPreset(); break;
+            case 3: safe->renamePreset (safe->currentPreset); break;
+            case 4: safe->duplicatePreset (safe->currentPreset); break;
+            case 5: safe->showPage (2); break;
+            default: break;
+        }
+    });
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> MainComponent::createPresetXml (const juce::String& name) const
+{
+    auto preset = std::make_unique<juce::XmlElement> ("PRESET");
+    preset->setAttribute ("name", name);
+    preset->setAttribute ("inputGain", (double) engine.inputGainDb.load());
+    preset->setAttribute ("outputGain", (double) engine.outputGainDb.load());
+    engine.saveChainToXml (*preset);
+    return preset;
+}
+
+juce::String MainComponent::presetToString (const juce::XmlElement& preset)
+{
+    return preset.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
 void MainComponent::checkDirty()
@@ -26,8 +136,288 @@ void MainComponent::checkDirty()
 
     if (! juce::isPositiveAndBelow (currentPreset, presets.size()))
         return;
+
+    // Both texts carry the name of the preset in use, so only the content can differ.
+    const auto differs = presetToString (*createPresetXml (nameOf (*presets[currentPreset]))) != savedSnapshot;
+
+    if (differs != presetDirty)
+    {
+        presetDirty = differs;
+        refreshPresetHeader();
+        settingsSaveCountdown = saveDelayTicks;
+    }
 }
 
-void MainComponent::requestSwitch (int)
+void MainComponent::applyPreset (int index)
 {
+    if (! juce::isPositiveAndBelow (index, presets.size()))
+        return;
+
+    applyingPreset = true;
+    editorWindows.clear();
+
+    const auto& preset = *presets[index];
+    const auto failed = engine.loadChainFromXml (preset);
+
+    // A preset may come from a hand-edited settings file: only finite gains within the
+    // sliders' range reach the engine.
+    inputGainSlider.setValue (AppSettings::limitGain (preset.getDoubleAttribute ("inputGain", 0.0)), juce::sendNotificationSync);
+    outputGainSlider.setValue (AppSettings::limitGain (preset.getDoubleAttribute ("outputGain", 0.0)), juce::sendNotificationSync);
+    engine.inputGainDb = (float) inputGainSlider.getValue();
+    engine.outputGainDb = (float) outputGainSlider.getValue();
+
+    currentPreset = index;
+    refreshChainViews (*this);
+
+    // The live state right after loading, not the stored element: a plug-in that reports its
+    // state differently, or one that failed, must not mark the fresh preset dirty.
+    savedSnapshot = presetToString (*createPresetXml (nameOf (*presets[index])));
+
+    presetCheckPending = false;
+    presetDirty = false;
+    applyingPreset = false;
+    refreshPresetHeader();
+    settingsSaveCountdown = saveDelayTicks;
+
+    if (! failed.isEmpty())
+        showPresetMessage (juce::MessageBoxIconType::WarningIcon,
+                           utf8 ("次のプラグインを読み込めませんでした:\n") + failed.joinIntoString ("\n"));
+}
+
+void MainComponent::requestSwitch (int index)
+{
+    if (! juce::isPositiveAndBelow (index, presets.size()) || index == currentPreset)
+    {
+        refreshPresetHeader();
+        return;
+    }
+
+    // The mark may lag a change by up to a third of a second, and a change inside an editor
+    // by two seconds: compare now, so that no unsaved change goes without the question.
+    checkDirty();
+
+    if (! presetDirty)
+    {
+        applyPreset (index);
+        return;
+    }
+
+    const auto message = utf8 ("「") + nameOf (*presets[currentPreset])
+                       + utf8 ("」に保存していない変更があります。保存してから切り替えますか？");
+
+    auto* window = new juce::AlertWindow (utf8 ("プリセットの切り替え"), message, juce::MessageBoxIconType::QuestionIcon);
+    window->setDescription (message);
+    window->addButton (utf8 ("保存して切り替え"), 1);
+    window->addButton (utf8 ("保存せずに切り替え"), 2);
+    window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // The preset asked for, not its place: the answer finds it wherever it is by then.
+    const juce::Component::SafePointer<MainComponent> safe (this);
+    const auto* target = presets[index];
+
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, target] (int result)
+    {
+        if (safe == nullptr)
+            return;
+
+        const auto wanted = safe->presets.indexOf (target);
+
+        if (wanted >= 0 && result == 1)
+        {
+            safe->overwriteCurrentPreset();
+            safe->applyPreset (wanted);
+        }
+        else if (wanted >= 0 && result == 2)
+        {
+            safe->applyPreset (wanted);
+        }
+        else
+        {
+            safe->refreshPresetHeader();
+        }
+    }), true);
+}
+
+//==============================================================================
+void MainComponent::overwriteCurrentPreset()
+{
+    if (! juce::isPositiveAndBelow (currentPreset, presets.size()))
+        return;
+
+    presets.set (currentPreset, createPresetXml (nameOf (*presets[currentPreset])).release(), true);
+    savedSnapshot = presetToString (*presets[currentPreset]);
+    presetDirty = false;
+    refreshPresetHeader();
+    settingsSaveCountdown = saveDelayTicks;
+}
+
+void MainComponent::saveAsNewPreset()
+{
+    const auto proposal = makeUniquePresetName (utf8 ("プリセット ") + juce::String (presets.size() + 1), -1);
+
+    askName (utf8 ("新しいプリセットとして保存"), proposal, [this] (juce::String name)
+    {
+        presets.add (createPresetXml (makeUniquePresetName (name, -1)).release());
+        currentPreset = presets.size() - 1;
+        savedSnapshot = presetToString (*presets.getLast());
+        presetDirty = false;
+        refreshPresetHeader();
+        settingsSaveCountdown = saveDelayTicks;
+    });
+}
+
+void MainComponent::renamePreset (int index)
+{
+    if (! juce::isPositiveAndBelow (index, presets.size()))
+        return;
+
+    const auto* target = presets[index];
+
+    askName (utf8 ("名前を変更"), nameOf (*target), [this, target] (juce::String name)
+    {
+        const auto at = presets.indexOf (target);
+
+        if (at < 0)
+            return;
+
+        const auto newName = makeUniquePresetName (name, at);
+        presets[at]->setAttribute ("name", newName);
+
+        if (at == currentPreset)
+        {
+            // The reference keeps what it was, the state as applied or saved, under the new
+            // name; the stored element may render differently and would make the mark stick.
+            const auto renamed = renamedSnapshot (savedSnapshot, newName);
+            savedSnapshot = renamed.isNotEmpty() ? renamed : presetToString (*presets[at]);
+            checkDirty();
+        }
+
+        refreshPresetHeader();
+        settingsSaveCountdown = saveDelayTicks;
+    });
+}
+
+void MainComponent::duplicatePreset (int index)
+{
+    if (! juce::isPositiveAndBelow (index, presets.size()))
+        return;
+
+    auto copy = std::make_unique<juce::XmlElement> (*presets[index]);
+    copy->setAttribute ("name", makeUniquePresetName (nameOf (*presets[index]) + utf8 (" のコピー"), -1));
+    presets.insert (index + 1, copy.release());
+
+    if (index < currentPreset)
+        ++currentPreset;
+
+    refreshPresetHeader();
+    presetList.selectRow (index + 1);
+    settingsSaveCountdown = saveDelayTicks;
+}
+
+void MainComponent::deletePreset (int index)
+{
+    if (! juce::isPositiveAndBelow (index, presets.size()))
+        return;
+
+    if (index == currentPreset)
+    {
+        showPresetMessage (juce::MessageBoxIconType::InfoIcon,
+                           utf8 ("使用中のプリセットは削除できません。先に別のプリセットに切り替えてください。"));
+        return;
+    }
+
+    const auto name = nameOf (*presets[index]);
+    const auto message = utf8 ("「") + name + utf8 ("」を削除しますか？（元に戻せません）");
+
+    auto* window = new juce::AlertWindow (utf8 ("プリセットの削除"), message, juce::MessageBoxIconType::WarningIcon);
+    window->setDescription (message);
+    window->addButton (utf8 ("削除"), 1);
+    window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // The element the user chose: presets read from a file may share a name.
+    const juce::Component::SafePointer<MainComponent> safe (this);
+    const auto* target = presets[index];
+
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, target, name] (int result)
+    {
+        if (safe == nullptr || result != 1)
+            return;
+
+        auto& list = safe->presets;
+        const auto at = list.indexOf (target);
+
+        if (at >= 0 && at != safe->currentPreset && nameOf (*list[at]) == name)
+        {
+            list.remove (at);
+
+            if (at < safe->currentPreset)
+                --safe->currentPreset;
+        }
+
+        safe->refreshPresetHeader();
+        safe->settingsSaveCountdown = saveDelayTicks;
+    }), true);
+}
+
+juce::String MainComponent::makeUniquePresetName (const juce::String& base, int excludeIndex) const
+{
+    auto name = base.trim();
+
+    if (name.isEmpty())
+        name = utf8 ("プリセット");
+
+    const auto clashes = [this, excludeIndex] (const juce::String& candidate)
+    {
+        for (int i = 0; i < presets.size(); ++i)
+            if (i != excludeIndex && nameOf (*presets[i]) == candidate)
+                return true;
+
+        return false;
+    };
+
+    if (! clashes (name))
+        return name;
+
+    for (int n = 2;; ++n)
+    {
+        const auto candidate = name + " (" + juce::String (n) + ")";
+
+        if (! clashes (candidate))
+            return candidate;
+    }
+}
+
+void MainComponent::askName (const juce::String& title, const juce::String& initialText,
+                             std::function<void (juce::String)> onName)
+{
+    const auto message = utf8 ("プリセットの名前を入力してください");
+    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
+    window->setDescription (message);
+    window->addTextEditor ("name", initialText, {});
+    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    const juce::Component::SafePointer<MainComponent> safe (this);
+
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window, onName] (int result)
+    {
+        const auto name = window->getTextEditorContents ("name").trim();
+
+        if (safe != nullptr && result == 1 && name.isNotEmpty() && onName != nullptr)
+            onName (name);
+    }), true);
+
+    if (auto* editor = window->getTextEditor ("name"))
+    {
+        editor->selectAll();
+        editor->grabKeyboardFocus();
+    }
+}
+
+void MainComponent::showPresetMessage (juce::MessageBoxIconType icon, const juce::String& text)
+{
+    auto* window = new juce::AlertWindow ("Orlenza", text, icon);
+    window->setDescription (text);
+    window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    window->enterModalState (true, nullptr, true);
 }

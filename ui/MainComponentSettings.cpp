@@ -5,25 +5,6 @@
 #include "settings/AppSettings.h"
 #include "settings/UiScale.h"
 
-namespace
-{
-/** A preset of the live chain and gains. */
-std::unique_ptr<juce::XmlElement> livePreset (AudioEngine& engine, const juce::String& name)
-{
-    auto preset = std::make_unique<juce::XmlElement> ("PRESET");
-    preset->setAttribute ("name", name);
-    preset->setAttribute ("inputGain", (double) engine.inputGainDb.load());
-    preset->setAttribute ("outputGain", (double) engine.outputGainDb.load());
-    engine.saveChainToXml (*preset);
-    return preset;
-}
-
-juce::String snapshotOf (const juce::XmlElement& preset)
-{
-    return preset.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-}
-}
-
 void MainComponent::loadFromSettings (const juce::XmlElement* document)
 {
     const auto settings = AppSettings::fromXml (document);
@@ -58,13 +39,17 @@ void MainComponent::applySettings (const AppSettings* read)
         engine.outputGainDb = settings.outputGainDb;
 
         for (const auto& preset : settings.presets)
-            presets.add (new juce::XmlElement (*preset));
+        {
+            // Read in any letter case, kept in the one spelling the comparisons know.
+            auto* copy = presets.add (new juce::XmlElement (*preset));
+            copy->setTagName ("PRESET");
+        }
 
         currentPreset = settings.currentPreset;
 
-        if (settings.presetDirty)
+        if (settings.presetDirty && juce::isPositiveAndBelow (currentPreset, presets.size()))
         {
-            savedSnapshot = snapshotOf (*presets[currentPreset]);
+            savedSnapshot = presetToString (*presets[currentPreset]);
             presetDirty = true;
         }
 
@@ -90,7 +75,7 @@ void MainComponent::applySettings (const AppSettings* read)
 
     if (presets.isEmpty())
     {
-        presets.add (livePreset (engine, juce::String::fromUTF8 ("デフォルト")).release());
+        presets.add (createPresetXml (juce::String::fromUTF8 ("デフォルト")).release());
         currentPreset = 0;
     }
 
@@ -100,11 +85,19 @@ void MainComponent::applySettings (const AppSettings* read)
     // The snapshot is the live state as just loaded, so a file saved without the unsaved
     // mark starts clean even when its chain and its current preset differ.
     if (! presetDirty)
-        savedSnapshot = snapshotOf (*livePreset (engine, presets[currentPreset]->getStringAttribute ("name")));
+        savedSnapshot = presetToString (*createPresetXml (presets[currentPreset]->getStringAttribute ("name")));
+
+    chainList.updateContent();
+    updateStatus();
+    refreshPresetHeader();
 }
 
-void MainComponent::storeSettings (AppSettings& s) const
+void MainComponent::storeSettings (AppSettings& s)
 {
+    // A quit right after a change must not lose the unsaved mark to the timer's delay.
+    if (presetCheckPending || ! editorWindows.empty())
+        checkDirty();
+
     s.inputGainDb = engine.inputGainDb;
     s.outputGainDb = engine.outputGainDb;
     s.monitorDevice = monitorDeviceBox.getText();

@@ -1,5 +1,6 @@
 #include "ui/PageScreenshots.h"
 
+#include "look/Palette.h"
 #include "platform/SimulatedAudio.h"
 #include "ui/DialogScreenshots.h"
 #include "ui/MainComponent.h"
@@ -45,14 +46,21 @@ juce::Array<juce::File> PageScreenshots::writeAll (MainComponent& content, const
     return written;
 }
 
-bool PageScreenshots::writePng (juce::Component& component, const juce::File& file)
+namespace
 {
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+bool writeImage (const juce::Image& image, const juce::File& file)
+{
     file.deleteFile();
 
     juce::PNGImageFormat png;
     juce::FileOutputStream out (file);
     return out.openedOk() && png.writeImageToStream (image, out);
+}
+}
+
+bool PageScreenshots::writePng (juce::Component& component, const juce::File& file)
+{
+    return writeImage (component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), file);
 }
 
 void PageScreenshots::writeStates (MainComponent& content, const juce::File& folder, std::function<void (int)> done)
@@ -115,6 +123,65 @@ void PageScreenshots::writeStates (MainComponent& content, const juce::File& fol
     });
 }
 
+juce::Array<juce::File> PageScreenshots::writePresetScenes (MainComponent& content, const juce::File& folder)
+{
+    juce::Array<juce::File> written;
+
+    if (! folder.createDirectory())
+        return written;
+
+    const std::pair<const char*, double> extra[] { { "ナレーション", -4.5 }, { "配信用（明るめ）", 3.0 } };
+
+    for (const auto& [name, gain] : extra)
+    {
+        if (content.presets.size() >= 3)
+            break;
+
+        auto preset = content.createPresetXml (content.makeUniquePresetName (juce::String::fromUTF8 (name), -1));
+        preset->setAttribute ("inputGain", gain);
+        content.presets.add (preset.release());
+    }
+
+    // An unsaved change of the preset in use.
+    content.engine.inputGainDb = content.engine.inputGainDb.load() + 2.5f;
+    content.checkDirty();
+    content.refreshPresetHeader();
+
+    const auto pageBefore = content.currentPage;
+    content.showPage (2);
+    content.presetList.selectRow ((content.currentPreset + 1) % content.presets.size());
+
+    const auto scene = folder.getChildFile ("2a-presets-three.png");
+
+    if (writePng (content, scene))
+        written.add (scene);
+
+    // The question of a switch to the selected preset, drawn over the window where it opens.
+    content.requestSwitch (content.presetList.getSelectedRow());
+
+    if (auto* question = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0)))
+    {
+        auto image = content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
+        const auto dialog = question->createComponentSnapshot (question->getLocalBounds(), true, 1.0f);
+
+        {
+            juce::Graphics g (image);
+            g.fillAll (Palette::sidebar.withAlpha (0.5f));
+            g.drawImageAt (dialog, (image.getWidth() - dialog.getWidth()) / 2, (image.getHeight() - dialog.getHeight()) / 2);
+        }
+
+        const auto file = folder.getChildFile ("2b-switch-question.png");
+
+        if (writeImage (image, file))
+            written.add (file);
+
+        question->exitModalState (0);
+    }
+
+    content.showPage (pageBefore);
+    return written;
+}
+
 juce::File PageScreenshots::folderFromCommandLine (const juce::StringArray& arguments)
 {
     const auto index = arguments.indexOf ("--screenshots");
@@ -145,17 +212,21 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
         writeStates (content, folder, [&content, pages, folder, writer] (int states)
         {
             // Then the plug-in dialogs, which take their time.
-            DialogScreenshots::writeAll (content, folder, [pages, states, folder, writer] (int dialogs)
+            DialogScreenshots::writeAll (content, folder, [&content, pages, states, folder, writer] (int dialogs)
             {
-                const auto finish = [pages, states, dialogs, folder] (int extra, int extraExpected)
+                // Then the presets, as they add presets and change the live gain.
+                const auto presetShots = writePresetScenes (content, folder).size();
+
+                const auto finish = [pages, states, dialogs, presetShots, folder] (int extra, int extraExpected)
                 {
-                    std::cout << pages + states + dialogs + extra << " screenshots written to "
+                    std::cout << pages + states + dialogs + presetShots + extra << " screenshots written to "
                               << folder.getFullPathName() << std::endl;
 
                     if (auto* app = juce::JUCEApplicationBase::getInstance())
                     {
                         const bool all = pages == MainComponent::numPages && states == numStateShots
-                                      && dialogs == DialogScreenshots::numShots && extra == extraExpected;
+                                      && dialogs == DialogScreenshots::numShots && presetShots == numPresetShots
+                                      && extra == extraExpected;
                         app->setApplicationReturnValue (all ? 0 : 1);
                         app->systemRequestedQuit();
                     }

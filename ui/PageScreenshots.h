@@ -31,6 +31,15 @@ constexpr int numStateShots = 4;
 /** Writes a picture of component into file, replacing it; false when it could not. */
 bool writePng (juce::Component& component, const juce::File& file);
 
+/** Pictures of the presets in use: the presets page with three presets, the one in use with
+    unsaved changes ("2a-presets-three.png"), and the question a switch then asks
+    ("2b-switch-question.png"). Adds the presets it needs and changes the live input gain.
+    Returns the files written.
+*/
+juce::Array<juce::File> writePresetScenes (MainComponent& content, const juce::File& folder);
+
+constexpr int numPresetShots = 2;
+
 /** The folder given after "--screenshots" on the command line, or none. */
 juce::File folderFromCommandLine (const juce::StringArray& arguments);
 

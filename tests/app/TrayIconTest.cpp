@@ -9,6 +9,7 @@
 #include "app/PresetMenu.h"
 #include "app/TrayIcon.h"
 #include "look/Palette.h"
+#include "ui/SimulatedMainFixture.h"
 
 namespace
 {
@@ -209,4 +210,45 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
     juce::Thread::sleep (1000);
     OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
     EXPECT_EQ (app.waitForExit (15000), 0) << "終了 ends the program through its normal shutdown";
+}
+
+TEST (TrayIcon, AMenuSwitchAsksAboutUnsavedChangesAndFindsTheChosenPresetAfterChanges)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\"><PRESETS current=\"0\">"
+                                       "<PRESET name=\"Talk\" inputGain=\"0\" outputGain=\"0\"/>"
+                                       "<PRESET name=\"Sing\" inputGain=\"3\" outputGain=\"0\"/>"
+                                       "<PRESET name=\"Game\" inputGain=\"-2\" outputGain=\"0\"/>"
+                                       "</PRESETS></KELVANE>"));
+
+    app_testing::RunningApp running;
+    auto& main = running.main();
+    ASSERT_EQ (main.presets.size(), 3);
+    ASSERT_EQ (main.currentPreset, 0);
+
+    // Without unsaved changes the switch is immediate.
+    running.app.trayMenuChosen (101, PresetMenu (main));
+    EXPECT_EQ (main.currentPreset, 1);
+    EXPECT_EQ (running.engine().inputGainDb.load(), 3.0f);
+
+    // With one, the question comes first and the preset stays until it is answered.
+    main.inputGainSlider.setValue (7.0, juce::sendNotificationSync);
+    running.app.trayMenuChosen (100, PresetMenu (main));
+    EXPECT_EQ (main.currentPreset, 1);
+    const auto boxes = ui_testing::takeMessageBoxes();
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0].title, utf8 ("プリセットの切り替え"));
+    main.inputGainSlider.setValue (3.0, juce::sendNotificationSync);
+    main.checkDirty();
+    ASSERT_FALSE (main.presetDirty);
+
+    // A menu left open while the first preset goes: "Game" is chosen, "Game" is switched to.
+    const PresetMenu leftOpen (main);
+    main.presets.remove (0);
+    main.currentPreset = 0;
+    running.app.trayMenuChosen (102, leftOpen);
+    EXPECT_EQ (main.currentPreset, 1);
+    EXPECT_EQ (main.presets[main.currentPreset]->getStringAttribute ("name"), "Game");
+    EXPECT_EQ (running.engine().inputGainDb.load(), -2.0f);
 }

@@ -24,17 +24,6 @@ struct CableCheck : public SimulatedMain
         auto& modal = *juce::ModalComponentManager::getInstance();
         return modal.getNumModalComponents() == 1 ? dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (0)) : nullptr;
     }
-
-    static juce::StringArray buttonTexts (juce::AlertWindow& window)
-    {
-        juce::StringArray texts;
-
-        for (auto* child : window.getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child))
-                texts.add (button->getButtonText());
-
-        return texts;
-    }
 };
 
 struct CheckCase

@@ -54,6 +54,11 @@ struct MainComponentRig : private AsStandaloneApplication,
         simulated = true;
         SimulatedAudio::setForced (true);
         SimulatedAudio::setVirtualClock (true);
+
+        // The window may have listed the machine's own devices before they were asked for.
+        for (auto* type : engine.deviceManager.getAvailableDeviceTypes())
+            type->scanForDevices();
+
         engine.deviceManager.addAudioCallback (&engine);
         juce::XmlElement state ("DEVICESETUP");
         state.setAttribute ("deviceType", typeName);

@@ -81,6 +81,18 @@ public:
     }
 };
 
+/** The texts of a dialog's buttons, in their order. */
+inline juce::StringArray buttonTexts (juce::AlertWindow& window)
+{
+    juce::StringArray texts;
+
+    for (auto* child : window.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            texts.add (button->getButtonText());
+
+    return texts;
+}
+
 /** Opens the silent device with the given output on the manager; fails the test otherwise. */
 inline void openSilentDevice (juce::AudioDeviceManager& manager, const juce::String& outputName)
 {

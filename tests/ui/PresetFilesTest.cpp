@@ -1,0 +1,306 @@
+// Preset files: export through the file chooser, the written form byte for byte, import of
+// both extensions, and files from outside that must leave the presets as they were.
+
+#include "PresetTestSupport.h"
+
+#include "ui/PresetFile.h"
+
+using namespace ui_testing;
+
+namespace
+{
+struct PresetFiles : public PresetRig
+{
+    PresetFiles()
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("presets", {}, false);
+        folder.createDirectory();
+    }
+
+    ~PresetFiles() override
+    {
+        folder.deleteRecursively();
+    }
+
+    /** Everything the presets hold, for "exactly as they were". */
+    juce::String presetState() const
+    {
+        juce::String text;
+
+        for (auto* preset : main->presets)
+            text << MainComponent::presetToString (*preset) << "\n";
+
+        return text + juce::String (main->currentPreset) + (main->presetDirty ? " dirty" : " clean");
+    }
+
+    juce::File write (const juce::String& name, const juce::String& content)
+    {
+        const auto file = folder.getChildFile (name);
+        file.replaceWithText (content);
+        return file;
+    }
+
+    juce::File folder;
+};
+
+juce::String bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data.toString();
+}
+}
+
+//==============================================================================
+TEST_F (PresetFiles, ExportAndImportRoundTripByteForByte)
+{
+    addZam ("ZamComp");
+    setInputGain (-3.5);
+    main->renamePreset (0);
+    answer (1, "Voice: a/b");
+    main->overwriteCurrentPreset();
+
+    main->exportPreset (0);
+    auto* chooser = dynamic_cast<juce::FileChooserDialogBox*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    ASSERT_NE (chooser, nullptr);
+    EXPECT_EQ (chooser->getName(), utf8 ("プリセットを書き出す"));
+    EXPECT_EQ (fileBrowserOf (*chooser)->getSelectedFile (0),
+               juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Voice ab.orlzpreset"))
+        << "the proposal is the name made legal as a file name, in the documents folder";
+
+    const auto file = folder.getChildFile ("voice.orlzpreset");
+    chooseFile (file);
+    EXPECT_EQ (dialog(), nullptr) << "a clean preset is exported without a word";
+
+    const auto text = bytesOf (file);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PRESET name=\"Voice: a/b\" inputGain=\"-3.5\""))
+        << text;
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line ends with CR LF";
+    EXPECT_TRUE (text.contains ("\r\n  <SLOT bypass=\"0\" state=\""));
+    EXPECT_TRUE (text.endsWith ("</PRESET>\r\n"));
+
+    const auto before = main->presets.size();
+    main->importPreset();
+    chooseFile (file);
+    ASSERT_EQ (main->presets.size(), before + 1);
+    auto* imported = main->presets.getLast();
+    EXPECT_EQ (imported->getStringAttribute ("name"), "Voice: a/b (2)");
+    EXPECT_EQ (main->currentPreset, 0) << "an import is not applied";
+    EXPECT_EQ (main->presetList.getSelectedRow(), before);
+
+    // Under its first name again, the imported preset writes the very same bytes.
+    juce::XmlElement renamed (*imported);
+    renamed.setAttribute ("name", "Voice: a/b");
+    const auto again = folder.getChildFile ("again.orlzpreset");
+    main->writePresetFile (renamed, again, false);
+    EXPECT_EQ (bytesOf (again), text);
+
+    // Applied, it is the chain that was exported.
+    main->requestSwitch (before);
+    ASSERT_EQ (engine.slots.size(), 1u);
+    EXPECT_EQ (engine.slots[0]->description.name, "ZamComp");
+    EXPECT_EQ (engine.inputGainDb.load(), -3.5f);
+    EXPECT_FALSE (marked());
+}
+
+TEST_F (PresetFiles, TheFormOfASmallPresetIsFixed)
+{
+    juce::XmlElement preset ("PRESET");
+    preset.setAttribute ("name", utf8 ("声 & \"配信\""));
+    preset.setAttribute ("inputGain", -3.5);
+    preset.setAttribute ("outputGain", 2.0);
+    const auto file = folder.getChildFile ("small.orlzpreset");
+    main->writePresetFile (preset, file, false);
+
+    // The framework's default form: characters beyond ASCII as references, attributes wrapped
+    // past 60 columns.
+    EXPECT_EQ (bytesOf (file), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                               "<PRESET name=\"&#22768; &amp; &quot;&#37197;&#20449;&quot;\" inputGain=\"-3.5\"\r\n"
+                               "        outputGain=\"2.0\"/>\r\n");
+
+    auto back = PresetFile::read (file);
+    ASSERT_NE (back, nullptr);
+    EXPECT_TRUE (back->isEquivalentTo (&preset, false));
+}
+
+TEST_F (PresetFiles, ImportNamesTheFormerExtensionAndRepeats)
+{
+    const auto nameless = write ("Old voice.kelvanepreset", "<?xml version=\"1.0\"?><PRESET inputGain=\"2\"/>");
+    const auto named = write ("x.orlzpreset", utf8 ("<PRESET name=\"  配信  \" extra=\"kept\"><NOTE/></PRESET>"));
+    const auto emptyName = write ("y.orlzpreset", "<PRESET name=\"\"/>");
+    const auto lowerCase = write ("z.orlzpreset", "<preset name=\"small letters\"/>");
+
+    for (const auto& file : { nameless, nameless, named, emptyName, lowerCase })
+        main->importPresetFile (file);
+
+    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_EQ (presetNames(), strings ({ utf8 ("デフォルト"), "Old voice", "Old voice (2)", utf8 ("配信"),
+                                         utf8 ("プリセット"), "small letters" }));
+    EXPECT_EQ (main->presets[1]->getDoubleAttribute ("inputGain"), 2.0);
+    EXPECT_EQ (main->presets[3]->getStringAttribute ("extra"), "kept") << "everything else as it was read";
+    EXPECT_NE (main->presets[3]->getChildByName ("NOTE"), nullptr);
+    EXPECT_EQ (main->presets[5]->getTagName(), "PRESET") << "stored in the one spelling";
+
+    // Kept so through the settings file.
+    restart();
+    EXPECT_EQ (main->presets.size(), 6);
+    EXPECT_EQ (main->presets[5]->getTagName(), "PRESET");
+}
+
+TEST_F (PresetFiles, EveryRejectedFileLeavesThePresetsAsTheyWere)
+{
+    addZam ("ZamComp");
+    main->saveAsNewPreset();
+    answer (1, "B");
+    setInputGain (2.0);
+    tick (10);
+    ASSERT_TRUE (marked());
+
+    const juce::String plugin = "<PLUGIN name=\"ZamComp\" format=\"VST3\" uid=\"1\" file=\"/usr/lib/vst3/ZamComp.vst3\"/>";
+
+    struct Case
+    {
+        const char* what;
+        juce::String content;
+    };
+
+    const std::vector<Case> cases {
+        { "an empty file", "" },
+        { "not XML", "just some words" },
+        { "binary", juce::String::charToString (1) + "\x7f" + "PK" },
+        { "another root", "<KELVANE><PRESET name=\"inside\"/></KELVANE>" },
+        { "an unfinished attribute", "<PRESET name=\"cut" },
+        { "an input gain that is not a number", "<PRESET name=\"n\" inputGain=\"nan\"/>" },
+        { "an infinite output gain", "<PRESET name=\"n\" outputGain=\"inf\"/>" },
+        { "a negative infinite gain", "<PRESET name=\"n\" inputGain=\"-inf\"/>" },
+        { "a gain too large for a double", "<PRESET name=\"n\" outputGain=\"1e999\"/>" },
+        { "a state that claims more bytes than it holds", "<PRESET name=\"s\"><SLOT state=\"999999.abc\">" + plugin + "</SLOT></PRESET>" },
+        { "a state with a negative count", "<PRESET name=\"s\"><SLOT state=\"-4.abcdef\">" + plugin + "</SLOT></PRESET>" },
+        { "a state without a count", "<PRESET name=\"s\"><SLOT state=\"abcdef\">" + plugin + "</SLOT></PRESET>" },
+        { "a SLOT without PLUGIN", "<PRESET name=\"s\"><SLOT bypass=\"0\" state=\"0.\"/></PRESET>" },
+        { "one good SLOT and one without PLUGIN",
+          "<PRESET name=\"s\"><SLOT state=\"0.\">" + plugin + "</SLOT><SLOT state=\"0.\"/></PRESET>" },
+    };
+
+    const auto before = presetState();
+    main->settingsSaveCountdown = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        main->importPresetFile (write ("bad.orlzpreset", c.content));
+
+        auto* box = dialog();
+        ASSERT_NE (box, nullptr) << "the user is told";
+        EXPECT_EQ (box->getName(), "Orlenza");
+        EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (box->getDescription(), utf8 ("Orlenza のプリセットファイルではありません"));
+        answer (0);
+
+        EXPECT_EQ (presetState(), before);
+        EXPECT_EQ (main->settingsSaveCountdown, 0) << "nothing to save";
+    }
+
+    // A missing file is no file either.
+    main->importPresetFile (folder.getChildFile ("missing.orlzpreset"));
+    ASSERT_NE (dialog(), nullptr);
+    answer (0);
+    EXPECT_EQ (presetState(), before);
+}
+
+TEST_F (PresetFiles, ExportAsksBeforeReplacingAFileItsExtensionLandsOn)
+{
+    const auto existing = write ("voice.orlzpreset", "keep");
+
+    main->exportPreset (0);
+    chooseFile (folder.getChildFile ("voice.xml"));
+    auto* question = dialog();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getDescription(), utf8 ("「voice.orlzpreset」は既にあります。置き換えますか？"));
+    EXPECT_EQ (buttonTexts (*question), strings ({ utf8 ("置き換える"), utf8 ("キャンセル") }));
+    answer (0);
+    EXPECT_EQ (bytesOf (existing), "keep");
+    EXPECT_FALSE (folder.getChildFile ("voice.xml").exists());
+
+    main->exportPreset (0);
+    chooseFile (folder.getChildFile ("voice.xml"));
+    answer (1);
+    const auto replaced = juce::parseXML (existing);
+    ASSERT_NE (replaced, nullptr);
+    EXPECT_EQ (replaced->getStringAttribute ("name"), utf8 ("デフォルト"));
+    EXPECT_FALSE (folder.getChildFile ("voice.xml").exists());
+
+    // A name whose new extension lands on nothing is written at once, also without one.
+    for (const auto* typed : { "fresh.txt", "plain", "upper.ORLZPRESET" })
+    {
+        main->exportPreset (0);
+        chooseFile (folder.getChildFile (typed));
+        EXPECT_EQ (dialog(), nullptr) << typed;
+    }
+
+    EXPECT_TRUE (folder.getChildFile ("fresh.orlzpreset").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("plain.orlzpreset").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("upper.ORLZPRESET").existsAsFile()) << "the extension is compared ignoring case";
+}
+
+TEST_F (PresetFiles, ExportingThePresetInUseWithUnsavedChangesSaysTheyAreNotInTheFile)
+{
+    main->saveAsNewPreset();
+    answer (1, "Other");
+    main->requestSwitch (0);
+    setInputGain (6.0); // no tick: the export looks itself
+
+    const auto file = folder.getChildFile ("current.orlzpreset");
+    main->exportPreset (0);
+    chooseFile (file);
+    auto* note = dialog();
+    ASSERT_NE (note, nullptr);
+    EXPECT_EQ (note->getAlertType(), juce::MessageBoxIconType::InfoIcon);
+    EXPECT_TRUE (note->getDescription().contains (utf8 ("保存していない変更はファイルに入っていません"))) << note->getDescription();
+    answer (0);
+
+    const auto written = juce::parseXML (file);
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getDoubleAttribute ("inputGain"), 0.0) << "the stored preset, not the live gain";
+
+    // Another preset, or the one in use once saved, is exported without the note.
+    main->exportPreset (1);
+    chooseFile (folder.getChildFile ("other.orlzpreset"));
+    EXPECT_EQ (dialog(), nullptr);
+
+    main->overwriteCurrentPreset();
+    main->exportPreset (0);
+    chooseFile (file);
+    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_EQ (juce::parseXML (file)->getDoubleAttribute ("inputGain"), 6.0);
+}
+
+TEST_F (PresetFiles, AFailedWriteIsToldAndChangesNothing)
+{
+    const auto before = presetState();
+    main->writePresetFile (*main->presets[0], folder.getChildFile ("no such folder").getChildFile ("x.orlzpreset"), false);
+
+    auto* box = dialog();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getDescription(), utf8 ("書き出せませんでした"));
+    answer (0);
+    EXPECT_EQ (presetState(), before);
+}
+
+TEST_F (PresetFiles, CancelledChoosersDoNothing)
+{
+    const auto before = presetState();
+
+    for (auto open : { std::function<void()> ([this] { main->exportPreset (0); }),
+                       std::function<void()> ([this] { main->importPreset(); }) })
+    {
+        open();
+        ASSERT_NE (juce::ModalComponentManager::getInstance()->getModalComponent (0), nullptr);
+        juce::ModalComponentManager::getInstance()->getModalComponent (0)->exitModalState (0);
+        testing_support::pumpMessages (30);
+        EXPECT_EQ (dialog(), nullptr);
+    }
+
+    EXPECT_EQ (presetState(), before);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
+}

@@ -1,0 +1,41 @@
+#include "ui/PresetFile.h"
+
+#include "engine/AudioEngine.h"
+
+#include <cmath>
+
+bool PresetFile::write (const juce::XmlElement& preset, const juce::File& file)
+{
+    return preset.writeTo (file, juce::XmlElement::TextFormat());
+}
+
+std::unique_ptr<juce::XmlElement> PresetFile::read (const juce::File& file)
+{
+    auto preset = juce::parseXML (file);
+
+    if (preset == nullptr || ! preset->hasTagName ("PRESET") || ! isUsable (*preset))
+        return {};
+
+    // The tag is read in any letter case, but the settings file and the comparisons of the
+    // unsaved mark know only one spelling.
+    preset->setTagName ("PRESET");
+    return preset;
+}
+
+bool PresetFile::isUsable (const juce::XmlElement& preset)
+{
+    for (auto* gain : { "inputGain", "outputGain" })
+        if (! std::isfinite (preset.getDoubleAttribute (gain, 0.0)))
+            return false;
+
+    for (auto* slot : preset.getChildWithTagNameIterator ("SLOT"))
+    {
+        juce::MemoryBlock state;
+
+        if (slot->getChildByName ("PLUGIN") == nullptr
+            || ! AudioEngine::readStateText (slot->getStringAttribute ("state"), state))
+            return false;
+    }
+
+    return true;
+}

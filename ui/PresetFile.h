@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** Preset files: one "PRESET" element written as an XML document.
+
+    A file may come from anyone, so reading takes nothing on trust: what it would hand the
+    engine (gains, saved states, plug-in descriptions) is checked before the preset is
+    accepted.
+*/
+struct PresetFile
+{
+    /** The extension written, and the one of the former product's files, which read alike. */
+    static constexpr const char* extension = "orlzpreset";
+    static constexpr const char* formerExtension = "kelvanepreset";
+
+    /** Writes the element with the declaration, "\r\n" line breaks and attribute wrapping at
+        60 characters, replacing the file only once the whole text is written.
+    */
+    static bool write (const juce::XmlElement& preset, const juce::File& file);
+
+    /** The preset of a file, with its tag spelt "PRESET"; null when the file is not XML, its
+        root is not a preset in any letter case, or the preset is not usable.
+    */
+    static std::unique_ptr<juce::XmlElement> read (const juce::File& file);
+
+    /** Whether every gain is a finite number, every "SLOT" names its plug-in and every saved
+        state holds as many bytes as it claims.
+    */
+    static bool isUsable (const juce::XmlElement& preset);
+};
