@@ -121,8 +121,9 @@ public:
         cloned chain already matches the chain. Returns the names of the effects that could
         not be cloned; then nothing is published, because a cloned chain without them would
         drop those effects from the live voice, and a loop that is playing is stopped.
+        With reasons, each failed effect's error text is appended to it, in the same order.
     */
-    juce::StringArray rebuildShadowChain (bool force);
+    juce::StringArray rebuildShadowChain (bool force, juce::StringArray* reasons = nullptr);
 
     /** Builds the cloned chain and starts the loop from the take's first sample. Returns the
         names of the effects that could not be cloned; the loop does not start then.

@@ -113,7 +113,7 @@ void AudioEngine::recordTake (const float* input, int numSamples)
 }
 
 //==============================================================================
-juce::StringArray AudioEngine::rebuildShadowChain (bool force)
+juce::StringArray AudioEngine::rebuildShadowChain (bool force, juce::StringArray* reasons)
 {
     if (! force && shadowChainMatchesChain())
         return {};
@@ -132,9 +132,16 @@ juce::StringArray AudioEngine::rebuildShadowChain (bool force)
         juce::String error;
 
         if (auto clone = createSlot (slot->description, &state, false, error))
+        {
             pairs.emplace_back (slot, std::move (clone));
+        }
         else
+        {
             failed.add (slot->description.name);
+
+            if (reasons != nullptr)
+                reasons->add (error);
+        }
     }
 
     if (! failed.isEmpty())

@@ -102,6 +102,7 @@ void MainComponent::buildAdvancedPage()
 
     advancedScanButton.onClick = [this] { startScan (false); };
     scanFoldersButton.onClick = [this] { showScanSettings(); };
+    addFromFileButton.onClick = [this] { choosePlugin(); };
 
     openSettingsFolderButton.onClick = [this]
     {

@@ -2,6 +2,7 @@
 
 #include "look/AppIcon.h"
 #include "look/Palette.h"
+#include "ui/SlotView.h"
 #include "ui/LaunchDialog.h"
 
 namespace
@@ -30,7 +31,7 @@ juce::String rateText (double rate)
 bool anySlotOn (const std::vector<std::shared_ptr<PluginSlot>>& slots)
 {
     for (const auto& slot : slots)
-        if (slot != nullptr && slot->isLoaded() && slot->isSwitchedOn())
+        if (slot != nullptr && SlotView::isApplied (*slot))
             return true;
 
     return false;
@@ -389,7 +390,8 @@ void MainComponent::reportFailedEffects()
 
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza",
                                             AudioEngine::describeSlotFailures (failed));
-    updateStatus();
+    // The failed effects' switches show off on their cards and rows.
+    refreshChain();
 }
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -90,6 +90,29 @@ public:
     void releaseClonedChain();
     void checkDirty();
 
+    // The chain's views and every change of it (ChainPage.cpp, MainComponentChain.cpp),
+    // adding effects and the editor windows (MainComponentEffects.cpp).
+    class RowComponent;
+    void connectChainHandlers();
+    void refreshChain();
+    /** What follows every change the user makes to the chain: the views, the preset's dirty
+        check and the save countdown.
+    */
+    void chainChanged();
+    void switchSlot (int index, bool on);
+    void moveChainSlot (int from, int to);
+    void removeChainSlot (int index);
+    void showCardMenu (int index, juce::Component* anchor);
+    void cardMenuChosen (const std::weak_ptr<PluginSlot>& target, int result);
+    void showPicker();
+    void addPlugin (const juce::PluginDescription& description);
+    void choosePlugin();
+    void loadPluginFile (const juce::File& file);
+    /** The plug-in types found in a file: effects are added, alone or through a menu. */
+    void offerPluginTypes (const juce::Array<juce::PluginDescription>& types, const juce::File& file);
+    void openEditor (int index);
+    void closeEditor (PluginSlot* slot);
+
     // Start-up: what the settings file restores, the scale box's note and the cable check.
     void loadFromSettings (const juce::XmlElement* document);
     /** The same from settings the caller has read already; null for a start without a file. */
@@ -373,4 +396,28 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};
+
+//==============================================================================
+/** One row of the effect chain page's list; the list owns and reuses the rows, and the main
+    component binds each to a slot's index.
+*/
+class MainComponent::RowComponent : public juce::Component
+{
+public:
+    explicit RowComponent (MainComponent& owner);
+
+    void resized() override;
+
+    MainComponent& owner;
+    int row = -1;
+    juce::ToggleButton enableSwitch;
+    juce::Label nameLabel;
+    juce::TextButton settingsButton;
+    juce::TextButton upButton;
+    juce::TextButton downButton;
+    juce::TextButton deleteButton;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RowComponent)
 };

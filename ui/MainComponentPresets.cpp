@@ -18,14 +18,6 @@ juce::String nameOf (const juce::XmlElement& preset)
     return preset.getStringAttribute ("name");
 }
 
-/** The views of the chain after the chain was replaced. */
-void refreshChainViews (MainComponent& main)
-{
-    main.chainList.updateContent();
-    main.chainList.repaint();
-    main.updateStatus();
-}
-
 /** The snapshot text under another name, everything else as it was: renaming must not change
     what the live state is compared with.
 */
@@ -167,7 +159,8 @@ void MainComponent::applyPreset (int index)
     engine.outputGainDb = (float) outputGainSlider.getValue();
 
     currentPreset = index;
-    refreshChainViews (*this);
+    refreshChain();
+    updateStatus();
 
     // The live state right after loading, not the stored element: a plug-in that reports its
     // state differently, or one that failed, must not mark the fresh preset dirty.

@@ -87,7 +87,8 @@ void MainComponent::applySettings (const AppSettings* read)
     if (! presetDirty)
         savedSnapshot = presetToString (*createPresetXml (presets[currentPreset]->getStringAttribute ("name")));
 
-    chainList.updateContent();
+    // The cards and the rows show the chain as it was restored.
+    refreshChain();
     updateStatus();
     refreshPresetHeader();
 }

@@ -1,6 +1,7 @@
 #include "ui/PageScreenshots.h"
 
 #include "look/Palette.h"
+#include "platform/PlatformScreenGrab.h"
 #include "platform/SimulatedAudio.h"
 #include "ui/DialogScreenshots.h"
 #include "ui/MainComponent.h"
@@ -182,6 +183,53 @@ juce::Array<juce::File> PageScreenshots::writePresetScenes (MainComponent& conte
     return written;
 }
 
+void PageScreenshots::writeChainShots (MainComponent& content, const juce::File& folder, std::function<void (int)> done)
+{
+    const auto folders = content.engine.getDefaultVst3Paths();
+
+    for (const auto* name : { "ZamComp", "ZamEQ2", "ZamGate" })
+    {
+        const auto file = folders.findChildFiles (juce::File::findFilesAndDirectories, false, juce::String (name) + ".vst3");
+
+        if (! file.isEmpty())
+            content.loadPluginFile (file.getFirst());
+    }
+
+    content.showPage (0);
+    auto written = writePng (content, folder.getChildFile (chainCardsFileName)) ? 1 : 0;
+
+    content.switchSlot (1, false);
+    content.showPage (1);
+    written += writePng (content, folder.getChildFile (chainRowsFileName)) ? 1 : 0;
+
+    content.openEditor (0);
+    juce::Component::SafePointer<MainComponent> safe (&content);
+
+    // The plug-in draws its window on the host's run loop: give it time to.
+    juce::Timer::callAfterDelay (700, [safe, folder, written, done]
+    {
+        if (safe == nullptr || safe->editorWindows.empty())
+        {
+            done (written);
+            return;
+        }
+
+        auto& window = *safe->editorWindows.begin()->second;
+        auto picture = PlatformScreenGrab::grab (window);
+
+        if (! picture.isValid())
+            picture = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+
+        const auto file = folder.getChildFile (editorWindowFileName);
+        file.deleteFile();
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out (file);
+        const auto ok = out.openedOk() && png.writeImageToStream (picture, out);
+        safe->editorWindows.clear();
+        done (written + (ok ? 1 : 0));
+    });
+}
+
 juce::File PageScreenshots::folderFromCommandLine (const juce::StringArray& arguments)
 {
     const auto index = arguments.indexOf ("--screenshots");
@@ -211,32 +259,35 @@ void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, 
 
         writeStates (content, folder, [&content, pages, folder, writer] (int states)
         {
-            // Then the plug-in dialogs, which take their time.
+            // Then the plug-in dialogs, which take their time, and the chain of zam effects.
             DialogScreenshots::writeAll (content, folder, [&content, pages, states, folder, writer] (int dialogs)
             {
-                // Then the presets, as they add presets and change the live gain.
-                const auto presetShots = writePresetScenes (content, folder).size();
-
-                const auto finish = [pages, states, dialogs, presetShots, folder] (int extra, int extraExpected)
+                writeChainShots (content, folder, [&content, pages, states, dialogs, folder, writer] (int chainShots)
                 {
-                    std::cout << pages + states + dialogs + presetShots + extra << " screenshots written to "
-                              << folder.getFullPathName() << std::endl;
+                    // Then the presets, as they add presets and change the live gain.
+                    const auto presetShots = writePresetScenes (content, folder).size();
 
-                    if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    const auto finish = [pages, states, dialogs, chainShots, presetShots, folder] (int extra, int extraExpected)
                     {
-                        const bool all = pages == MainComponent::numPages && states == numStateShots
-                                      && dialogs == DialogScreenshots::numShots && presetShots == numPresetShots
-                                      && extra == extraExpected;
-                        app->setApplicationReturnValue (all ? 0 : 1);
-                        app->systemRequestedQuit();
-                    }
-                };
+                        std::cout << pages + states + dialogs + chainShots + presetShots + extra
+                                  << " screenshots written to " << folder.getFullPathName() << std::endl;
 
-                // Last, the windows that other parts of the program own.
-                if (writer != nullptr)
-                    writer (folder, finish);
-                else
-                    finish (0, 0);
+                        if (auto* app = juce::JUCEApplicationBase::getInstance())
+                        {
+                            const auto all = pages == MainComponent::numPages && states == numStateShots
+                                          && dialogs == DialogScreenshots::numShots && chainShots == numChainShots
+                                          && presetShots == numPresetShots && extra == extraExpected;
+                            app->setApplicationReturnValue (all ? 0 : 1);
+                            app->systemRequestedQuit();
+                        }
+                    };
+
+                    // Last, the windows that other parts of the program own.
+                    if (writer != nullptr)
+                        writer (folder, finish);
+                    else
+                        finish (0, 0);
+                });
             });
         });
     });

@@ -28,6 +28,18 @@ constexpr const char* trialLoopFileName = "0-dashboard-trial.png";
 constexpr const char* healthPanelFileName = "0-dashboard-health.png";
 constexpr int numStateShots = 4;
 
+/** Pictures of a chain of three of the zam effects (looked up in the VST3 folders): the
+    dashboard with their cards, the chain page with one of them switched off, and an open
+    editor window as the screen shows it (the plug-in draws in a window of its own). Calls done
+    with the number of files written, after about a second.
+*/
+void writeChainShots (MainComponent& content, const juce::File& folder, std::function<void (int)> done);
+
+constexpr const char* chainCardsFileName = "0-dashboard-chain.png";
+constexpr const char* chainRowsFileName = "1-chain-rows.png";
+constexpr const char* editorWindowFileName = "editor-window.png";
+constexpr int numChainShots = 3;
+
 /** Writes a picture of component into file, replacing it; false when it could not. */
 bool writePng (juce::Component& component, const juce::File& file);
 

@@ -4,14 +4,19 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The window around one plug-in's editor. */
+#include <functional>
+
+/** The window around one plug-in's editor. Its close button only reports to the owner, which
+    decides when the window and its editor go.
+*/
 class PluginEditorWindow : public juce::DocumentWindow
 {
 public:
-    explicit PluginEditorWindow (const juce::String& title)
-        : juce::DocumentWindow (title, Palette::window, juce::DocumentWindow::closeButton)
-    {
-    }
+    explicit PluginEditorWindow (const juce::String& title);
+
+    void closeButtonPressed() override;
+
+    std::function<void()> onClose;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorWindow)

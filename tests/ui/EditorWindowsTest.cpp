@@ -1,0 +1,214 @@
+// The windows of the plug-ins' editors: the plug-in's own editor (real third-party ones drawn
+// under the display server), the generic one, one window per slot, and their closing.
+
+#include "ChainTestSupport.h"
+
+#include "platform/PlatformScreenGrab.h"
+
+#include <set>
+
+using namespace ui_testing;
+using testing_support::pumpMessages;
+using testing_support::scanZam;
+
+namespace
+{
+struct EditorWindows : public ChainFixture
+{
+    PluginEditorWindow* windowOf (int index)
+    {
+        const auto found = main->editorWindows.find (engine.slots.at ((size_t) index).get());
+        return found == main->editorWindows.end() ? nullptr : found->second.get();
+    }
+};
+}
+
+TEST_F (EditorWindows, ARealEffectsOwnEditorOpensDrawsAndCloses)
+{
+    main->addPlugin (scanZam (engine, "ZamComp"));
+    ASSERT_EQ (engine.slots.size(), 1u);
+
+    main->openEditor (0);
+    auto* window = windowOf (0);
+    ASSERT_NE (window, nullptr);
+    pumpMessages (500);
+
+    auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (window->getContentComponent());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor), nullptr) << "the plug-in's own";
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getName(), "ZamComp");
+    EXPECT_GT (editor->getWidth(), 100);
+    EXPECT_GT (editor->getHeight(), 50);
+
+    // The plug-in draws into a window of its own: what the screen shows there is its picture,
+    // in many colours, not an empty frame. Other tests' windows may share the display, so the
+    // window is raised, and the plug-in given time to draw on a loaded machine.
+    const auto coloursOnScreen = [window, editor]
+    {
+        const auto picture = PlatformScreenGrab::grab (*window);
+        EXPECT_TRUE (picture.isValid());
+        EXPECT_GE (picture.getWidth(), editor->getWidth());
+        std::set<juce::uint32> colours;
+
+        for (int y = 0; y < picture.getHeight(); y += 2)
+            for (int x = 0; x < picture.getWidth(); x += 2)
+                colours.insert (picture.getPixelAt (x, y).getARGB());
+
+        return colours.size();
+    };
+
+    size_t colours = 0;
+
+    for (int attempt = 0; attempt < 50 && colours <= 50; ++attempt)
+    {
+        window->toFront (false);
+        pumpMessages (100);
+        colours = coloursOnScreen();
+    }
+
+    EXPECT_GT (colours, 50u);
+
+    // The frame around the plug-in's window alone would be one colour.
+    const auto frame = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+    std::set<juce::uint32> frameColours;
+
+    for (int y = 0; y < frame.getHeight(); y += 2)
+        for (int x = 0; x < frame.getWidth(); x += 2)
+            frameColours.insert (frame.getPixelAt (x, y).getARGB());
+
+    EXPECT_LT (frameColours.size(), 10u) << "what the grab shows is the plug-in's own drawing";
+
+    // Closing: the close button asks for the removal, which comes after the handler.
+    window->closeButtonPressed();
+    EXPECT_EQ (main->editorWindows.size(), 1u);
+    pumpMessages (100);
+    EXPECT_TRUE (main->editorWindows.empty());
+    EXPECT_TRUE (main->presetCheckPending);
+    EXPECT_EQ (main->settingsSaveCountdown, MainComponent::saveDelayTicks);
+}
+
+namespace
+{
+/** A plug-in of this process that offers no editor of its own. */
+class NoEditorPlugin : public juce::AudioPluginInstance
+{
+public:
+    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = getName(); }
+    const juce::String getName() const override { return "No Editor"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+}
+
+TEST_F (EditorWindows, APluginWithoutAnEditorGetsTheGenericOne)
+{
+    auto slot = std::make_shared<PluginSlot>();
+    slot->instance = std::make_unique<NoEditorPlugin>();
+    slot->description.name = "No Editor";
+    testing_support::appendToChain (engine, slot);
+    main->refreshChain();
+
+    main->openEditor (0);
+    ASSERT_NE (windowOf (0), nullptr);
+    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (windowOf (0)->getContentComponent()), nullptr);
+    EXPECT_EQ (windowOf (0)->getName(), "No Editor");
+}
+
+TEST_F (EditorWindows, OneWindowPerSlotBroughtToTheFrontAgain)
+{
+    addFixture ("Orlenza Test Gain");
+    addFixture ("Orlenza Test Gain");
+
+    main->openEditor (0);
+    auto* first = windowOf (0);
+    ASSERT_NE (first, nullptr);
+    main->openEditor (0);
+    EXPECT_EQ (main->editorWindows.size(), 1u);
+    EXPECT_EQ (windowOf (0), first);
+
+    main->openEditor (1);
+    EXPECT_EQ (main->editorWindows.size(), 2u) << "two slots of the same plug-in, two windows";
+    EXPECT_NE (windowOf (1), first);
+
+    // Outside the chain: nothing.
+    for (const auto index : { -1, 2, 1000 })
+        main->openEditor (index);
+
+    EXPECT_EQ (main->editorWindows.size(), 2u);
+
+    // The cards and rows open the same windows.
+    main->cardStrip.cards[1]->openButton.triggerClick();
+    pumpMessages (50);
+    EXPECT_EQ (main->editorWindows.size(), 2u);
+}
+
+TEST_F (EditorWindows, ARemovalAfterTheWindowIsGoneOnlyAsksForTheChecks)
+{
+    addFixture ("Orlenza Test Gain");
+    main->openEditor (0);
+    auto* window = windowOf (0);
+    ASSERT_NE (window, nullptr);
+
+    // The close is asked for, then a preset is applied before the removal runs.
+    window->closeButtonPressed();
+    main->editorWindows.clear();
+    main->presetCheckPending = false;
+    main->settingsSaveCountdown = 0;
+    main->applyingPreset = true;
+    pumpMessages (100);
+    EXPECT_FALSE (main->presetCheckPending) << "not while a preset is being applied";
+    EXPECT_EQ (main->settingsSaveCountdown, MainComponent::saveDelayTicks);
+    main->applyingPreset = false;
+
+    // A stale removal leaves a newer window of the same slot alone.
+    main->openEditor (0);
+    auto* newer = windowOf (0);
+    ASSERT_NE (newer, nullptr);
+    newer->closeButtonPressed();
+    main->editorWindows.clear();
+    main->openEditor (0);
+    pumpMessages (100);
+    EXPECT_EQ (main->editorWindows.size(), 1u);
+}
+
+TEST_F (EditorWindows, RemovingASlotClosesItsWindowFirst)
+{
+    addFixture ("Orlenza Test Gain");
+    addFixture ("Orlenza Test Gain");
+    main->openEditor (0);
+    main->openEditor (1);
+    juce::Component::SafePointer<juce::Component> first (windowOf (0));
+
+    main->showCardMenu (0, &main->cardStrip.cards[0]->menuButton);
+    chooseMenuItem (3); // delete
+    EXPECT_EQ (engine.slots.size(), 1u);
+    EXPECT_EQ (first, nullptr);
+    EXPECT_EQ (main->editorWindows.size(), 1u);
+    EXPECT_NE (windowOf (0), nullptr) << "the other slot keeps its window";
+}
+
+TEST_F (EditorWindows, ASlotWhosePluginIsMissingOpensNoWindowAndSaysWhy)
+{
+    setNamedChain ({ "Gone Verb" });
+    main->openEditor (0);
+    EXPECT_TRUE (main->editorWindows.empty());
+    const auto shown = messages();
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_TRUE (shown[0].contains ("Gone Verb")) << shown[0];
+    EXPECT_TRUE (shown[0].contains (utf8 ("読み込まれていない"))) << shown[0];
+}
