@@ -4,6 +4,7 @@
 #include "app/AudioSetup.h"
 #include "app/DeviceRetry.h"
 #include "app/MiniWidget.h"
+#include "app/PresetMenu.h"
 #include "look/Palette.h"
 #include "settings/SettingsFile.h"
 #include "app/TrayIcon.h"
@@ -14,6 +15,7 @@
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformQuitSignals.h"
 #include "platform/PlatformSingleInstance.h"
+#include "platform/PlatformTray.h"
 #include "ui/LaunchDialog.h"
 #include "ui/MainComponent.h"
 #include "ui/PageScreenshots.h"
@@ -131,6 +133,9 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     mainComponent->onSettingsChanged = [this] { saveSettings(); };
     mainComponent->updateScaleNote();
     mainComponent->onUiScaleChanged = [this] (int percent) { changeUiScale (percent); };
+    // An entry that the desktop switched off does not start the program: the switch shows it off.
+    mainComponent->autostartIsOn = [] { return PlatformAutostart::isEnabled (autostartName); };
+    mainComponent->setAutostart = [] (bool enable) { return setAutostart (enable); };
 
     mainComponent->onStartupWarning = [this] (const juce::String& text) { tellUser (text); };
     mainComponent->applySettings (document != nullptr ? &settings : nullptr);
@@ -153,6 +158,8 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     if (! screenshotRun)
         repairAutostart();
+
+    mainComponent->refreshAutostartSwitch();
 
     if (autostart)
     {
@@ -188,7 +195,11 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     startupWarnings.clear();
 
-    PageScreenshots::scheduleFromCommandLine (commandLine, *mainComponent);
+    PageScreenshots::scheduleFromCommandLine (commandLine, *mainComponent,
+                                              [this] (const juce::File& folder, std::function<void (int, int)> done)
+                                              {
+                                                  writeMiniScreenshots (folder, std::move (done));
+                                              });
 }
 
 void KelvaneApplication::shutdown()
@@ -312,7 +323,8 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
     {
         mainWindow->setVisible (false);
 
-        if (mainComponent != nullptr && mainComponent->showsMiniOnClose())
+        // Without a tray icon the mini window is the only way back.
+        if (mainComponent != nullptr && (mainComponent->showsMiniOnClose() || ! hasTrayIcon()))
             showMini();
     };
     mainWindow->setUsingNativeTitleBar (true);
@@ -335,6 +347,12 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
 
 void KelvaneApplication::createTrayIcon()
 {
+    if (! PlatformTray::hostAvailable())
+    {
+        std::cerr << "Orlenza: the desktop has no system tray; running without the tray icon." << std::endl;
+        return;
+    }
+
     auto icon = std::make_unique<TrayIcon>();
     icon->onLeftClick = [this] { showMainWindow(); };
     icon->onRightClick = [this] { showTrayMenu(); };
@@ -363,6 +381,52 @@ void KelvaneApplication::showMainWindow()
     mainWindow->toFront (true);
 }
 
+juce::Point<int> KelvaneApplication::placeMini (juce::Point<int> remembered, juce::Point<int> size,
+                                                const juce::Array<juce::Displays::Display>& displays)
+{
+    const juce::Displays::Display* primary = nullptr;
+
+    for (const auto& display : displays)
+        if (display.isMain && primary == nullptr)
+            primary = &display;
+
+    const auto corner = primary != nullptr ? primary->userArea.getBottomRight() : juce::Point<int> (1920, 1040);
+    const auto fallback = corner - size - juce::Point<int> (16, 16);
+
+    const auto holder = [&displays] (juce::Point<int> topLeft) -> const juce::Displays::Display*
+    {
+        for (const auto& display : displays)
+            if (display.totalArea.contains (topLeft + juce::Point<int> (20, 20)))
+                return &display;
+
+        return nullptr;
+    };
+
+    // Far-off coordinates would overflow below; they are on no display anyway.
+    const auto plausible = remembered.x >= 0 && remembered.x <= AppSettings::maxMiniCoordinate
+                        && std::abs (remembered.y) <= AppSettings::maxMiniCoordinate;
+
+    auto position = plausible ? remembered : fallback;
+    auto* display = holder (position);
+
+    if (display == nullptr)
+    {
+        position = fallback;
+        display = holder (position);
+    }
+
+    if (display == nullptr)
+        display = primary;
+
+    if (display == nullptr)
+        return position;
+
+    // Only the point near the corner was on the display: pull the rest of the window in too.
+    const auto& area = display->userArea;
+    const juce::Rectangle<int> window (position.x, position.y, size.x, size.y);
+    return window.constrainedWithin (area).getPosition();
+}
+
 void KelvaneApplication::showMini()
 {
     if (engine == nullptr || mainComponent == nullptr)
@@ -372,7 +436,7 @@ void KelvaneApplication::showMini()
     {
         mini = std::make_unique<MiniWidget> (*engine, *mainComponent);
         mini->onOpenMain = [this] { showMainWindow(); };
-        mini->onHide = [this] { mini->setVisible (false); };
+        mini->onHide = [this] { hideMini(); };
         mini->onMoved = [this]
         {
             miniX = mini->getScreenX();
@@ -380,25 +444,9 @@ void KelvaneApplication::showMini()
             saveSettings();
         };
 
-        const auto& displays = juce::Desktop::getInstance().getDisplays();
-        juce::Rectangle<int> area (0, 0, 1920, 1040);
-
-        if (const auto* primary = displays.getPrimaryDisplay())
-            area = primary->userArea;
-
-        const juce::Point<int> fallback (area.getRight() - (mini->getWidth() + 16),
-                                         area.getBottom() - (mini->getHeight() + 16));
-        auto position = miniX >= 0 ? juce::Point<int> (miniX, miniY) : fallback;
-
-        bool onSomeDisplay = false;
-
-        for (const auto& display : displays.displays)
-            onSomeDisplay = onSomeDisplay || display.totalArea.contains (position + juce::Point<int> (20, 20));
-
-        if (! onSomeDisplay)
-            position = fallback;
-
-        mini->setTopLeftPosition (position);
+        const auto size = mini->getLocalBounds().getBottomRight();
+        mini->setTopLeftPosition (placeMini ({ miniX, miniY }, size,
+                                             juce::Desktop::getInstance().getDisplays().displays));
         mini->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         mini->setAlwaysOnTop (true);
     }
@@ -407,36 +455,111 @@ void KelvaneApplication::showMini()
     mini->toFront (false);
 }
 
+void KelvaneApplication::writeMiniScreenshots (const juce::File& folder, std::function<void (int, int)> done)
+{
+    showMini();
+
+    if (mini == nullptr)
+    {
+        done (0, 3);
+        return;
+    }
+
+    const auto write = [this, folder] (const char* name)
+    {
+        mini->refreshButtons();
+
+        for (int i = 0; i < 10; ++i)
+            mini->tick();
+
+        return PageScreenshots::writePng (*mini, folder.getChildFile (name)) ? 1 : 0;
+    };
+
+    auto written = write ("mini-running.png");
+
+    engine->mute = true;
+    written += write ("mini-muted.png");
+    engine->mute = false;
+
+    // A take being recorded, as the trial shows it.
+    mainComponent->recordClicked();
+    juce::Component::SafePointer<MiniWidget> safe (mini.get());
+
+    juce::Timer::callAfterDelay (700, [this, safe, write, written, done]
+    {
+        auto total = written;
+
+        if (safe != nullptr)
+            total += write ("mini-trial.png");
+
+        if (mainComponent != nullptr && engine != nullptr && engine->recording.load())
+            mainComponent->recordClicked();
+
+        done (total, 3);
+    });
+}
+
+void KelvaneApplication::hideMini()
+{
+    if (mini == nullptr)
+        return;
+
+    if (! hasTrayIcon())
+        showMainWindow();
+    else
+        mini->setVisible (false);
+}
+
+juce::PopupMenu KelvaneApplication::createTrayMenu (const PresetMenu& presetItems) const
+{
+    const bool miniShown = mini != nullptr && mini->isVisible();
+
+    juce::PopupMenu presetsMenu;
+    presetItems.addItemsTo (presetsMenu);
+
+    juce::PopupMenu menu;
+    menu.addItem (1, utf8 ("メイン画面を表示"));
+    menu.addItem (2, miniShown ? utf8 ("小窓を隠す") : utf8 ("小窓を表示"));
+    menu.addSubMenu (utf8 ("プリセット"), presetsMenu);
+    menu.addSeparator();
+    menu.addItem (3, utf8 ("エフェクトを全部オフ"), true, engine != nullptr && engine->bypassAll.load());
+    menu.addItem (4, utf8 ("ミュート"), true, engine != nullptr && engine->mute.load());
+    menu.addSeparator();
+    menu.addItem (5, utf8 ("終了"));
+    return menu;
+}
+
+void KelvaneApplication::trayMenuChosen (int id, const PresetMenu& presetItems)
+{
+    if (engine == nullptr || mainComponent == nullptr)
+        return;
+
+    switch (id)
+    {
+        case 1: showMainWindow(); break;
+        case 2:
+            if (mini != nullptr && mini->isVisible())
+                hideMini();
+            else
+                showMini();
+            break;
+        case 3: engine->bypassAll.store (! engine->bypassAll.load()); break;
+        case 4: engine->mute.store (! engine->mute.load()); break;
+        case 5: systemRequestedQuit(); break;
+        default: presetItems.choose (*mainComponent, id); break;
+    }
+}
+
 void KelvaneApplication::showTrayMenu()
 {
     if (engine == nullptr || mainComponent == nullptr)
         return;
 
-    juce::PopupMenu menu;
-    menu.addItem (1, utf8 ("メイン画面を表示"));
-    menu.addItem (2, mini != nullptr && mini->isVisible() ? utf8 ("小窓を隠す") : utf8 ("小窓を表示"));
+    const PresetMenu presetItems (*mainComponent);
 
-    menu.addSeparator();
-    menu.addItem (3, utf8 ("エフェクトを全部オフ"), true, engine->bypassAll.load());
-    menu.addItem (4, utf8 ("ミュート"), true, engine->mute.load());
-    menu.addSeparator();
-    menu.addItem (5, utf8 ("終了"));
-
-    menu.showMenuAsync ({}, [this] (int id)
+    createTrayMenu (presetItems).showMenuAsync ({}, [this, presetItems] (int id)
     {
-        if (engine == nullptr || mainComponent == nullptr)
-            return;
-
-        if (id == 1)
-            showMainWindow();
-        else if (id == 2)
-            (mini != nullptr && mini->isVisible()) ? mini->setVisible (false) : showMini();
-        else if (id == 3)
-            engine->bypassAll = ! engine->bypassAll.load();
-        else if (id == 4)
-            engine->mute = ! engine->mute.load();
-        else if (id == 5)
-            systemRequestedQuit();
+        trayMenuChosen (id, presetItems);
     });
 }
 

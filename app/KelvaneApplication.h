@@ -11,6 +11,7 @@ class AudioEngine;
 class DeviceRetry;
 class MainComponent;
 class MiniWidget;
+class PresetMenu;
 class PlatformQuitSignals;
 class PlatformSingleInstance;
 class TrayIcon;
@@ -58,8 +59,40 @@ public:
     /** Opens the devices from the settings, sets the gains and starts the engine. */
     void setupAudio (const AppSettings& settings, bool hasDocument);
 
+    /** Creates the mini window on the first call, then shows it in front. */
     void showMini();
+
+    /** Hides the mini window. Without a tray icon that would leave nothing to click, so the
+        main window comes up instead.
+    */
+    void hideMini();
+
+    /** Pictures of the mini window running, muted and during a trial take, for
+        "--screenshots"; calls done with the files written and the three meant.
+    */
+    void writeMiniScreenshots (const juce::File& folder, std::function<void (int, int)> done);
+
+    /** Opens the tray menu at the mouse; the choice is handled when it closes. */
     void showTrayMenu();
+
+    /** The tray menu as things stand now, with the presets' items taken from presets. */
+    juce::PopupMenu createTrayMenu (const PresetMenu& presets) const;
+
+    /** Does what an item of the tray menu asks; 0 (dismissed) and unknown ids do nothing. */
+    void trayMenuChosen (int id, const PresetMenu& presets);
+
+    /** Whether the program has its notification-area icon (it runs without one where the
+        desktop has no tray).
+    */
+    bool hasTrayIcon() const { return trayIcon != nullptr; }
+
+    /** Where a new mini window of size goes: its remembered top-left (none when x is below 0)
+        while a display holds a point just inside it, else the default corner of the primary
+        display's user area; in both cases moved until the whole window lies within the user
+        area of the display that holds it.
+    */
+    static juce::Point<int> placeMini (juce::Point<int> remembered, juce::Point<int> size,
+                                       const juce::Array<juce::Displays::Display>& displays);
 
     /** Hides the mini window and brings the main window to the front. */
     void showMainWindow();

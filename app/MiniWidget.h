@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/IconButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -7,11 +9,16 @@
 class AudioEngine;
 class MainComponent;
 
-/** The small always-on-top window shown while the main window is closed: it can be dragged
-    anywhere on screen, a release stores where it is, and a double click opens the main
-    window.
+/** The small always-on-top window shown while the main window is closed: the running state,
+    the output level and the current preset, with buttons for all effects off, mute, the main
+    window and the presets.
+
+    It can be dragged anywhere within the display, a release stores where it is, a double
+    click opens the main window and the right button opens its menu. Its timer runs for its
+    whole life and repaints only what changed.
 */
-class MiniWidget : public juce::Component
+class MiniWidget : public juce::Component,
+                   private juce::Timer
 {
 public:
     MiniWidget (AudioEngine& engine, MainComponent& mainComponent);
@@ -21,6 +28,37 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Makes the mute and all-off buttons show the engine's flags. */
+    void refreshButtons();
+
+    /** The status line: the first state that applies, and its colour. */
+    struct Status
+    {
+        juce::String text;
+        juce::Colour colour;
+    };
+
+    Status currentStatus() const;
+
+    /** The meter's value for a linear peak: -60 dBFS and below are 0, 0 dBFS and above 1. */
+    static float meterValue (float peak);
+
+    /** How many of the meter's segments a value lights. */
+    static int litSegments (float value);
+
+    static constexpr int numSegments = 18;
+
+    /** The current preset's name with its unsaved mark; empty without a current preset. */
+    juce::String currentPresetText() const;
+
+    /** The menu of the preset button, and the window menu of the right button. */
+    void showPresetMenu();
+    void showWindowMenu();
+
+    /** One step of the 30 Hz timer (the tests step it themselves). */
+    void tick();
 
     std::function<void()> onOpenMain;
     std::function<void()> onHide;
@@ -29,10 +67,24 @@ public:
     AudioEngine& engine;
     MainComponent& mainComponent;
 
-private:
+    IconButton effectsButton { juce::String::fromUTF8 ("エフェクトのオン/オフ"), 13 };
+    IconButton muteButton { juce::String::fromUTF8 ("ミュート"), 7 };
+    IconButton openButton { juce::String::fromUTF8 ("メイン画面を開く"), 3 };
+    IconButton presetButton { juce::String::fromUTF8 ("プリセットを切り替え"), 18 };
+
     juce::ComponentDragger windowDragger;
     juce::ComponentBoundsConstrainer screenConstrainer;
+    juce::Rectangle<int> meterArea;
     juce::Image iconImage;
+    float level = 0.0f;
+    juce::String presetText;
+    int ticks = 0;
+
+    /** The area that holds the icon, the title and the status line. */
+    static constexpr int statusAreaWidth = 196, statusAreaHeight = 50;
+
+private:
+    void timerCallback() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MiniWidget)
 };

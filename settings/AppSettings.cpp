@@ -15,6 +15,28 @@ int AppSettings::limitUiScale (int percent)
     return (percent == 100 || percent == 115 || percent == 130) ? percent : 115;
 }
 
+namespace
+{
+/** A screen coordinate of the mini window as the file holds it: a plain decimal within
+    maxMiniCoordinate of the origin, or nothing.
+*/
+std::optional<int> readCoordinate (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const auto digits = trimmed.startsWithChar ('-') ? trimmed.substring (1) : trimmed;
+
+    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
+        return {};
+
+    const auto value = trimmed.getIntValue();
+
+    if (std::abs (value) > AppSettings::maxMiniCoordinate)
+        return {};
+
+    return value;
+}
+}
+
 AppSettings AppSettings::fromXml (const juce::XmlElement* document)
 {
     AppSettings s;
@@ -66,8 +88,16 @@ AppSettings AppSettings::fromXml (const juce::XmlElement* document)
 
     if (d.hasAttribute ("miniX"))
     {
-        s.miniX = d.getIntAttribute ("miniX");
-        s.miniY = d.getIntAttribute ("miniY", 0);
+        // A hand-edited file may hold anything: a place far beyond any desktop, or one that
+        // does not fit an int, would overflow as soon as the window is measured against it.
+        const auto x = readCoordinate (d.getStringAttribute ("miniX"));
+        const auto y = readCoordinate (d.getStringAttribute ("miniY", "0"));
+
+        if (x.has_value() && y.has_value() && *x >= 0)
+        {
+            s.miniX = *x;
+            s.miniY = *y;
+        }
     }
 
     return s;

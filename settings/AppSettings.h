@@ -36,8 +36,14 @@ struct AppSettings
     std::vector<std::unique_ptr<juce::XmlElement>> presets;
     int currentPreset = 0;
     bool presetDirty = false;
+    /** The mini window's remembered top-left; miniX below 0 means never placed. */
     int miniX = -1;
     int miniY = -1;
+
+    /** The farthest a remembered mini-window position may lie from the origin; farther ones
+        are taken as never placed.
+    */
+    static constexpr int maxMiniCoordinate = 1000000;
 
     AppSettings() = default;
     AppSettings (AppSettings&&) = default;

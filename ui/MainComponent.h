@@ -237,14 +237,40 @@ public:
     std::unique_ptr<juce::AlertWindow> cableNotice;
 
     // Advanced page.
+    juce::Label startupHeading;
+    juce::Label displayHeading;
+    juce::Label pluginsHeading;
+    juce::Label settingsFileHeading;
+    juce::Label scanInfoLabel;
+    juce::Label settingsPathLabel;
+    juce::Label uiScaleLabel;
+    juce::Label uiScaleNote;
     juce::ComboBox uiScaleBox;
     juce::ToggleButton autostartSwitch;
     juce::TextButton advancedScanButton;
     juce::TextButton scanFoldersButton;
     juce::TextButton addFromFileButton;
     juce::TextButton openSettingsFolderButton;
+    void layoutAdvancedPage (juce::Rectangle<int> area);
+    /** Starting at logon: whether it is on, and turning it on or off (false when the system
+        refused). Set by the application; without them the switch stays off.
+    */
+    std::function<bool()> autostartIsOn;
+    std::function<bool (bool)> setAutostart;
+    /** Shows in the autostart switch whether autostart is on now. */
+    void refreshAutostartSwitch();
+    void autostartClicked();
+    /** Every folder the program opens for the user goes through here: to onOpenFolder when it
+        is set, else to the desktop's file manager.
+    */
+    void openFolder (const juce::File& folder);
+    std::function<void (const juce::File&)> onOpenFolder;
 
+    // Help and about pages.
     juce::TextEditor helpText;
+    /** The help page's text, line by line. */
+    static juce::String helpPageText();
+    void paintAboutPage (juce::Graphics& g);
     juce::Image sidebarIcon;
     juce::Image aboutIcon;
     HealthChip healthChip;

@@ -122,9 +122,3 @@ bool MainComponent::showsMiniOnClose() const
 {
     return miniOnCloseSwitch.getToggleState();
 }
-
-void MainComponent::updateScaleNote()
-{
-    if (uiScaleBox.indexOfItemId (requestedUiScale) >= 0)
-        uiScaleBox.setSelectedId (requestedUiScale, juce::dontSendNotification);
-}

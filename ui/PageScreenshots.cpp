@@ -242,36 +242,51 @@ juce::File PageScreenshots::folderFromCommandLine (const juce::StringArray& argu
 
 void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content)
 {
+    scheduleFromCommandLine (commandLine, content, {});
+}
+
+void PageScreenshots::scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content, ShotWriter writer)
+{
     const auto folder = folderFromCommandLine (juce::StringArray::fromTokens (commandLine, true));
 
     if (folder == juce::File())
         return;
 
     // The delay lets the window come up and the first timer ticks fill the status line.
-    juce::Timer::callAfterDelay (1000, [&content, folder]
+    juce::Timer::callAfterDelay (1000, [&content, folder, writer]
     {
         const auto pages = writeAll (content, folder).size();
 
-        writeStates (content, folder, [&content, pages, folder] (int states)
+        writeStates (content, folder, [&content, pages, folder, writer] (int states)
         {
             // Then the plug-in dialogs, which take their time, and the chain of zam effects.
-            DialogScreenshots::writeAll (content, folder, [&content, pages, states, folder] (int dialogs)
+            DialogScreenshots::writeAll (content, folder, [&content, pages, states, folder, writer] (int dialogs)
             {
-                writeChainShots (content, folder, [&content, pages, states, dialogs, folder] (int chainShots)
+                writeChainShots (content, folder, [&content, pages, states, dialogs, folder, writer] (int chainShots)
                 {
-                    // Last, as they add presets and change the live gain.
+                    // Then the presets, as they add presets and change the live gain.
                     const auto presetShots = writePresetScenes (content, folder).size();
-                    std::cout << pages + states + dialogs + chainShots + presetShots << " screenshots written to "
-                              << folder.getFullPathName() << std::endl;
 
-                    if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    const auto finish = [pages, states, dialogs, chainShots, presetShots, folder] (int extra, int extraExpected)
                     {
-                        const auto all = pages == MainComponent::numPages && states == numStateShots
-                                      && dialogs == DialogScreenshots::numShots && chainShots == numChainShots
-                                      && presetShots == numPresetShots;
-                        app->setApplicationReturnValue (all ? 0 : 1);
-                        app->systemRequestedQuit();
-                    }
+                        std::cout << pages + states + dialogs + chainShots + presetShots + extra
+                                  << " screenshots written to " << folder.getFullPathName() << std::endl;
+
+                        if (auto* app = juce::JUCEApplicationBase::getInstance())
+                        {
+                            const auto all = pages == MainComponent::numPages && states == numStateShots
+                                          && dialogs == DialogScreenshots::numShots && chainShots == numChainShots
+                                          && presetShots == numPresetShots && extra == extraExpected;
+                            app->setApplicationReturnValue (all ? 0 : 1);
+                            app->systemRequestedQuit();
+                        }
+                    };
+
+                    // Last, the windows that other parts of the program own.
+                    if (writer != nullptr)
+                        writer (folder, finish);
+                    else
+                        finish (0, 0);
                 });
             });
         });

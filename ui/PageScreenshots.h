@@ -61,4 +61,12 @@ juce::File folderFromCommandLine (const juce::StringArray& arguments);
     pictures.
 */
 void scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content);
+
+/** Pictures of windows other than the main one, written after the pages: a writer gets the
+    folder and calls done with the number of files written and the number it meant to write.
+*/
+using ShotWriter = std::function<void (const juce::File& folder, std::function<void (int written, int expected)> done)>;
+
+/** The same, with more pictures from writer before the quit. */
+void scheduleFromCommandLine (const juce::String& commandLine, MainComponent& content, ShotWriter writer);
 }

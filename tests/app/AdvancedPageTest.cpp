@@ -1,0 +1,221 @@
+// The advanced settings page with the running program behind it, and the help and about
+// pages: the autostart switch, the display size, the scan information, the settings folder
+// and the pages' layouts.
+
+#include "RunningApp.h"
+
+#include "platform/PlatformAutostart.h"
+#include "settings/UiScale.h"
+#include "ui/ScanSettingsComponent.h"
+#include "ui/ScanTestSupport.h"
+#include "ui/SimulatedMainFixture.h"
+
+namespace
+{
+juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
+}
+
+/** The tests of the main window's content alone call create(); the others start the program. */
+struct AdvancedPage : public ui_testing::SimulatedMain
+{
+};
+
+TEST_F (AdvancedPage, TheAutostartSwitchWritesAndRemovesTheDesktopEntry)
+{
+    app_testing::RunningApp running;
+    auto& main = running.main();
+    const auto entry = PlatformAutostart::entryFile (KelvaneApplication::autostartName);
+    ASSERT_FALSE (main.autostartSwitch.getToggleState());
+
+    main.autostartSwitch.triggerClick();
+    testing_support::pumpMessages (50);
+    EXPECT_TRUE (main.autostartSwitch.getToggleState());
+    ASSERT_TRUE (entry.existsAsFile());
+    EXPECT_TRUE (entry.loadFileAsString().contains ("--autostart"));
+    EXPECT_TRUE (ui_testing::takeMessageBoxes().empty());
+    EXPECT_EQ (juce::parseXML (settingsFile()), nullptr) << "the switch does not touch the settings file";
+
+    main.autostartSwitch.triggerClick();
+    testing_support::pumpMessages (50);
+    EXPECT_FALSE (main.autostartSwitch.getToggleState());
+    EXPECT_FALSE (entry.exists());
+}
+
+TEST_F (AdvancedPage, AFailedAutostartChangePutsTheSwitchBackWithAMessage)
+{
+    app_testing::RunningApp running;
+    auto& main = running.main();
+
+    // A file where the autostart folder belongs: no entry can be written.
+    const auto folder = PlatformAutostart::entryFile (KelvaneApplication::autostartName).getParentDirectory();
+    folder.deleteRecursively();
+    folder.getParentDirectory().createDirectory();
+    ASSERT_TRUE (folder.replaceWithText ("not a folder"));
+
+    main.autostartSwitch.triggerClick();
+    testing_support::pumpMessages (50);
+    EXPECT_FALSE (main.autostartSwitch.getToggleState()) << "back to the real state";
+
+    const auto boxes = ui_testing::takeMessageBoxes();
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0].title, "Orlenza");
+    EXPECT_EQ (boxes[0].message, utf8 ("自動起動の設定を変更できませんでした"));
+    EXPECT_EQ (boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
+}
+
+TEST_F (AdvancedPage, TheDisplaySizeBoxChangesTheScaleAndSavesAtOnce)
+{
+    app_testing::RunningApp running ("uiScale=\"115\"");
+    auto& main = running.main();
+    EXPECT_EQ (main.uiScaleBox.getSelectedId(), 115);
+    EXPECT_EQ (main.uiScaleBox.getText(), utf8 ("115 ％"));
+    EXPECT_EQ (main.uiScaleBox.getNumItems(), 3);
+
+    main.uiScaleBox.setSelectedId (100, juce::sendNotificationSync);
+    EXPECT_EQ (requestedUiScale, 100);
+    EXPECT_EQ (effectiveUiScale, 100);
+    EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
+
+    const auto saved = juce::parseXML (settingsFile());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("uiScale"), 100) << "written without waiting for the countdown";
+    EXPECT_EQ (main.uiScaleNote.getText(), utf8 ("文字やボタンをまとめて大きくします。画面に入りきらないときは自動で小さくします。"));
+}
+
+TEST_F (AdvancedPage, TheScaleNoteSaysWhenTheDisplayForcedASmallerScale)
+{
+    create();
+    auto& main = *this->main;
+
+    struct Case { int requested, effective; const char* note; };
+    const std::vector<Case> cases {
+        { 130, 115, "この画面には入りきらないため、115 ％で表示しています。" },
+        { 115, 100, "この画面には入りきらないため、100 ％で表示しています。" },
+        { 130, 130, "文字やボタンをまとめて大きくします。画面に入りきらないときは自動で小さくします。" },
+    };
+
+    for (const auto& c : cases)
+    {
+        requestedUiScale = c.requested;
+        effectiveUiScale = c.effective;
+        main.updateScaleNote();
+        EXPECT_EQ (main.uiScaleBox.getSelectedId(), c.requested);
+        EXPECT_EQ (main.uiScaleNote.getText(), utf8 (c.note));
+    }
+}
+
+TEST_F (AdvancedPage, TheScanInformationCountsTheEffectsAndListsTheFolders)
+{
+    create();
+    auto& main = *this->main;
+
+    main.engine.scanPath = juce::FileSearchPath ("/a/vst3;/b/vst3;/c/vst3");
+    main.showPage (5);
+    EXPECT_EQ (main.scanInfoLabel.getText(), utf8 ("スキャン済みの VST3: 0 個\nスキャン先: /a/vst3  /  /b/vst3  /  /c/vst3"));
+    EXPECT_EQ (main.settingsPathLabel.getText(),
+               utf8 ("設定は自動で保存されます（exe を上書きして更新しても引き継がれます）。\n") + settingsFile().getFullPathName());
+
+    testing_support::scanFixture (main.engine, "Orlenza Test Gain");
+    main.updateScanInfo();
+    EXPECT_TRUE (main.scanInfoLabel.getText().startsWith (utf8 ("スキャン済みの VST3: 1 個\n")));
+}
+
+TEST_F (AdvancedPage, OpeningTheSettingsFolderCreatesItAndGoesThroughOneSeam)
+{
+    create();
+    auto& main = *this->main;
+    juce::Array<juce::File> opened;
+    main.onOpenFolder = [&] (const juce::File& folder) { opened.add (folder); };
+
+    const auto folder = settingsFile().getParentDirectory();
+    folder.deleteRecursively();
+
+    main.openSettingsFolderButton.triggerClick();
+    testing_support::pumpMessages (50);
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0], folder);
+    EXPECT_TRUE (folder.isDirectory());
+}
+
+TEST_F (AdvancedPage, TheCardsStackWithinTheirWidthAndAreCutToThePage)
+{
+    create();
+    auto& main = *this->main;
+    auto& page = main.pages[5];
+
+    struct Case { int width, height; std::vector<juce::Rectangle<int>> cards; };
+    const std::vector<Case> cases {
+        { 1000, 800, { { 0, 0, 760, 174 }, { 0, 188, 760, 118 }, { 0, 320, 760, 150 }, { 0, 484, 760, 130 } } },
+        { 600, 800,  { { 0, 0, 600, 174 }, { 0, 188, 600, 118 }, { 0, 320, 600, 150 }, { 0, 484, 600, 130 } } },
+        { 900, 250,  { { 0, 0, 760, 174 }, { 0, 188, 760, 62 }, { 0, 250, 760, 0 }, { 0, 250, 760, 0 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        page.setBounds (0, 0, c.width, c.height);
+        ASSERT_EQ (page.panels.size(), 4);
+
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (page.panels[i], c.cards[(size_t) i]) << c.width << "x" << c.height << " card " << i;
+    }
+
+    page.setBounds (0, 0, 1000, 800);
+    EXPECT_EQ (main.autostartSwitch.getBounds(), juce::Rectangle<int> (20, 50, 720, 30));
+    EXPECT_EQ (main.uiScaleBox.getBounds(), juce::Rectangle<int> (150, 236, 130, 32));
+    EXPECT_EQ (main.addFromFileButton.getBounds(), juce::Rectangle<int> (386, 414, 160, 32));
+    EXPECT_EQ (main.openSettingsFolderButton.getBounds(), juce::Rectangle<int> (20, 566, 150, 32));
+    EXPECT_TRUE (main.autostartSwitch.getProperties()["switch"]);
+}
+
+TEST_F (AdvancedPage, TheHelpTextIsFixedAndTheAboutCardSitsTopLeft)
+{
+    create();
+    auto& main = *this->main;
+
+    const auto lines = juce::StringArray::fromLines (main.helpText.getText());
+    ASSERT_EQ (lines.size(), 42) << "41 lines, each ended by a line break";
+    EXPECT_EQ (lines[0], utf8 ("■ 基本の流れ"));
+    EXPECT_TRUE (lines[12].contains (juce::String::charToString (0xfe19) + utf8 (" で移動")));
+    EXPECT_TRUE (lines[16].contains (utf8 ("○%") + juce::String::charToString (0x3000) + utf8 ("音切れ")));
+    EXPECT_TRUE (lines[6].startsWith ("   "));
+    EXPECT_EQ (lines[40], utf8 ("・モニター（自分の声を聞く）は「モニター」ページでモニター先を選んでからオンにします"));
+    EXPECT_TRUE (main.helpText.isReadOnly());
+    EXPECT_FALSE (main.helpText.isCaretVisible());
+
+    main.pages[6].setBounds (0, 0, 1200, 600);
+    EXPECT_EQ (main.helpText.getBounds(), juce::Rectangle<int> (0, 0, 900, 600));
+
+    main.pages[7].setBounds (0, 0, 1200, 600);
+    ASSERT_EQ (main.pages[7].panels.size(), 1);
+    EXPECT_EQ (main.pages[7].panels[0], juce::Rectangle<int> (0, 0, 660, 330));
+    main.pages[7].setBounds (0, 0, 500, 200);
+    EXPECT_EQ (main.pages[7].panels[0], juce::Rectangle<int> (0, 0, 500, 200));
+}
+
+TEST_F (AdvancedPage, ItsPluginButtonsOpenTheScanAndTheScanFolderDialogs)
+{
+    create();
+    auto& main = *this->main;
+    const auto empty = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("no-plugins");
+    empty.createDirectory();
+    main.engine.scanPath = juce::FileSearchPath (empty.getFullPathName());
+
+    struct Case { juce::Button* button; bool (*isOpen)(); };
+    const std::vector<Case> cases {
+        { &main.advancedScanButton, [] { return ui_testing::openContent<ScanComponent>() != nullptr; } },
+        { &main.scanFoldersButton,  [] { return ui_testing::openContent<ScanSettingsComponent>() != nullptr; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.button->triggerClick();
+        EXPECT_TRUE (ui_testing::pumpUntil (2000, c.isOpen)) << c.button->getButtonText();
+
+        for (auto* dialog : ui_testing::openDialogs())
+            static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+
+        EXPECT_TRUE (ui_testing::pumpUntil (2000, [] { return ui_testing::openDialogs().isEmpty(); }));
+        ui_testing::takeMessageBoxes();
+    }
+}

@@ -1,0 +1,254 @@
+// The notification-area icon: its clicks, its menu acting on the running program, docking
+// with a tray host and running without one.
+
+#include "AppProcess.h"
+#include "MouseEvents.h"
+#include "OwnDisplay.h"
+#include "RunningApp.h"
+
+#include "app/PresetMenu.h"
+#include "app/TrayIcon.h"
+#include "look/Palette.h"
+#include "ui/SimulatedMainFixture.h"
+
+namespace
+{
+juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
+void addPresets (MainComponent& main, const juce::StringArray& names)
+{
+    main.presets.clear();
+
+    for (const auto& name : names)
+    {
+        auto* preset = main.presets.add (new juce::XmlElement ("PRESET"));
+        preset->setAttribute ("name", name);
+    }
+}
+}
+
+TEST (TrayIcon, TheRightButtonAsksForTheMenuAndAnyOtherOpensTheMainWindow)
+{
+    app_testing::behaveAsStandaloneApplication();
+    TrayIcon icon;
+    juce::StringArray calls;
+    icon.onLeftClick = [&] { calls.add ("left"); };
+    icon.onRightClick = [&] { calls.add ("right"); };
+
+    const juce::Point<float> at (4.0f, 4.0f);
+    icon.mouseDown (app_testing::mouseEventAt (icon, at, app_testing::rightButton, at));
+    icon.mouseDown (app_testing::mouseEventAt (icon, at, app_testing::leftButton, at));
+    icon.mouseDown (app_testing::mouseEventAt (icon, at, juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier), at));
+
+    EXPECT_EQ (calls, juce::StringArray ("right", "left", "left"));
+}
+
+TEST (TrayIcon, TheMenuItemsActOnTheRunningProgram)
+{
+    app_testing::RunningApp running ("miniOnClose=\"0\"", "--autostart");
+    auto& app = running.app;
+    // This display has no tray host; an icon of the program's own stands in for the docked one.
+    app.trayIcon = std::make_unique<TrayIcon>();
+    auto& engine = running.engine();
+    addPresets (running.main(), { "Talk", "Sing", "Game" });
+    running.main().currentPreset = 1;
+
+    const auto menuNow = [&]
+    {
+        const PresetMenu presets (running.main());
+        return app_testing::describeMenu (app.createTrayMenu (presets));
+    };
+
+    const juce::StringArray expected { utf8 ("メイン画面を表示#1"), utf8 ("小窓を表示#2"),
+                                       utf8 ("プリセット [Talk#100, *Sing#101, Game#102]"), juce::String ("-"),
+                                       utf8 ("エフェクトを全部オフ#3"), utf8 ("ミュート#4"), juce::String ("-"), utf8 ("終了#5") };
+    EXPECT_EQ (menuNow(), expected);
+
+    const PresetMenu presets (running.main());
+
+    app.trayMenuChosen (2, presets);
+    EXPECT_TRUE (running.miniShown());
+    EXPECT_EQ (menuNow()[1], utf8 ("小窓を隠す#2"));
+
+    app.trayMenuChosen (2, presets);
+    EXPECT_FALSE (running.miniShown());
+
+    app.trayMenuChosen (3, presets);
+    EXPECT_TRUE (engine.bypassAll.load());
+    app.trayMenuChosen (4, presets);
+    EXPECT_TRUE (engine.mute.load());
+    EXPECT_EQ (menuNow()[4], utf8 ("*エフェクトを全部オフ#3"));
+    EXPECT_EQ (menuNow()[5], utf8 ("*ミュート#4"));
+
+    // The mini window's mute button follows within ten of its ticks.
+    app.trayMenuChosen (2, presets);
+    ASSERT_NE (app.mini, nullptr);
+
+    for (int i = 0; i < 10; ++i)
+        app.mini->tick();
+
+    EXPECT_EQ (app.mini->muteButton.kind, 8);
+    EXPECT_EQ (app.mini->muteButton.iconColour, Palette::danger);
+    EXPECT_EQ (app.mini->currentStatus().text, utf8 ("ミュート中"));
+
+    app.trayMenuChosen (3, presets);
+    app.trayMenuChosen (4, presets);
+    EXPECT_FALSE (engine.bypassAll.load());
+    EXPECT_FALSE (engine.mute.load());
+
+    ASSERT_FALSE (running.mainShown()) << "started at logon";
+    app.trayMenuChosen (1, presets);
+    EXPECT_TRUE (running.mainShown());
+    EXPECT_FALSE (running.miniShown()) << "showing the main window hides the mini window";
+
+    app.trayMenuChosen (0, presets);
+    app.trayMenuChosen (77, presets);
+    EXPECT_TRUE (running.mainShown());
+    EXPECT_FALSE (engine.mute.load());
+}
+
+TEST (TrayIcon, APresetMenuLeftOpenFindsTheChosenPresetWhereverItIsNow)
+{
+    app_testing::RunningApp running;
+    auto& main = running.main();
+    addPresets (main, { "Talk", "Sing", "Game" });
+
+    struct Case { const char* change; int chosenId; int expected; };
+    const std::vector<Case> cases {
+        { "nothing",            101, 1 },
+        { "first deleted",      101, 0 },  // "Sing" moved up one place
+        { "new one in front",   101, 2 },
+        { "chosen deleted",     101, -1 }, // never another preset in its place
+        { "chosen renamed away", 101, -1 },
+        { "list reversed",      100, 2 },
+        { "not an item",        103, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        addPresets (main, { "Talk", "Sing", "Game" });
+        const PresetMenu menu (main);
+        const juce::String change (c.change);
+
+        if (change == "first deleted")
+            main.presets.remove (0);
+        else if (change == "new one in front")
+            main.presets.insert (0, new juce::XmlElement ("PRESET"));
+        else if (change == "chosen deleted")
+        {
+            main.presets.remove (1);
+            // Whatever the allocator hands out now may sit where the deleted one was.
+            main.presets.insert (1, new juce::XmlElement ("PRESET"));
+            main.presets[1]->setAttribute ("name", "Other");
+        }
+        else if (change == "chosen renamed away")
+            main.presets[1]->setAttribute ("name", "Renamed");
+        else if (change == "list reversed")
+            main.presets.swap (0, 2);
+
+        EXPECT_EQ (menu.indexNow (main, c.chosenId), c.expected) << c.change;
+    }
+}
+
+TEST (TrayIcon, WithoutATrayHostTheProgramStartsWithoutTheIconAndClosingLeavesTheMiniWindow)
+{
+    // This display has no tray host: the tests that need one bring their own display.
+    app_testing::RunningApp running ("miniOnClose=\"0\"");
+    EXPECT_FALSE (running.app.hasTrayIcon());
+    ASSERT_TRUE (running.mainShown());
+
+    running.app.mainWindow->closeButtonPressed();
+    EXPECT_FALSE (running.mainShown());
+    EXPECT_TRUE (running.miniShown()) << "with no icon the mini window is the way back, whatever its option";
+
+    // Hiding it would leave nothing to click: the main window comes back instead.
+    running.app.mini->onHide();
+    EXPECT_TRUE (running.mainShown());
+    EXPECT_FALSE (running.miniShown());
+}
+
+//==============================================================================
+TEST (TrayIcon, TheProgramStartedWithoutATrayHostRunsAndQuitsNormally)
+{
+    OwnDisplay display (false);
+    ASSERT_TRUE (display.isReady());
+
+    AppProcess app;
+    ASSERT_TRUE (app.waitForMainWindow (20000));
+    EXPECT_TRUE (waitUntil (10000, [&] { return ! app.mainWindows (true).isEmpty(); }));
+    juce::Thread::sleep (1000);
+    EXPECT_TRUE (app.isRunning());
+    EXPECT_TRUE (OwnDisplay::dockedProgramWindows().isEmpty());
+
+    app.terminate();
+    EXPECT_EQ (app.waitForExit (10000), 0);
+}
+
+TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
+{
+    OwnDisplay display (true);
+    ASSERT_TRUE (display.isReady()) << "Xvfb and trayer (scripts/deps)";
+
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\" miniOnClose=\"0\"/>"));
+
+    AppProcess app ({ "--autostart" });
+    ASSERT_TRUE (app.waitForMainWindow (20000));
+
+    juce::StringArray docked;
+    ASSERT_TRUE (waitUntil (10000, [&] { docked = OwnDisplay::dockedProgramWindows(); return docked.size() == 1; }))
+        << "the icon is docked in the tray";
+    EXPECT_TRUE (app.mainWindows (true).isEmpty()) << "started at logon, in the tray only";
+
+    // A left click opens the main window.
+    OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], "0", "4", "click", "1" });
+    EXPECT_TRUE (waitUntil (10000, [&] { return ! app.mainWindows (true).isEmpty(); }));
+
+    // A right click opens the menu; its last item quits.
+    OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], "0", "4", "click", "3" });
+    juce::Thread::sleep (1000);
+    OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
+    EXPECT_EQ (app.waitForExit (15000), 0) << "終了 ends the program through its normal shutdown";
+}
+
+TEST (TrayIcon, AMenuSwitchAsksAboutUnsavedChangesAndFindsTheChosenPresetAfterChanges)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\"><PRESETS current=\"0\">"
+                                       "<PRESET name=\"Talk\" inputGain=\"0\" outputGain=\"0\"/>"
+                                       "<PRESET name=\"Sing\" inputGain=\"3\" outputGain=\"0\"/>"
+                                       "<PRESET name=\"Game\" inputGain=\"-2\" outputGain=\"0\"/>"
+                                       "</PRESETS></KELVANE>"));
+
+    app_testing::RunningApp running;
+    auto& main = running.main();
+    ASSERT_EQ (main.presets.size(), 3);
+    ASSERT_EQ (main.currentPreset, 0);
+
+    // Without unsaved changes the switch is immediate.
+    running.app.trayMenuChosen (101, PresetMenu (main));
+    EXPECT_EQ (main.currentPreset, 1);
+    EXPECT_EQ (running.engine().inputGainDb.load(), 3.0f);
+
+    // With one, the question comes first and the preset stays until it is answered.
+    main.inputGainSlider.setValue (7.0, juce::sendNotificationSync);
+    running.app.trayMenuChosen (100, PresetMenu (main));
+    EXPECT_EQ (main.currentPreset, 1);
+    const auto boxes = ui_testing::takeMessageBoxes();
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0].title, utf8 ("プリセットの切り替え"));
+    main.inputGainSlider.setValue (3.0, juce::sendNotificationSync);
+    main.checkDirty();
+    ASSERT_FALSE (main.presetDirty);
+
+    // A menu left open while the first preset goes: "Game" is chosen, "Game" is switched to.
+    const PresetMenu leftOpen (main);
+    main.presets.remove (0);
+    main.currentPreset = 0;
+    running.app.trayMenuChosen (102, leftOpen);
+    EXPECT_EQ (main.currentPreset, 1);
+    EXPECT_EQ (main.presets[main.currentPreset]->getStringAttribute ("name"), "Game");
+    EXPECT_EQ (running.engine().inputGainDb.load(), -2.0f);
+}
