@@ -44,6 +44,17 @@ struct Presets : public PresetRig
         ASSERT_FALSE (marked());
     }
 
+    /** The switch of a chain page's row, as the list shows it. */
+    juce::ToggleButton& rowSwitch (int index)
+    {
+        main->showPage (1);
+        main->chainList.updateContent();
+        auto* row = dynamic_cast<MainComponent::RowComponent*> (main->chainList.getComponentForRowNumber (index));
+        EXPECT_NE (row, nullptr);
+        static juce::ToggleButton none;
+        return row != nullptr ? row->enableSwitch : none;
+    }
+
     juce::String chainNames() const
     {
         juce::StringArray names;
@@ -85,6 +96,9 @@ TEST_F (Presets, TheMarkFollowsTheLiveStateOverTimerTicks)
         { "an input gain", 10, [&] { setInputGain (-6.0); }, [&] { setInputGain (0.0); } },
         { "an effect switched off", 10, [&] { setBypass (0, true); }, [&] { setBypass (0, false); } },
         { "an effect added", 10, [&] { addZam ("ZamDelay"); }, [&] { removeSlot (1); } },
+        { "a row switched off on the chain page", 10,
+          [&] { rowSwitch (0).setToggleState (false, juce::sendNotificationSync); },
+          [&] { rowSwitch (0).setToggleState (true, juce::sendNotificationSync); } },
         { "a parameter changed inside an open editor", 60,
           [&] { moveParameter (ratio, 0.8f); }, [&] { moveParameter (ratio, ratioBefore); } },
     };
@@ -93,8 +107,12 @@ TEST_F (Presets, TheMarkFollowsTheLiveStateOverTimerTicks)
     {
         SCOPED_TRACE (c.what);
 
+        // The plug-in's own editor, as the user opens it from the card or the row.
         if (c.period == 60)
-            main->editorWindows[comp.get()] = std::make_unique<PluginEditorWindow> ("ZamComp");
+        {
+            main->openEditor (0);
+            ASSERT_EQ (main->editorWindows.size(), 1u);
+        }
 
         tickUntilJustBefore (c.period);
         tick();
