@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StableFakes.h"
+
 #include "UiTestSupport.h"
 
 #include "app/AppTestSupport.h"
@@ -60,13 +62,7 @@ struct MainComponentRig : private AsStandaloneApplication,
             type->scanForDevices();
 
         engine.deviceManager.addAudioCallback (&engine);
-        juce::XmlElement state ("DEVICESETUP");
-        state.setAttribute ("deviceType", typeName);
-        state.setAttribute ("audioInputDeviceName", SimulatedAudio::microphoneName);
-        state.setAttribute ("audioOutputDeviceName", SimulatedAudio::cableInputName);
-        state.setAttribute ("audioDeviceRate", rate);
-        state.setAttribute ("audioDeviceBufferSize", bufferSize);
-        const auto error = engine.deviceManager.initialise (1, 2, &state, false);
+        const auto error = stable_fakes::openSimulatedVoice (engine.deviceManager, typeName, rate, bufferSize);
         ASSERT_TRUE (error.isEmpty()) << error;
         ASSERT_NE (engine.deviceManager.getCurrentAudioDevice(), nullptr);
         main->refreshDeviceCombos();
