@@ -284,12 +284,15 @@ TEST (SimulatedAudio, RealThreadsKeepTheWallClock)
     outs.setRange (0, 2, true);
     ASSERT_EQ (device->open ({}, outs, 48000.0, 480), "");
 
+    // Measured rather than assumed: on a loaded machine the sleep may last longer than asked.
     Counter counter;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     device->start (&counter);
     juce::Thread::sleep (500);
     device->stop();
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 
-    EXPECT_NEAR ((double) counter.samples, 0.5 * 48000.0, 0.1 * 48000.0);
+    EXPECT_NEAR ((double) counter.samples, seconds * 48000.0, 0.1 * 48000.0);
     EXPECT_EQ (counter.stops, 1);
 }
 
