@@ -89,7 +89,7 @@ protected:
     std::unique_ptr<AppProcess> startProgram (const juce::StringArray& arguments = {}) const
     {
         return std::make_unique<AppProcess> (arguments,
-                                             juce::StringArray { "ORLENZA_SIMULATED_RECORD_DIR=" + recordings.getFullPathName() },
+                                             juce::StringArray { juce::String (SimulatedAudio::recordVariable) + "=" + recordings.getFullPathName() },
                                              errorOutput);
     }
 
@@ -141,12 +141,29 @@ protected:
         layout.main().showPage (index);
     }
 
-    /** The mapped windows of the program other than the main window. */
+    /** The mapped windows of the program other than the main window and its tray icon. */
     juce::StringArray otherWindows() const
     {
         auto windows = DeskWindows::visibleWindows (app->pid());
         windows.removeString (mainWindow);
+
+        for (const auto& docked : OwnDisplay::dockedProgramWindows())
+            windows.removeString (juce::String (docked.getHexValue64()));
+
         return windows;
+    }
+
+    /** What the screen shows, kept beside the test's home for a step that failed. */
+    juce::String keepScreen (const juce::String& name) const
+    {
+        const auto file = home().getSiblingFile (home().getFileName() + "-" + name + ".png");
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+
+        if (out.openedOk() && out.setPosition (0) && out.truncate().wasOk() && png.writeImageToStream (DeskWindows::grab (DeskWindows::screen()), out))
+            return file.getFullPathName();
+
+        return "(no picture)";
     }
 
     juce::String waitForOtherWindow (const juce::String& title, int timeoutMs = uiTimeoutMs) const
@@ -229,13 +246,8 @@ void Acceptance::firstStart()
     start();
     ASSERT_FALSE (HasFatalFailure());
 
-    EXPECT_TRUE (waitForSettings ([] (const juce::XmlElement& document)
-    {
-        const auto* devices = document.getChildByName ("DEVICESETUP");
-        return devices != nullptr && devices->getStringAttribute ("deviceType") == stableTypeName
-            && devices->getStringAttribute ("audioOutputDeviceName") == SimulatedAudio::cableInputName;
-    }, startTimeoutMs)) << "the first start runs the stable mode on the cable:\n" << settingsFile().loadFileAsString();
-
+    // The stable mode on the cable shows in the settings file at the first quit (step 6); here
+    // the cable plays the voice, which only an open cable does.
     const auto level = cableLevelNow (1.0);
     ASSERT_TRUE (level.has_value()) << "the cable plays";
     EXPECT_GT (*level, voiceFloorDb) << "the cable carries the voice";
@@ -251,7 +263,9 @@ void Acceptance::firstStart()
 void Acceptance::addEffects()
 {
     auto& main = layout.main();
+    std::cerr << "DEBUG main " << DeskWindows::screenArea (mainWindow).toString() << " add " << layout.screenPointOf (main.addEffectButton).toString() << " scale " << layout.scale() << std::endl;
     click (main.addEffectButton);
+    std::cerr << "DEBUG " << keepScreen ("after-add-click") << std::endl;
 
     EXPECT_NE (waitForOtherWindow (utf8 ("^VSTをスキャン$")), "") << "the first add scans by itself";
     const auto picker = waitForOtherWindow (utf8 ("^エフェクトを追加$"), scanTimeoutMs);
@@ -336,7 +350,11 @@ TEST_F (Acceptance, AUserGoesThroughTheProgram)
     for (const auto& [name, step] : steps)
     {
         SCOPED_TRACE (std::string ("step ") + name);
+        const auto failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         (this->*step)();
+
+        if (HasFailure() && ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failuresBefore)
+            ADD_FAILURE() << "step " << name << " saw the screen kept in " << keepScreen (juce::String (name).replaceCharacter (' ', '-'));
 
         if (HasFatalFailure())
             return;
