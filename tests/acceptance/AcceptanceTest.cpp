@@ -263,9 +263,7 @@ void Acceptance::firstStart()
 void Acceptance::addEffects()
 {
     auto& main = layout.main();
-    std::cerr << "DEBUG main " << DeskWindows::screenArea (mainWindow).toString() << " add " << layout.screenPointOf (main.addEffectButton).toString() << " scale " << layout.scale() << std::endl;
     click (main.addEffectButton);
-    std::cerr << "DEBUG " << keepScreen ("after-add-click") << std::endl;
 
     EXPECT_NE (waitForOtherWindow (utf8 ("^VSTをスキャン$")), "") << "the first add scans by itself";
     const auto picker = waitForOtherWindow (utf8 ("^エフェクトを追加$"), scanTimeoutMs);

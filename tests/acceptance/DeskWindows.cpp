@@ -10,10 +10,16 @@
 
 namespace
 {
+/** A window that is gone by the time it is asked about is an answer, not a fault. */
+int ignoreErrors (Display*, XErrorEvent*) { return 0; }
+
 /** A connection of the test's own to the display that DISPLAY names now. */
 struct Connection
 {
-    Connection() : display (XOpenDisplay (nullptr)) {}
+    Connection() : display (XOpenDisplay (nullptr))
+    {
+        XSetErrorHandler (ignoreErrors);
+    }
     ~Connection()
     {
         if (display != nullptr)
