@@ -70,6 +70,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (display.isReady()) << "Xvfb and trayer (scripts/deps)";
+        // The layout's own device lists are the program's: the simulated devices.
+        SimulatedAudio::setForced (true);
         recordings.createDirectory();
     }
 
@@ -133,6 +135,13 @@ protected:
     void click (juce::Component& widget, juce::Point<float> proportion = { 0.5f, 0.5f }, int count = 1)
     {
         DeskWindows::clickAt (layout.screenPointOf (widget, proportion), 1, count);
+    }
+
+    /** Puts the pointer over a window, so that keys go to it whatever the focus rule. */
+    void pointAt (const juce::String& window)
+    {
+        const auto area = DeskWindows::screenArea (window);
+        OwnDisplay::run ({ "xdotool", "mousemove", "--sync", juce::String (area.getCentreX()), juce::String (area.getY() + 8) });
     }
 
     void showPage (int index)
@@ -235,7 +244,7 @@ protected:
     juce::String mainWindow;
 
     /** The cable's level with the chain of added effects on, and with them all off. */
-    float processedDb = 0.0f, unprocessedDb = 0.0f;
+    float processedDb = 0.0f, unprocessedDb = 0.0f, firstStartDb = 0.0f;
     std::unique_ptr<juce::XmlElement> settingsAtQuit;
 };
 
@@ -251,6 +260,7 @@ void Acceptance::firstStart()
     const auto level = cableLevelNow (1.0);
     ASSERT_TRUE (level.has_value()) << "the cable plays";
     EXPECT_GT (*level, voiceFloorDb) << "the cable carries the voice";
+    firstStartDb = *level;
 
     EXPECT_TRUE (moves (layout.main().inputMeter)) << "the input meter moves";
     EXPECT_TRUE (moves (layout.main().outputMeter)) << "the output meter moves";
@@ -336,6 +346,279 @@ void Acceptance::addEffects()
     EXPECT_GT (processedDb, voiceFloorDb);
     EXPECT_GT (unprocessedDb, voiceFloorDb);
 }
+
+//==============================================================================
+void Acceptance::presets()
+{
+    auto& main = layout.main();
+    const auto presetList = [] (const juce::XmlElement& d) { return d.getChildByName ("PRESETS"); };
+
+    const auto saveAsNew = [&] (int count)
+    {
+        click (main.saveNewPresetButton);
+        const auto dialog = waitForOtherWindow (utf8 ("^新しいプリセットとして保存$"));
+        ASSERT_NE (dialog, "") << "the name is asked";
+        pointAt (dialog);
+        DeskWindows::keys ({ "Return" });
+        ASSERT_TRUE (windowGone (dialog)) << "Return takes the proposed name";
+        ASSERT_TRUE (waitForSettings ([&] (const juce::XmlElement& d)
+        {
+            const auto* list = presetList (d);
+            return list != nullptr && list->getNumChildElements() == count && list->getIntAttribute ("current") == count - 1
+                && list->getIntAttribute ("dirty") == 0
+                && list->getChildElement (count - 1)->getStringAttribute ("name") == utf8 ("プリセット ") + juce::String (count);
+        })) << "a new preset, in use and unmarked:\n" << settingsFile().loadFileAsString();
+    };
+
+    /** Clicks the input gain's slider at a place; the gain the program saves. */
+    const auto changeGain = [&] (float proportion)
+    {
+        const auto before = readSettings()->getDoubleAttribute ("inputGain");
+        click (main.inputGainSlider, { proportion, 0.5f });
+        double gain = before;
+        EXPECT_TRUE (waitForSettings ([&] (const juce::XmlElement& d)
+        {
+            gain = d.getDoubleAttribute ("inputGain");
+            return gain != before && presetList (d) != nullptr && presetList (d)->getIntAttribute ("dirty") == 1;
+        })) << "the gain changes and the preset in use is marked";
+        return gain;
+    };
+
+    // The program starts with a preset of its own.
+    const auto start = readSettings();
+    ASSERT_NE (start, nullptr);
+    const auto first = presetList (*start) != nullptr ? presetList (*start)->getNumChildElements() : 0;
+    saveAsNew (first + 1);
+    ASSERT_FALSE (HasFatalFailure());
+    const auto savedGain = readSettings()->getDoubleAttribute ("inputGain");
+    changeGain (0.7f);
+    saveAsNew (first + 2);
+    ASSERT_FALSE (HasFatalFailure());
+    const auto secondGain = changeGain (0.4f);
+    ASSERT_NE (savedGain, secondGain);
+
+    // The presets page: a double click on the first preset asks what to do with the change.
+    showPage (2);
+    const auto rowPoint = [&] (int row)
+    {
+        const auto rowArea = main.presetList.getRowPosition (row, true).toFloat();
+        return layout.screenPointOf (main.presetList, { 0.3f, (rowArea.getCentreY()) / (float) main.presetList.getHeight() });
+    };
+
+    DeskWindows::clickAt (rowPoint (first), 1, 2);
+    const auto question = waitForOtherWindow (utf8 ("^プリセットの切り替え$"));
+    ASSERT_NE (question, "") << "the switch asks about the unsaved change";
+
+    const auto message = utf8 ("「プリセット ") + juce::String (first + 2) + utf8 ("」に保存していない変更があります。保存してから切り替えますか？");
+    juce::AlertWindow twin (utf8 ("プリセットの切り替え"), message, juce::MessageBoxIconType::QuestionIcon);
+    twin.setDescription (message);
+    twin.addButton (utf8 ("保存して切り替え"), 1);
+    twin.addButton (utf8 ("保存せずに切り替え"), 2);
+    twin.addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    juce::Button* saveAndSwitch = nullptr;
+
+    for (auto* child : twin.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == utf8 ("保存して切り替え"))
+            saveAndSwitch = button;
+
+    ASSERT_NE (saveAndSwitch, nullptr);
+    DeskWindows::clickAt (layout.screenPointIn (DeskWindows::screenArea (question), twin, *saveAndSwitch));
+    EXPECT_TRUE (windowGone (question)) << "the answer closes the question";
+
+    EXPECT_TRUE (waitForSettings ([&] (const juce::XmlElement& d)
+    {
+        const auto* list = presetList (d);
+        return list != nullptr && list->getIntAttribute ("current") == first && list->getIntAttribute ("dirty") == 0
+            && std::abs (list->getChildElement (first + 1)->getDoubleAttribute ("inputGain") - secondGain) < 0.05
+            && std::abs (d.getDoubleAttribute ("inputGain") - savedGain) < 0.05;
+    })) << "the change is saved into the second preset and the first one is in use, as it was saved:\n" << settingsFile().loadFileAsString();
+
+    // Back to the second: nothing is unsaved now, so no question.
+    DeskWindows::clickAt (rowPoint (first + 1), 1, 2);
+    EXPECT_TRUE (waitForSettings ([&] (const juce::XmlElement& d)
+    {
+        const auto* list = presetList (d);
+        return list != nullptr && list->getIntAttribute ("current") == first + 1 && std::abs (d.getDoubleAttribute ("inputGain") - secondGain) < 0.05;
+    })) << "the switch back brings the saved change:\n" << settingsFile().loadFileAsString();
+    EXPECT_EQ (waitForOtherWindow (utf8 ("^プリセットの切り替え$"), 1000), "");
+
+    showPage (0);
+}
+
+void Acceptance::trialTake()
+{
+    auto& main = layout.main();
+
+    // The headphones are chosen on the monitor page, from its box's menu, by keys.
+    showPage (4);
+    juce::StringArray monitors;
+
+    for (const auto& name : layout.engine().getMonitorOutputNames())
+        if (! name.containsIgnoreCase ("CABLE"))
+            monitors.add (name);
+
+    const auto index = monitors.indexOf (SimulatedAudio::headphonesName);
+    ASSERT_GE (index, 0) << monitors.joinIntoString (", ");
+    const auto windowsBefore = otherWindows().size();
+    click (main.monitorDeviceBox);
+    ASSERT_TRUE (waitUntil (uiTimeoutMs, [&] { return otherWindows().size() > windowsBefore; })) << "the box's menu opens";
+    juce::StringArray keys;
+
+    for (int i = 0; i <= index; ++i)
+        keys.add ("Down");
+
+    keys.add ("Return");
+    DeskWindows::keys (keys);
+    ASSERT_TRUE (waitForSettings ([] (const juce::XmlElement& d) { return d.getStringAttribute ("monitorDevice") == SimulatedAudio::headphonesName; }))
+        << "the headphones are the monitor:\n" << settingsFile().loadFileAsString();
+
+    showPage (0);
+    const auto live = cableLevelNow (1.0);
+    ASSERT_TRUE (live.has_value());
+
+    // A take of about two seconds of the cable's time.
+    click (main.recordButton);
+    ASSERT_FALSE (cable.samplesAfter (cable.mark(), 2.0, 15000).empty());
+    click (main.recordButton);
+
+    const auto heard = headphones.mark();
+    const auto cableDuring = cable.mark();
+    click (main.loopButton);
+
+    // Six seconds on the headphones: the take over and over, its second round as loud as its first.
+    const auto played = headphones.samplesAfter (heard, 6.0, 30000);
+    ASSERT_FALSE (played.empty()) << "the headphones play";
+    const auto half = played.size() / 2;
+    const std::vector<float> early (played.begin() + (long) half / 2, played.begin() + (long) half),
+                             late (played.begin() + (long) half + (long) half / 2, played.end());
+    EXPECT_GT (RecordedOutput::rmsDb (early), voiceFloorDb) << "the take plays on the headphones";
+    EXPECT_GT (RecordedOutput::rmsDb (late), voiceFloorDb) << "and plays again after its end";
+
+    const auto cableLevel = cable.levelAfter (cableDuring, 4.0, 20000);
+    ASSERT_TRUE (cableLevel.has_value());
+    EXPECT_NEAR (*cableLevel, *live, 3.0f) << "the cable keeps the live voice while the take loops";
+
+    click (main.loopButton);
+}
+
+void Acceptance::miniWindowAndMute()
+{
+    ASSERT_EQ (readSettings()->getIntAttribute ("miniOnClose", 1), 1) << "the mini window option is on";
+
+    DeskWindows::askToClose (mainWindow);
+    ASSERT_TRUE (waitUntil (uiTimeoutMs, [&] { return app->mainWindows (true).isEmpty(); })) << "the main window closes";
+
+    juce::String mini;
+    ASSERT_TRUE (waitUntil (uiTimeoutMs, [&]
+    {
+        for (const auto& window : otherWindows())
+            if (DeskWindows::screenArea (window).getWidth() < 800)
+                mini = window;
+
+        return mini.isNotEmpty();
+    })) << "the mini window shows";
+    const auto miniArea = DeskWindows::screenArea (mini);
+    EXPECT_GT (PictureFigures::brightness (DeskWindows::grab (miniArea), { miniArea.getWidth(), miniArea.getHeight() }), 0.03f)
+        << "and is drawn";
+
+    const auto docked = OwnDisplay::dockedProgramWindows();
+    ASSERT_EQ (docked.size(), 1) << "the tray icon is docked";
+
+    const auto chooseMute = [&]
+    {
+        const auto before = otherWindows().size();
+        OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], "0", "4", "click", "3" });
+        EXPECT_TRUE (waitUntil (uiTimeoutMs, [&] { return otherWindows().size() > before; })) << "the tray menu opens";
+        // From the bottom: "終了", then "ミュート".
+        DeskWindows::keys ({ "Up", "Up", "Return" });
+    };
+
+    const auto silentNow = [&] { const auto level = cableLevelNow (0.3); return level.has_value() && *level < silenceDb; };
+    chooseMute();
+    EXPECT_TRUE (waitUntil (uiTimeoutMs, silentNow)) << "muted from the tray, the cable carries silence";
+
+    chooseMute();
+    EXPECT_TRUE (waitUntil (uiTimeoutMs, [&] { const auto level = cableLevelNow (0.5); return level.has_value() && *level > voiceFloorDb; }))
+        << "unmuted, the voice comes back";
+}
+
+void Acceptance::restart()
+{
+    const auto before = cableLevelNow (1.0);
+    ASSERT_TRUE (before.has_value());
+    quitBySignal();
+    ASSERT_FALSE (HasFatalFailure());
+    EXPECT_FALSE (app->isRunning()) << "the first instance is gone";
+
+    settingsAtQuit = readSettings();
+    ASSERT_NE (settingsAtQuit, nullptr);
+    const auto* devices = settingsAtQuit->getChildByName ("DEVICESETUP");
+    ASSERT_NE (devices, nullptr);
+    EXPECT_EQ (devices->getStringAttribute ("deviceType"), stableTypeName) << "the stable mode";
+    EXPECT_EQ (devices->getStringAttribute ("audioOutputDeviceName"), SimulatedAudio::cableInputName) << "on the cable";
+    EXPECT_EQ (chainNames (settingsAtQuit.get()), addedEffects);
+
+    start();
+    ASSERT_FALSE (HasFatalFailure());
+    const auto after = cableLevelNow (1.0);
+    ASSERT_TRUE (after.has_value());
+    EXPECT_NEAR (*after, *before, 1.5f) << "the restored chain, its effects' states and the gains process the voice as before";
+}
+
+void Acceptance::secondInstance()
+{
+    const auto file = settingsFile();
+    const auto contents = file.loadFileAsString();
+    const auto modified = file.getLastModificationTime();
+
+    const auto second = startProgram();
+    EXPECT_EQ (second->waitForExit (startTimeoutMs), 0) << "the second start hands over and ends";
+    EXPECT_TRUE (app->isRunning());
+    EXPECT_EQ (file.loadFileAsString(), contents) << "the second start leaves the settings file alone";
+    EXPECT_EQ (file.getLastModificationTime(), modified);
+
+    // What the first run left is what the second one has: its quit writes the same.
+    quitBySignal();
+    ASSERT_FALSE (HasFatalFailure());
+    const auto now = readSettings();
+    ASSERT_NE (now, nullptr);
+
+    for (const auto* part : { "PLUGINS", "PRESETS", "DEVICESETUP" })
+        EXPECT_EQ (childText (now.get(), part), childText (settingsAtQuit.get(), part)) << part << " is back as it was";
+
+    for (const auto* attribute : { "inputGain", "outputGain", "monitorDevice", "miniOnClose" })
+        EXPECT_EQ (now->getStringAttribute (attribute), settingsAtQuit->getStringAttribute (attribute)) << attribute;
+}
+
+void Acceptance::damagedSettings()
+{
+    const auto file = settingsFile();
+    const juce::String damaged ("<KELVANE inputGain=\"3\"><PRESETS><PRESET name=\"mine\"");
+    ASSERT_TRUE (file.replaceWithText (damaged));
+
+    start();
+    ASSERT_FALSE (HasFatalFailure());
+    EXPECT_TRUE (waitUntil (uiTimeoutMs, [&]
+    {
+        for (const auto& window : otherWindows())
+            if (DeskWindows::title (window) == "Orlenza")
+                return true;
+
+        return false;
+    })) << "the user is told";
+    EXPECT_EQ (file.getSiblingFile ("settings.unreadable.xml").loadFileAsString(), damaged) << "the damaged file is kept aside";
+
+    const auto level = cableLevelNow (1.0);
+    ASSERT_TRUE (level.has_value()) << "the program runs, on the cable";
+    EXPECT_NEAR (*level, firstStartDb, 1.5f) << "on defaults: no effects, no gain";
+
+    quitBySignal();
+    ASSERT_FALSE (HasFatalFailure());
+    const auto defaults = readSettings();
+    ASSERT_NE (defaults, nullptr) << "a good file is written";
+    EXPECT_TRUE (chainNames (defaults.get()).isEmpty());
+    EXPECT_EQ (defaults->getDoubleAttribute ("inputGain"), 0.0);
+}
 }
 
 TEST_F (Acceptance, AUserGoesThroughTheProgram)
@@ -343,13 +626,21 @@ TEST_F (Acceptance, AUserGoesThroughTheProgram)
     const std::vector<std::pair<const char*, void (Acceptance::*)()>> steps {
         { "1 first start", &Acceptance::firstStart },
         { "2 adding effects", &Acceptance::addEffects },
+        { "3 presets", &Acceptance::presets },
+        { "4 a trial take", &Acceptance::trialTake },
+        { "5 the mini window and mute", &Acceptance::miniWindowAndMute },
+        { "6 a restart", &Acceptance::restart },
+        { "7 a second instance", &Acceptance::secondInstance },
+        { "8 a damaged settings file", &Acceptance::damagedSettings },
     };
 
     for (const auto& [name, step] : steps)
     {
         SCOPED_TRACE (std::string ("step ") + name);
         const auto failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        const auto started = juce::Time::getMillisecondCounter();
         (this->*step)();
+        std::cout << "step " << name << ": " << (juce::Time::getMillisecondCounter() - started) / 1000.0 << " s" << std::endl;
 
         if (HasFailure() && ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failuresBefore)
             ADD_FAILURE() << "step " << name << " saw the screen kept in " << keepScreen (juce::String (name).replaceCharacter (' ', '-'));

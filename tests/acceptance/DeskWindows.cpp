@@ -132,6 +132,10 @@ void DeskWindows::clickAt (juce::Point<int> at, int button, int count)
 {
     OwnDisplay::run ({ "xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y) });
     OwnDisplay::run ({ "xdotool", "click", "--repeat", juce::String (count), "--delay", "80", juce::String (button) });
+
+    // Away again, beside every window: a pointer left resting brings up a tooltip, which would
+    // take the next click at that place.
+    OwnDisplay::run ({ "xdotool", "mousemove", "--sync", "0", "0" });
 }
 
 void DeskWindows::keys (const juce::StringArray& names)

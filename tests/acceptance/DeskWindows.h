@@ -28,7 +28,7 @@ struct DeskWindows
     static juce::Image grab (juce::Rectangle<int> screenArea);
 
     /** Moves the pointer to a place of the screen and clicks a button there (1 left, 3 right);
-        count 2 double-clicks.
+        count 2 double-clicks. The pointer leaves the place afterwards.
     */
     static void clickAt (juce::Point<int> screenPosition, int button = 1, int count = 1);
 
