@@ -235,8 +235,10 @@ public:
     void damagedSettings();
 
 protected:
-    OwnDisplay display { true };
+    // The layout reaches the display that was there before this test's own, and keeps it
+    // when this one goes.
     ProgramLayout layout;
+    OwnDisplay display { true };
     const juce::File recordings { home().getChildFile ("recordings") };
     const juce::File errorOutput { home().getChildFile ("orlenza-errors.txt") };
     const RecordedOutput cable { recordings, "cable" }, headphones { recordings, "headphones" };
@@ -304,13 +306,21 @@ void Acceptance::addEffects()
             // Every row of the list has a name in it: the list is full of the found effects.
             const auto topLeft = layout.screenPointIn (area, twin, twin.list, { 0.0f, 0.0f });
             const auto bottomRight = layout.screenPointIn (area, twin, twin.list, { 1.0f, 1.0f });
-            const auto shot = DeskWindows::grab ({ topLeft, bottomRight });
             const auto rowHeight = juce::roundToInt ((float) twin.list.getRowHeight() * layout.scale());
+            juce::String emptyRows;
 
-            for (int row = 0; row < juce::jmin (zam, shot.getHeight() / rowHeight); ++row)
-                EXPECT_GT (PictureFigures::shareNear (shot, { 0, row * rowHeight + 4, shot.getWidth(), rowHeight - 8 },
-                                                      juce::Colours::white, 80), 0.003f)
-                    << "row " << row << " of the picker shows an effect";
+            EXPECT_TRUE (waitUntil (uiTimeoutMs, [&]
+            {
+                const auto shot = DeskWindows::grab ({ topLeft, bottomRight });
+                emptyRows.clear();
+
+                for (int row = 0; row < juce::jmin (zam, shot.getHeight() / rowHeight); ++row)
+                    if (PictureFigures::shareNear (shot, { 0, row * rowHeight + 4, shot.getWidth(), rowHeight - 8 },
+                                                   juce::Colours::white, 80) < 0.003f)
+                        emptyRows << row << " ";
+
+                return emptyRows.isEmpty();
+            })) << "the picker's rows show the found effects; rows without a name: " << emptyRows;
         }
 
         DeskWindows::clickAt (layout.screenPointIn (area, twin, twin.searchBox));

@@ -2,6 +2,8 @@
 
 ProgramLayout::ProgramLayout()
 {
+    // The framework's connection to the display is made now, on the display there is now.
+    juce::Desktop::getInstance().getDisplays();
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     mainComponent = std::make_unique<MainComponent> (audioEngine);
     mainComponent->stopTimer();
