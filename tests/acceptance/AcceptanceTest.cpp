@@ -30,6 +30,8 @@ constexpr int scanTimeoutMs = 240000;
 constexpr int uiTimeoutMs = 20000;
 constexpr float voiceFloorDb = -45.0f;
 constexpr float silenceDb = -120.0f;
+/** Levels that are compared are measured over a whole period of the simulated voice. */
+constexpr double comparedSeconds = 2.0;
 
 /** The effects the user adds, each found by typing its name into the picker's search box. */
 const juce::StringArray addedEffects { "ZamTube", "ZamEQ2", "ZaMaximX2" };
@@ -185,7 +187,7 @@ protected:
         return waitUntil (timeoutMs, [&] { return DeskWindows::screenArea (window).isEmpty(); });
     }
 
-    /** The cable's level over half a second from now. */
+    /** The cable's level over some seconds from now. */
     std::optional<float> cableLevelNow (double seconds = 0.5) const
     {
         return cable.levelAfter (cable.mark(), seconds, 10000);
@@ -246,7 +248,9 @@ protected:
     juce::String mainWindow;
 
     /** The cable's level with the chain of added effects on, and with them all off. */
-    float processedDb = 0.0f, unprocessedDb = 0.0f, firstStartDb = 0.0f;
+    float processedDb = 0.0f, unprocessedDb = 0.0f;
+    /** The cable's level on a fresh home. */
+    float firstStartDb = 0.0f;
     std::unique_ptr<juce::XmlElement> settingsAtQuit;
 };
 
@@ -259,7 +263,7 @@ void Acceptance::firstStart()
 
     // The stable mode on the cable shows in the settings file at the first quit (step 6); here
     // the cable plays the voice, which only an open cable does.
-    const auto level = cableLevelNow (1.0);
+    const auto level = cableLevelNow (comparedSeconds);
     ASSERT_TRUE (level.has_value()) << "the cable plays";
     EXPECT_GT (*level, voiceFloorDb) << "the cable carries the voice";
     firstStartDb = *level;
@@ -341,18 +345,19 @@ void Acceptance::addEffects()
 
     // The cable carries the processed voice: switching every effect off changes it, on again
     // brings it back.
-    const auto on = cableLevelNow (1.0);
+    const auto on = cableLevelNow (comparedSeconds);
     click (main.bypassAllSwitch);
-    const auto changed = [&] (float reference) { const auto now = cableLevelNow (1.0); return now.has_value() && std::abs (*now - reference) > 1.5f; };
+    const auto changed = [&] (float reference) { const auto now = cableLevelNow (comparedSeconds); return now.has_value() && std::abs (*now - reference) > 1.5f; };
     ASSERT_TRUE (on.has_value());
-    EXPECT_TRUE (waitUntil (10000, [&] { return changed (*on); })) << "all effects off changes the cable's level from " << *on << " dB";
-    const auto off = cableLevelNow (1.0);
+    EXPECT_TRUE (waitUntil (uiTimeoutMs, [&] { return changed (*on); })) << "all effects off changes the cable's level from " << *on << " dB";
+    const auto off = cableLevelNow (comparedSeconds);
     click (main.bypassAllSwitch);
-    EXPECT_TRUE (waitUntil (10000, [&] { const auto now = cableLevelNow (1.0); return now.has_value() && std::abs (*now - *on) < 1.0f; }))
+    EXPECT_TRUE (waitUntil (uiTimeoutMs, [&] { const auto now = cableLevelNow (comparedSeconds); return now.has_value() && std::abs (*now - *on) < 1.0f; }))
         << "on again, the processed level is back";
 
     processedDb = *on;
     unprocessedDb = off.value_or (0.0f);
+    std::cout << "the cable: " << processedDb << " dB processed, " << unprocessedDb << " dB with every effect off" << std::endl;
     EXPECT_GT (processedDb, voiceFloorDb);
     EXPECT_GT (unprocessedDb, voiceFloorDb);
 }
@@ -483,7 +488,7 @@ void Acceptance::trialTake()
         << "the headphones are the monitor:\n" << settingsFile().loadFileAsString();
 
     showPage (0);
-    const auto live = cableLevelNow (1.0);
+    const auto live = cableLevelNow (comparedSeconds);
     ASSERT_TRUE (live.has_value());
 
     // A take of about two seconds of the cable's time.
@@ -554,7 +559,7 @@ void Acceptance::miniWindowAndMute()
 
 void Acceptance::restart()
 {
-    const auto before = cableLevelNow (1.0);
+    const auto before = cableLevelNow (comparedSeconds);
     ASSERT_TRUE (before.has_value());
     quitBySignal();
     ASSERT_FALSE (HasFatalFailure());
@@ -570,7 +575,7 @@ void Acceptance::restart()
 
     start();
     ASSERT_FALSE (HasFatalFailure());
-    const auto after = cableLevelNow (1.0);
+    const auto after = cableLevelNow (comparedSeconds);
     ASSERT_TRUE (after.has_value());
     EXPECT_NEAR (*after, *before, 1.5f) << "the restored chain, its effects' states and the gains process the voice as before";
 }
@@ -618,7 +623,7 @@ void Acceptance::damagedSettings()
     })) << "the user is told";
     EXPECT_EQ (file.getSiblingFile ("settings.unreadable.xml").loadFileAsString(), damaged) << "the damaged file is kept aside";
 
-    const auto level = cableLevelNow (1.0);
+    const auto level = cableLevelNow (comparedSeconds);
     ASSERT_TRUE (level.has_value()) << "the program runs, on the cable";
     EXPECT_NEAR (*level, firstStartDb, 1.5f) << "on defaults: no effects, no gain";
 
