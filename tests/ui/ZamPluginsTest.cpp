@@ -164,10 +164,7 @@ struct ZamPlugins : public SimulatedMain,
 
     const juce::File bundle = zamFolder().getChildFile (juce::String (GetParam().name) + ".vst3");
 };
-}
 
-namespace
-{
 struct ZamPluginsTable : public AllowWindows, public WithLookAndFeel {};
 }
 
@@ -288,17 +285,20 @@ TEST_P (ZamPlugins, IsHosted)
         }
     }
 
+    // Prepared alike: the message loop runs for both before their first block, as in the program.
     testing_support::pumpMessages (200);
     const auto stateInput = slice (voice, 2.0, 3.0, rate);
     const auto fromRestored = throughEngine (restoredEngine, stateInput);
     const auto fromDirect = throughEngine (directEngine, stateInput);
     EXPECT_EQ (firstBadSample (fromRestored), "");
     EXPECT_EQ (firstBadSample (fromDirect), "");
+
     if (effect.restoredInstancesProcess)
     {
         EXPECT_GT (largestDifference (fromDirect, withoutEffect (stateInput)), 0.01f * peakOf (fromDirect))
             << "the state is compared by what the effect makes of the voice, not by the voice passed on";
     }
+
     const auto stateDifference = largestDifference (fromRestored, fromDirect);
     EXPECT_LE (stateDifference, 1.0e-6f * juce::jmax (1.0f, peakOf (fromDirect)));
 
@@ -309,7 +309,8 @@ TEST_P (ZamPlugins, IsHosted)
     main->switchSlot (0, false);
     EXPECT_FALSE (slot->isSwitchedOn());
     const auto switchedOff = throughEngine (*engine, offInput);
-    EXPECT_EQ (largestDifference (switchedOff, withoutEffect (offInput)), 0.0f) << "switched off, the effect still changes the voice";
+    EXPECT_EQ (largestDifference (switchedOff, withoutEffect (offInput)), 0.0f)
+        << "switched off, the effect still changes the voice";
 
     main->switchSlot (0, true);
     EXPECT_TRUE (slot->isSwitchedOn());
@@ -349,7 +350,7 @@ TEST_F (ZamPluginsTable, HasARowForEveryInstalledEffect)
         GTEST_SKIP() << "zam-plugins is not installed; scripts/deps installs it";
 
     AudioEngine engine;
-    const auto scanResult = scanFolder (engine, zamFolder());
+    scanFolder (engine, zamFolder());
     juce::StringArray installed, rows;
 
     for (const auto& type : engine.getVst3Effects())
@@ -364,5 +365,9 @@ TEST_F (ZamPluginsTable, HasARowForEveryInstalledEffect)
     EXPECT_EQ (installed, rows);
 }
 
+// No prefix: each test is named after its effect alone, "ZamPlugins.IsHosted/ZamComp".
 INSTANTIATE_TEST_SUITE_P (, ZamPlugins, ::testing::ValuesIn (zamEffects),
-                          [] (const ::testing::TestParamInfo<ZamEffect>& info) { return std::string (info.param.name); });
+                          [] (const ::testing::TestParamInfo<ZamEffect>& info)
+                          {
+                              return std::string (info.param.name);
+                          });
