@@ -48,7 +48,7 @@ const std::vector<std::pair<const char*, std::vector<std::pair<const char*, floa
 class ScopedEnvironment
 {
 public:
-    ScopedEnvironment (std::map<std::string, std::optional<std::string>> values)
+    explicit ScopedEnvironment (std::map<std::string, std::optional<std::string>> values)
     {
         for (const auto& [name, value] : values)
         {
