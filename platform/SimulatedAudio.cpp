@@ -27,6 +27,11 @@ void SimulatedAudio::applyEnvironment()
 
     if (drift.trim().isNotEmpty())
         setClockOffsetPpm (microphoneName, drift.getDoubleValue());
+
+    const auto sine = juce::SystemStats::getEnvironmentVariable (sineVariable, {});
+
+    if (sine.trim().isNotEmpty())
+        setSineSignal (juce::jmax (0.0, sine.getDoubleValue()));
 }
 
 void SimulatedAudio::reset()

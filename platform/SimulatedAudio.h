@@ -37,8 +37,16 @@ struct SimulatedAudio
     static constexpr const char* forceVariable = "ORLENZA_SIMULATED_AUDIO";
     static constexpr const char* driftVariable = "ORLENZA_SIMULATED_DRIFT_PPM";
 
-    /** Applies the two environment variables where they are set; every new shared device type
-        does so.
+    /** For tests that run the program in another process: a number makes the microphone speak
+        a sine of that frequency (see setSineSignal); an absolute folder makes the cable's render
+        side and the headphones record what they play to "cable.f32" and "headphones.f32" there
+        (see SimulatedRecorder).
+    */
+    static constexpr const char* sineVariable = "ORLENZA_SIMULATED_SINE_HZ";
+    static constexpr const char* recordVariable = "ORLENZA_SIMULATED_RECORD_DIR";
+
+    /** Applies the force, drift and sine variables where they are set; every new shared device
+        type does so. The record folder is read whenever an output device starts.
     */
     static void applyEnvironment();
 

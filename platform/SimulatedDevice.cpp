@@ -129,6 +129,9 @@ void SimulatedDevice::start (juce::AudioIODeviceCallback* callback)
         tap = outputEndpoint >= 0 ? state.settings[outputEndpoint].tap : nullptr;
     }
 
+    if (outputEndpoint >= 0)
+        recorder = SimulatedRecorder::forDevice (SimulatedAudioState::nameOf (outputEndpoint), sampleRate);
+
     auto longest = bufferSize;
 
     for (auto n : blockPattern)
@@ -173,6 +176,7 @@ void SimulatedDevice::stop()
         stopThread (2000);
 
     playing = false;
+    recorder.reset();
 
     if (auto* previous = client.exchange (nullptr))
         previous->audioDeviceStopped();
@@ -387,4 +391,7 @@ void SimulatedDevice::playOutput (int n) noexcept
 
     if (tap)
         tap (outputBuffer.getArrayOfReadPointers(), numOutputs, n);
+
+    if (recorder != nullptr)
+        recorder->push (outputBuffer.getArrayOfReadPointers(), numOutputs, n);
 }

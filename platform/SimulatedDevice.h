@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SimulatedAudio.h"
+#include "platform/SimulatedRecorder.h"
 
 #include <atomic>
 
@@ -76,6 +77,7 @@ private:
     std::vector<float*> outputPointers;
     std::atomic<juce::AudioIODeviceCallback*> client { nullptr };
     SimulatedAudio::OutputTap tap;
+    std::unique_ptr<SimulatedRecorder> recorder;
     std::vector<int> blockPattern;
 
     // Clock: the block that follows is due once its last sample has passed.

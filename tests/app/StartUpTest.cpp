@@ -63,8 +63,11 @@ TEST (StartUp, AWarningFoundAtStartUpComesInFrontOfTheMainWindow)
         << "the main window and the warning about the plug-in";
     juce::Thread::sleep (500);
 
-    const auto stacked = visibleWindowsTopFirst (app);
-    ASSERT_EQ (stacked.size(), 2);
+    // A search can come back empty when another test's window goes while xdotool looks at it,
+    // so the stacking is read again until both windows are in it.
+    juce::StringArray stacked;
+    ASSERT_TRUE (waitUntil (10000, [&] { stacked = visibleWindowsTopFirst (app); return stacked.size() == 2; }))
+        << "windows in the stacking order: " << stacked.joinIntoString (" ");
     EXPECT_LT (widthOf (stacked[0]), 1000) << "the warning box lies on top";
     EXPECT_GE (widthOf (stacked[1]), 1000) << "the main window below it";
 

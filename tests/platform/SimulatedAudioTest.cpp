@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -283,12 +284,15 @@ TEST (SimulatedAudio, RealThreadsKeepTheWallClock)
     outs.setRange (0, 2, true);
     ASSERT_EQ (device->open ({}, outs, 48000.0, 480), "");
 
+    // Measured rather than assumed: on a loaded machine the sleep may last longer than asked.
     Counter counter;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     device->start (&counter);
     juce::Thread::sleep (500);
     device->stop();
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 
-    EXPECT_NEAR ((double) counter.samples, 0.5 * 48000.0, 0.1 * 48000.0);
+    EXPECT_NEAR ((double) counter.samples, seconds * 48000.0, 0.1 * 48000.0);
     EXPECT_EQ (counter.stops, 1);
 }
 
@@ -305,6 +309,70 @@ TEST (SimulatedAudio, EnvironmentForcesTheListAndSetsTheMicrophonesDrift)
     EXPECT_EQ (SimulatedAudio::getClockOffsetPpm (SimulatedAudio::microphoneName), -250.5);
     EXPECT_EQ (SimulatedAudio::getClockOffsetPpm (SimulatedAudio::cableInputName), 0.0);
     SimulatedAudio::reset();
+}
+
+TEST (SimulatedAudio, EnvironmentMakesTheMicrophoneSpeakASine)
+{
+    SimulatedRig rig;
+    setenv (SimulatedAudio::sineVariable, "1000", 1);
+    SimulatedAudio::applyEnvironment();
+    unsetenv (SimulatedAudio::sineVariable);
+
+    Counter counter;
+    auto mic = rig.openDevice ({}, SimulatedAudio::microphoneName);
+    ASSERT_NE (mic, nullptr);
+    mic->start (&counter);
+    SimulatedAudio::advance (0.1);
+    EXPECT_NEAR (counter.peak, 0.5f, 0.01f);
+}
+
+// What another process can hear of the program: the cable's render side and the headphones
+// append what they play, with the rate of each start beside it; other devices record nothing.
+TEST (SimulatedAudio, RecordFolderGetsWhatTheOutputDevicesPlay)
+{
+    SimulatedRig rig;
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("recording", {});
+    setenv (SimulatedAudio::recordVariable, folder.getFullPathName().toRawUTF8(), 1);
+
+    const auto play = [&] (const juce::String& output, double rate, float value)
+    {
+        Counter player;
+        player.outputValue = value;
+        auto device = rig.openDevice (output, {}, 480, rate);
+        ASSERT_NE (device, nullptr);
+        device->start (&player);
+        SimulatedAudio::advance (0.5);
+        device->close();
+    };
+
+    play (SimulatedAudio::cableInputName, 48000.0, 0.25f);
+    play (SimulatedAudio::cableInputName, 44100.0, -0.5f);
+    play (SimulatedAudio::headphonesName, 96000.0, 0.125f);
+    unsetenv (SimulatedAudio::recordVariable);
+
+    const auto samplesOf = [&] (const char* name)
+    {
+        juce::MemoryBlock data;
+        folder.getChildFile (name).loadFileAsData (data);
+        std::vector<float> samples (data.getSize() / sizeof (float));
+        std::memcpy (samples.data(), data.getData(), samples.size() * sizeof (float));
+        return samples;
+    };
+
+    const auto cable = samplesOf ("cable.f32");
+    ASSERT_NEAR ((double) cable.size(), 2.0 * (24000 + 22050), 2.0 * 2 * 480);
+    EXPECT_EQ (cable.front(), 0.25f);
+    EXPECT_EQ (cable[1], 0.25f) << "both channels, interleaved";
+    EXPECT_EQ (cable.back(), -0.5f) << "the second start is appended";
+    EXPECT_EQ (folder.getChildFile ("cable.rate").loadFileAsString(), "44100");
+
+    const auto headphones = samplesOf ("headphones.f32");
+    EXPECT_NEAR ((double) headphones.size(), 2.0 * 48000, 2.0 * 2 * 480);
+    EXPECT_EQ (headphones.front(), 0.125f);
+    EXPECT_EQ (folder.getChildFile ("headphones.rate").loadFileAsString(), "96000");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 4);
+
+    folder.deleteRecursively();
 }
 
 TEST (SimulatedAudio, RealDevicesCarryTheSharedTypesName)

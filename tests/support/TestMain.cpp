@@ -51,10 +51,12 @@ void useOwnHome()
     unsetenv ("XDG_DATA_HOME");
 }
 
-// A drift set in the shell for the app would override the clock offsets the tests set.
+// A drift, sine or recording set in the shell for the app would change what the tests set up.
 void useOwnAudioSettings()
 {
     unsetenv ("ORLENZA_SIMULATED_DRIFT_PPM");
+    unsetenv ("ORLENZA_SIMULATED_SINE_HZ");
+    unsetenv ("ORLENZA_SIMULATED_RECORD_DIR");
 }
 }
 
