@@ -298,6 +298,11 @@ TEST_P (ZamPlugins, IsHosted)
         EXPECT_GT (largestDifference (fromDirect, withoutEffect (stateInput)), 0.01f * peakOf (fromDirect))
             << "the state is compared by what the effect makes of the voice, not by the voice passed on";
     }
+    else
+    {
+        EXPECT_EQ (largestDifference (fromDirect, withoutEffect (stateInput)), 0.0f)
+            << "instances made from a saved state now change the voice: the row's exception can go";
+    }
 
     const auto stateDifference = largestDifference (fromRestored, fromDirect);
     EXPECT_LE (stateDifference, 1.0e-6f * juce::jmax (1.0f, peakOf (fromDirect)));
@@ -322,6 +327,20 @@ TEST_P (ZamPlugins, IsHosted)
     std::cout << "[ figures  ] " << effect.name << ": ten s peak " << peakOf (tenSeconds) << ", state difference "
               << stateDifference << " at peak " << peakOf (fromDirect) << ", on vs off "
               << largestDifference (switchedOn, withoutEffect (onInput)) << "\n";
+
+    // A row that runs at another block size says why; that still holds.
+    if (effect.blockSize != tenMs)
+    {
+        AudioEngine atTenMs;
+        likeTheDevice (atTenMs, tenMs);
+        auto fresh = atTenMs.createSlot (description, nullptr, false, error);
+        ASSERT_NE (fresh, nullptr) << error;
+        std::vector<std::shared_ptr<PluginSlot>> freshChain { fresh };
+        atTenMs.setChain (freshChain);
+        testing_support::pumpMessages (200);
+        EXPECT_EQ (largestDifference (throughEngine (atTenMs, onInput), withoutEffect (onInput)), 0.0f)
+            << "at 480 samples it now changes the voice: the row can run at 10 ms";
+    }
 
     //==============================================================================
     // 6. Its editor, opened while the voice goes on, and closed with the window's button.
