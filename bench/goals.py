@@ -47,3 +47,7 @@ if scan.get("BM_ScanDialogZam") and scan.get("BM_ScanFrameworkZam"):
     dialog = scan["BM_ScanDialogZam"]
     line("scan dialog on zam-plugins", f"{dialog / 1e6:.1f} ms",
          f"<= {limit / 1e6:.1f} ms", dialog <= limit)
+# The start runs a fixed number of iterations on manual time, which its run name carries.
+start = next((ns(name) for name in mean if name.startswith("BM_StartToFirstBlock")), None)
+if start is not None:
+    line("start to first processed block", f"{start / 1e6:.0f} ms", "< 1500 ms", start < 1.5e9)

@@ -5,7 +5,7 @@
 SimulatedRecorder::SimulatedRecorder (const juce::File& file, double sampleRate)
     : juce::Thread ("Simulated recorder"),
       stream (file),
-      queue ((size_t) fifo.getTotalSize())
+      queue (new float[(size_t) fifo.getTotalSize()]) // left unset: only what the FIFO wrote is read
 {
     file.withFileExtension ("rate").replaceWithText (juce::String (sampleRate, 0));
     startThread();

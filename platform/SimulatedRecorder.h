@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <vector>
+#include <memory>
 
 /** Records what a simulated output device plays, for tests that drive the program from another
     process and need to hear what it sent.
@@ -38,8 +38,9 @@ private:
     void drain();
 
     juce::FileOutputStream stream;
-    juce::AbstractFifo fifo { 1 << 21 };
-    std::vector<float> queue;
+    // About 2.7 s of stereo at 48 kHz, far more than the writer lets pile up between its turns.
+    juce::AbstractFifo fifo { 1 << 18 };
+    std::unique_ptr<float[]> queue;
 
     JUCE_DECLARE_NON_COPYABLE (SimulatedRecorder)
 };

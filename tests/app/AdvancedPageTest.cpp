@@ -193,6 +193,25 @@ TEST_F (AdvancedPage, TheHelpTextIsFixedAndTheAboutCardSitsTopLeft)
     EXPECT_EQ (main.pages[7].panels[0], juce::Rectangle<int> (0, 0, 500, 200));
 }
 
+TEST_F (AdvancedPage, AddingFromAFileStartsInTheEffectsFolderAndPutsTheEffectAtTheChainsEnd)
+{
+    create();
+    auto& main = *this->main;
+    main.loadPluginFile (testing_support::zamFolder().getChildFile ("ZamGate.vst3"));
+    ASSERT_EQ (main.engine.slots.size(), 1u);
+
+    main.addFromFileButton.triggerClick();
+    ASSERT_TRUE (ui_testing::pumpUntil (2000, [] { return ui_testing::openFileChooserBox() != nullptr; }));
+    auto* browser = ui_testing::findChild<juce::FileBrowserComponent> (*ui_testing::openFileChooserBox());
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot(), testing_support::zamFolder()) << "the system's effects folder, with no own one in the home";
+
+    ASSERT_TRUE (ui_testing::chooseInOpenFileChooser ("ZamComp.vst3"));
+    ASSERT_TRUE (ui_testing::pumpUntil (3000, [&] { return main.engine.slots.size() == 2u; }));
+    EXPECT_EQ (main.engine.slots[1]->description.name, "ZamComp");
+    EXPECT_TRUE (ui_testing::takeMessageBoxes().empty());
+}
+
 TEST_F (AdvancedPage, ItsPluginButtonsOpenTheScanAndTheScanFolderDialogs)
 {
     create();

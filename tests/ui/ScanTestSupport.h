@@ -35,6 +35,47 @@ juce::Array<Kind*> onDesktop()
 }
 
 inline juce::Array<juce::DialogWindow*> openDialogs() { return onDesktop<juce::DialogWindow>(); }
+
+/** The framework's own file chooser box, where one is open. */
+inline juce::FileChooserDialogBox* openFileChooserBox() { return onDesktop<juce::FileChooserDialogBox>().getFirst(); }
+
+/** The first component of a kind within a parent, depth first, that the test wants. */
+template <typename Kind>
+Kind* findChild (juce::Component& parent, const std::function<bool (Kind&)>& wanted = [] (Kind&) { return true; })
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Kind*> (child); found != nullptr && wanted (*found))
+            return found;
+
+        if (auto* deeper = findChild<Kind> (*child, wanted))
+            return deeper;
+    }
+
+    return nullptr;
+}
+
+/** Chooses a file or bundle by its name in an open file chooser box, as a user types it and
+    presses the box's button. False when no box is open.
+*/
+inline bool chooseInOpenFileChooser (const juce::String& fileName)
+{
+    auto* box = openFileChooserBox();
+    auto* browser = box != nullptr ? findChild<juce::FileBrowserComponent> (*box) : nullptr;
+
+    if (browser == nullptr)
+        return false;
+
+    browser->setFileName (fileName);
+    const auto verb = browser->getActionVerb();
+    auto* open = findChild<juce::TextButton> (*box, [&] (juce::TextButton& b) { return b.getButtonText() == verb; });
+
+    if (open == nullptr)
+        return false;
+
+    open->triggerClick();
+    return true;
+}
 inline juce::Array<juce::AlertWindow*> openAlerts() { return onDesktop<juce::AlertWindow>(); }
 
 /** A message box's text (the framework keeps it as the box's description, after its title). */

@@ -10,26 +10,6 @@ using namespace ui_testing;
 namespace
 {
 struct Vst3Chooser : public AllowWindows, public WithLookAndFeel {};
-
-template <typename Kind>
-Kind* findChild (juce::Component& parent, const std::function<bool (Kind&)>& wanted = [] (Kind&) { return true; })
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Kind*> (child); found != nullptr && wanted (*found))
-            return found;
-
-        if (auto* deeper = findChild<Kind> (*child, wanted))
-            return deeper;
-    }
-
-    return nullptr;
-}
-
-juce::FileChooserDialogBox* openBox()
-{
-    return onDesktop<juce::FileChooserDialogBox>().getFirst();
-}
 }
 
 TEST_F (Vst3Chooser, ABundleFolderOrAFileCanBeChosen)
@@ -51,20 +31,12 @@ TEST_F (Vst3Chooser, ABundleFolderOrAFileCanBeChosen)
             chosen = c.getResult();
         });
 
-        ASSERT_TRUE (pumpUntil (2000, [] { return openBox() != nullptr; }));
-        auto* box = openBox();
-        EXPECT_EQ (box->getName(), juce::String::fromUTF8 ("VST3プラグインを選択"));
-        auto* browser = findChild<juce::FileBrowserComponent> (*box);
-        ASSERT_NE (browser, nullptr);
-
-        browser->setFileName (wanted.getFileName());
-        const auto verb = browser->getActionVerb();
-        auto* open = findChild<juce::TextButton> (*box, [&] (juce::TextButton& b) { return b.getButtonText() == verb; });
-        ASSERT_NE (open, nullptr);
-        open->triggerClick();
+        ASSERT_TRUE (pumpUntil (2000, [] { return openFileChooserBox() != nullptr; }));
+        EXPECT_EQ (openFileChooserBox()->getName(), juce::String::fromUTF8 ("VST3プラグインを選択"));
+        ASSERT_TRUE (chooseInOpenFileChooser (wanted.getFileName()));
 
         ASSERT_TRUE (pumpUntil (2000, [&] { return called; })) << wanted.getFileName();
         EXPECT_EQ (chosen, wanted);
-        EXPECT_TRUE (pumpUntil (2000, [] { return openBox() == nullptr; }));
+        EXPECT_TRUE (pumpUntil (2000, [] { return openFileChooserBox() == nullptr; }));
     }
 }

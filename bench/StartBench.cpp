@@ -1,0 +1,452 @@
+// The program's start as a user meets it: from starting the process to the first block that
+// went through the restored chain and reached the cable. The settings file holds a chain of
+// three zam-plugins effects with saved states and the whole zam-plugins folder as known
+// plug-ins; the program runs on the simulated devices in stable mode and records what the
+// cable plays to a file, which this benchmark watches.
+//
+// The effects add 30 dB to the microphone's sine, so a block that went through them stands out
+// from the dry blocks the cable may play before the chain is loaded. The figure includes the
+// delay of the recorder's writer thread (about 10 ms) and of the watch here (1 ms): it is a
+// little late, never early.
+
+#include "EngineRig.h"
+
+#include "AppProcess.h"
+#include "platform/SimulatedAudio.h"
+#include "settings/AppSettings.h"
+#include "settings/SettingsFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+const juce::File zamFolder ("/usr/lib/vst3");
+constexpr double sineHz = 1000.0;
+constexpr float drySinePeak = 0.5f;          // the simulated microphone's sine
+constexpr float processedThreshold = 2.0f;   // 12 dB above it; the chain adds 30 dB
+constexpr int startTimeoutMs = 20000;
+
+/** What each effect of the chain is set to: plain values as the effect shows them. */
+const std::vector<std::pair<const char*, std::vector<std::pair<const char*, float>>>> chainSettings {
+    { "ZamComp", { { "Makeup", 12.0f }, { "Attack", 5.0f } } },
+    { "ZamEQ2", { { "Master Gain", 12.0f }, { "Boost/Cut 2", 3.0f } } },
+    { "ZamGate", { { "Makeup", 6.0f }, { "Attack", 0.1f } } },
+};
+
+/** Sets the environment the program is started with and puts the old values back after. */
+class ScopedEnvironment
+{
+public:
+    explicit ScopedEnvironment (std::map<std::string, std::optional<std::string>> values)
+    {
+        for (const auto& [name, value] : values)
+        {
+            const auto* old = std::getenv (name.c_str());
+            saved[name] = old != nullptr ? std::optional<std::string> (old) : std::nullopt;
+            set (name, value);
+        }
+    }
+
+    ~ScopedEnvironment()
+    {
+        for (const auto& [name, value] : saved)
+            set (name, value);
+    }
+
+private:
+    static void set (const std::string& name, const std::optional<std::string>& value)
+    {
+        if (value.has_value())
+            setenv (name.c_str(), value->c_str(), 1);
+        else
+            unsetenv (name.c_str());
+    }
+
+    std::map<std::string, std::optional<std::string>> saved;
+};
+
+/** The environment of one start: its own home, simulated audio speaking the sine, the cable
+    recorded into the home.
+*/
+ScopedEnvironment startEnvironment (const juce::File& home)
+{
+    return ScopedEnvironment ({
+        { "HOME", home.getFullPathName().toStdString() },
+        { "XDG_CONFIG_HOME", std::nullopt },
+        { "XDG_DATA_HOME", std::nullopt },
+        { SimulatedAudio::sineVariable, juce::String (sineHz, 0).toStdString() },
+        { SimulatedAudio::recordVariable, home.getChildFile ("record").getFullPathName().toStdString() },
+    });
+}
+
+/** Follows the cable's recording as the program appends to it. */
+class CableWatch
+{
+public:
+    explicit CableWatch (const juce::File& folder) : file (folder.getChildFile ("cable.f32")) {}
+
+    ~CableWatch()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    /** Reads what was appended since the last call; true once a processed sample arrived. */
+    bool poll()
+    {
+        if (fd < 0)
+            fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+        if (fd < 0)
+            return false;
+
+        for (;;)
+        {
+            const auto got = ::read (fd, buffer.data() + pending, buffer.size() - pending);
+
+            if (got <= 0)
+                return processedFrame.has_value();
+
+            if (! firstBlockSeen.has_value())
+                firstBlockSeen = Clock::now();
+
+            pending += (size_t) got;
+            const auto whole = pending - pending % sizeof (float);
+
+            for (size_t i = 0; i < whole; i += sizeof (float))
+            {
+                float sample;
+                std::memcpy (&sample, buffer.data() + i, sizeof (float));
+                const auto magnitude = std::abs (sample);
+
+                if (! processedFrame.has_value())
+                {
+                    if (magnitude > processedThreshold)
+                        processedFrame = samplesRead / 2;
+                    else
+                        dryPeak = std::max (dryPeak, magnitude);
+                }
+
+                ++samplesRead;
+            }
+
+            std::memmove (buffer.data(), buffer.data() + whole, pending - whole);
+            pending -= whole;
+        }
+    }
+
+    double rate() const
+    {
+        return file.withFileExtension ("rate").loadFileAsString().getDoubleValue();
+    }
+
+    const juce::File file;
+    std::optional<Clock::time_point> firstBlockSeen;
+    std::optional<juce::int64> processedFrame;
+    float dryPeak = 0.0f;
+    juce::int64 samplesRead = 0;
+
+private:
+    int fd = -1;
+    std::vector<char> buffer = std::vector<char> (1 << 16);
+    size_t pending = 0;
+};
+
+/** The zam-plugins folder as the scanner stores it, and the chain in the engine's own XML. */
+struct ChainTemplate
+{
+    std::unique_ptr<juce::XmlElement> knownPlugins, plugins;
+    int numKnown = 0;
+    juce::String error;
+};
+
+ChainTemplate makeChainTemplate()
+{
+    ChainTemplate result;
+    bench::EngineRig rig;
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    for (const auto& module : zamFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*.vst3"))
+        for (auto* format : rig.engine.formatManager.getFormats())
+            rig.engine.knownPlugins.scanAndAddFile (module.getFullPathName(), true, found, *format);
+
+    result.numKnown = rig.engine.knownPlugins.getNumTypes();
+    std::vector<std::shared_ptr<PluginSlot>> chain;
+
+    for (const auto& [name, parameters] : chainSettings)
+    {
+        auto slot = rig.zam (name);
+
+        if (slot == nullptr)
+        {
+            result.error = juce::String ("cannot load ") + name;
+            return result;
+        }
+
+        for (const auto& [parameterName, plainValue] : parameters)
+        {
+            auto* parameter = [&]() -> juce::AudioProcessorParameter*
+            {
+                for (auto* p : slot->instance->getParameters())
+                    if (p->getName (100) == parameterName)
+                        return p;
+
+                return nullptr;
+            }();
+
+            if (parameter == nullptr)
+            {
+                result.error = juce::String (name) + " has no parameter " + parameterName;
+                return result;
+            }
+
+            parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (plainValue)));
+        }
+
+        chain.push_back (slot);
+    }
+
+    rig.engine.setChain (chain);
+
+    // A hosted effect takes parameter changes with the blocks it processes: some blocks first,
+    // so that the states it saves hold them.
+    for (int i = 0; i < 20; ++i)
+        rig.block();
+
+    result.plugins = std::make_unique<juce::XmlElement> ("PLUGINS");
+    rig.engine.saveChainToXml (*result.plugins);
+
+    result.knownPlugins = rig.engine.knownPlugins.createXml();
+
+    if (result.knownPlugins != nullptr)
+        result.knownPlugins->setTagName ("KNOWNPLUGINS");
+
+    return result;
+}
+
+/** How much the chain restored from the template raises the sine, in a fresh engine. */
+float restoredGain (const juce::XmlElement& knownPlugins, const juce::XmlElement& plugins)
+{
+    bench::EngineRig rig;
+    rig.engine.knownPlugins.recreateFromXml (knownPlugins);
+
+    if (! rig.engine.loadChainFromXml (plugins).isEmpty())
+        return 0.0f;
+
+    for (int i = 0; i < bench::blockSize; ++i)
+        rig.input[(size_t) i] = drySinePeak * std::sin (2.0f * juce::MathConstants<float>::pi * (float) sineHz * (float) i / (float) bench::rate);
+
+    float peak = 0.0f;
+
+    for (int block = 0; block < 50; ++block)
+    {
+        rig.block();
+
+        if (block >= 40)
+            peak = std::max (peak, juce::FloatVectorOperations::findMaximum (rig.left.data(), bench::blockSize));
+    }
+
+    return peak / drySinePeak;
+}
+
+struct Outcome
+{
+    std::optional<double> seconds;
+    double deviceSeconds = 0.0, dryPlayedSeconds = 0.0;
+    juce::String error;
+};
+
+/** Starts the program on home, waits for its first processed block, then ends it. */
+Outcome startOnce (const juce::File& home)
+{
+    Outcome outcome;
+    CableWatch watch (home.getChildFile ("record"));
+    std::unique_ptr<AppProcess> app;
+    Clock::time_point started;
+
+    {
+        const auto environment = startEnvironment (home);
+        started = Clock::now();
+        app = std::make_unique<AppProcess>();
+    }
+
+    const auto deadline = started + std::chrono::milliseconds (startTimeoutMs);
+
+    while (! watch.poll())
+    {
+        if (Clock::now() > deadline || ! app->isRunning())
+        {
+            outcome.error = juce::String (app->isRunning() ? "no processed block on the cable in time"
+                                                           : "the program ended before its first processed block")
+                          + " (" + juce::String (watch.samplesRead / 2) + " frames recorded, peak "
+                          + juce::String (watch.dryPeak, 3) + ")";
+            break;
+        }
+
+        ::usleep (1000);
+    }
+
+    if (watch.processedFrame.has_value())
+    {
+        const auto seen = Clock::now();
+        outcome.seconds = std::chrono::duration<double> (seen - started).count();
+        outcome.deviceSeconds = std::chrono::duration<double> (*watch.firstBlockSeen - started).count();
+        const auto rate = watch.rate();
+        outcome.dryPlayedSeconds = rate > 0.0 ? (double) *watch.processedFrame / rate : 0.0;
+    }
+
+    app->terminate (SIGTERM);
+
+    if (app->waitForExit (10000) != 0 && outcome.error.isEmpty())
+        outcome.error = "the program did not end cleanly on SIGTERM";
+
+    return outcome;
+}
+
+/** The settings of a user who set up the chain once: written by the program itself at the end
+    of a start from the template, so that the device state and the presets are its own.
+*/
+struct SettingsTemplate
+{
+    juce::String text, error;
+};
+
+const SettingsTemplate& settingsTemplate (const juce::File& root)
+{
+    static const auto made = [&root]
+    {
+        SettingsTemplate result;
+        const auto chain = makeChainTemplate();
+
+        if (chain.error.isNotEmpty() || chain.knownPlugins == nullptr)
+        {
+            result.error = chain.error.isNotEmpty() ? chain.error : "no plug-ins found";
+            return result;
+        }
+
+        if (chain.numKnown != 17 || chain.plugins->getNumChildElements() != 3)
+        {
+            result.error = "expected 17 known plug-ins and 3 effects, got " + juce::String (chain.numKnown)
+                         + " and " + juce::String (chain.plugins->getNumChildElements());
+            return result;
+        }
+
+        const auto gain = restoredGain (*chain.knownPlugins, *chain.plugins);
+
+        if (gain < 2.0f * processedThreshold / drySinePeak)
+        {
+            result.error = "the restored chain raises the sine only " + juce::String (gain, 2) + " times";
+            return result;
+        }
+
+        AppSettings settings;
+        settings.stableMigrated = true;
+        settings.knownPlugins = std::make_unique<juce::XmlElement> (*chain.knownPlugins);
+        settings.plugins = std::make_unique<juce::XmlElement> (*chain.plugins);
+        settings.scanPath = zamFolder.getFullPathName();
+
+        const auto home = root.getChildFile ("first-start");
+        juce::File file;
+
+        {
+            const auto environment = startEnvironment (home);
+            file = settingsFile();
+        }
+
+        file.getParentDirectory().createDirectory();
+        const auto written = SettingsFile::save (*settings.toXml(), file);
+
+        if (written.failed())
+        {
+            result.error = written.getErrorMessage();
+            return result;
+        }
+
+        // The program opens the devices for the first time here and saves them at its end.
+        const auto first = startOnce (home);
+
+        if (first.error.isNotEmpty())
+        {
+            result.error = "first start: " + first.error;
+            return result;
+        }
+
+        const auto saved = AppSettings::fromXml (SettingsFile::load (file, false).document.get());
+
+        if (saved.deviceSetup == nullptr || saved.plugins == nullptr || saved.plugins->getNumChildElements() != 3)
+        {
+            result.error = "the first start saved no devices or not the chain";
+            return result;
+        }
+
+        result.text = file.loadFileAsString();
+        home.deleteRecursively();
+        return result;
+    }();
+
+    return made;
+}
+
+void BM_StartToFirstBlock (benchmark::State& state)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("orlenza-start-bench-" + juce::String ((int) ::getpid()));
+    const auto& settings = settingsTemplate (root);
+
+    if (settings.error.isNotEmpty())
+    {
+        state.SkipWithError (settings.error.toRawUTF8());
+        return;
+    }
+
+    int run = 0;
+    double deviceSeconds = 0.0, drySeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto home = root.getChildFile ("start-" + juce::String (++run));
+        juce::File file;
+
+        {
+            const auto environment = startEnvironment (home);
+            file = settingsFile();
+        }
+
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (settings.text);
+
+        const auto outcome = startOnce (home);
+        home.deleteRecursively();
+
+        if (! outcome.seconds.has_value() || outcome.error.isNotEmpty())
+        {
+            state.SkipWithError (outcome.error.toRawUTF8());
+            break;
+        }
+
+        state.SetIterationTime (*outcome.seconds);
+        deviceSeconds += outcome.deviceSeconds;
+        drySeconds += outcome.dryPlayedSeconds;
+    }
+
+    root.deleteRecursively();
+
+    // Where the time went: until the cable's first block of all, and how long it played dry
+    // before the chain was in.
+    state.counters["cable_s"] = benchmark::Counter (deviceSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["dry_s"] = benchmark::Counter (drySeconds, benchmark::Counter::kAvgIterations);
+}
+}
+
+BENCHMARK (BM_StartToFirstBlock)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
