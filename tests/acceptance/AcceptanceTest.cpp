@@ -657,7 +657,7 @@ TEST_F (Acceptance, AUserGoesThroughTheProgram)
         (this->*step)();
         std::cout << "step " << name << ": " << (juce::Time::getMillisecondCounter() - started) / 1000.0 << " s" << std::endl;
 
-        if (HasFailure() && ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failuresBefore)
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failuresBefore)
             ADD_FAILURE() << "step " << name << " saw the screen kept in " << keepScreen (juce::String (name).replaceCharacter (' ', '-'));
 
         if (HasFatalFailure())

@@ -44,8 +44,7 @@ std::vector<float> RecordedOutput::samplesAfter (juce::int64 from, double second
     if (in.read (samples.data(), wanted) != wanted)
         return {};
 
-    // The file is little-endian, as is every machine these tests run on.
-
+    // The file is little-endian whatever the machine.
     if (juce::ByteOrder::isBigEndian())
         for (auto& s : samples)
         {
