@@ -150,6 +150,7 @@ void MainComponent::buildDashboard()
     // The chain card's header: adding effects and the trial take's controls.
     addEffectButton.setButtonText (utf8 ("+  エフェクトを追加"));
     addEffectButton.setColour (juce::TextButton::buttonColourId, Palette::accent);
+    addEffectButton.onClick = [this] { showPicker(); };
     add (addEffectButton);
 
     recordButton.setTooltip (utf8 ("自分の声を最大10秒録音します（もう一度押すと止まります）"));

@@ -21,6 +21,12 @@ bool waitUntil (int timeoutMs, const std::function<bool()>& condition)
 }
 
 AppProcess::AppProcess (const juce::StringArray& arguments)
+    : AppProcess (arguments, {}, {})
+{
+}
+
+AppProcess::AppProcess (const juce::StringArray& arguments, const juce::StringArray& extraEnvironment,
+                        const juce::File& errorOutput)
 {
     const juce::String path (ORLENZA_APP_PATH);
     std::vector<std::string> args { path.toStdString() };
@@ -40,6 +46,11 @@ AppProcess::AppProcess (const juce::StringArray& arguments)
             && ! entry.startsWith ("ORLENZA_SIMULATED_AUDIO="))
             environment.push_back (*e);
     }
+
+    for (const auto& entry : extraEnvironment)
+        environment.push_back (entry.toStdString());
+
+    const auto errorPath = errorOutput.getFullPathName().toStdString();
 
     std::vector<char*> argv, envp;
 
@@ -62,6 +73,14 @@ AppProcess::AppProcess (const juce::StringArray& arguments)
         {
             ::dup2 (devNull, 1);
             ::dup2 (devNull, 2);
+        }
+
+        if (! errorPath.empty())
+        {
+            const auto errors = ::open (errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+
+            if (errors >= 0)
+                ::dup2 (errors, 2);
         }
 
         ::execve (argv[0], argv.data(), envp.data());

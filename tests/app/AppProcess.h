@@ -13,6 +13,12 @@ class AppProcess
 {
 public:
     explicit AppProcess (const juce::StringArray& arguments = {});
+
+    /** The same with more environment entries ("NAME=value") and the error output written to
+        a file (else it goes nowhere).
+    */
+    AppProcess (const juce::StringArray& arguments, const juce::StringArray& environment,
+                const juce::File& errorOutput);
     ~AppProcess();
 
     pid_t pid() const { return processId; }

@@ -134,6 +134,21 @@ TEST_F (AddEffect, SeveralTypesOfferTheEffectsInAMenu)
     EXPECT_TRUE (messages().isEmpty());
 }
 
+TEST_F (AddEffect, TheDashboardsAndTheChainPagesAddButtonsOpenThePicker)
+{
+    // One effect known: the buttons open the picker rather than a scan.
+    scanFixture (engine, "Orlenza Test Gain");
+
+    for (auto* button : { &main->addEffectButton, &main->chainAddButton })
+    {
+        button->triggerClick();
+        ASSERT_TRUE (pumpUntil (2000, [] { return openContent<PluginPickerComponent>() != nullptr; }))
+            << button->getButtonText();
+        closeAllDialogs();
+        pumpMessages (5);
+    }
+}
+
 TEST_F (AddEffect, ThePickerScansOnceWhenNothingIsKnownAndAddsWhatIsPicked)
 {
     PluginFolder plugins ("picker-plugins");
