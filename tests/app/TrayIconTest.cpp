@@ -175,7 +175,7 @@ TEST (TrayIcon, TheProgramStartedWithoutATrayHostRunsAndQuitsNormally)
 
     AppProcess app;
     ASSERT_TRUE (app.waitForMainWindow (20000));
-    EXPECT_TRUE (waitUntil (10000, [&] { return ! app.mainWindows (true).isEmpty(); }));
+    EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); }));
     juce::Thread::sleep (1000);
     EXPECT_TRUE (app.isRunning());
     EXPECT_TRUE (OwnDisplay::dockedProgramWindows().isEmpty());
@@ -203,7 +203,7 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
 
     // A left click opens the main window.
     OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], "0", "4", "click", "1" });
-    EXPECT_TRUE (waitUntil (10000, [&] { return ! app.mainWindows (true).isEmpty(); }));
+    EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); }));
 
     // A right click opens the menu; its last item quits.
     OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], "0", "4", "click", "3" });

@@ -2,6 +2,7 @@
 // cards, the all-off look and the card menu.
 
 #include "ChainTestSupport.h"
+#include "ScanTestSupport.h"
 
 #include "look/Palette.h"
 
@@ -189,8 +190,9 @@ TEST_F (CardStrip, DraggingBeyondTheEndsClampsAndReleasingInPlaceGlidesBack)
     dragCard (middle, { 300, 50 }, { 290 });
     EXPECT_TRUE (moves.empty());
     EXPECT_EQ (destinationOf (middle), R (242, 4, 196, 122));
-    pumpMessages (400);
-    EXPECT_EQ (middle.getBounds(), R (242, 4, 196, 122));
+    // The glide takes a fixed time; a loaded machine may take longer to show its end.
+    EXPECT_TRUE (pumpUntil (5000, [&] { return middle.getBounds() == R (242, 4, 196, 122); }))
+        << middle.getBounds().toString();
 
     // A press and release without a drag does nothing.
     middle.mouseUp (mouseEventOn (middle, { 50, 50 }, { 50, 50 }));

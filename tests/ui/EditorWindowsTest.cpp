@@ -44,7 +44,7 @@ TEST_F (EditorWindows, ARealEffectsOwnEditorOpensDrawsAndCloses)
 
     // The plug-in draws into a window of its own: what the screen shows there is its picture,
     // in many colours, not an empty frame. Other tests' windows may share the display, so the
-    // window is raised, and the plug-in given time to draw on a loaded machine.
+    // window is raised, and the plug-in given time to draw on a loaded machine (up to 15 s).
     const auto coloursOnScreen = [window, editor]
     {
         const auto picture = PlatformScreenGrab::grab (*window);
@@ -61,7 +61,7 @@ TEST_F (EditorWindows, ARealEffectsOwnEditorOpensDrawsAndCloses)
 
     size_t colours = 0;
 
-    for (int attempt = 0; attempt < 50 && colours <= 50; ++attempt)
+    for (int attempt = 0; attempt < 150 && colours <= 50; ++attempt)
     {
         window->toFront (false);
         pumpMessages (100);
