@@ -269,11 +269,13 @@ juce::StringArray AudioEngine::loadChainFromXml (const juce::XmlElement& parent)
         if (slot == nullptr)
         {
             // The plug-in may only be missing for now (a folder not mounted, a list cleared):
-            // the entry keeps its place and is written back as it was read.
+            // the entry keeps its place and is written back with what was read of it.
             slot = std::make_shared<PluginSlot>();
             slot->description = desc;
             slot->bypassed.store (bypass);
-            slot->storedPlugin = std::make_unique<juce::XmlElement> (*pluginXml);
+            // Rebuilt from what was read of it, so that nothing else the element held (text,
+            // foreign children) is ever written again.
+            slot->storedPlugin = desc.createXml();
             slot->storedState = stateText;
             failed.add (desc.name);
         }

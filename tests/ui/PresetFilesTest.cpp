@@ -137,8 +137,8 @@ TEST_F (PresetFiles, ImportNamesTheFormerExtensionAndRepeats)
     EXPECT_EQ (presetNames(), strings ({ utf8 ("デフォルト"), "Old voice", "Old voice (2)", utf8 ("配信"),
                                          utf8 ("プリセット"), "small letters" }));
     EXPECT_EQ (main->presets[1]->getDoubleAttribute ("inputGain"), 2.0);
-    EXPECT_EQ (main->presets[3]->getStringAttribute ("extra"), "kept") << "everything else as it was read";
-    EXPECT_NE (main->presets[3]->getChildByName ("NOTE"), nullptr);
+    EXPECT_FALSE (main->presets[3]->hasAttribute ("extra")) << "what the program does not read is not kept";
+    EXPECT_EQ (main->presets[3]->getChildByName ("NOTE"), nullptr);
     EXPECT_EQ (main->presets[5]->getTagName(), "PRESET") << "stored in the one spelling";
 
     // Kept so through the settings file.
