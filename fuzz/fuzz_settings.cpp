@@ -14,9 +14,12 @@ namespace
 {
 AudioEngine& engine()
 {
-    static juce::ScopedJuceInitialiser_GUI framework;
-    static AudioEngine made;
-    return made;
+    // Made once and never destroyed: a run ends by exit(), after the framework's own
+    // shutdown lists are gone.
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    static auto* made = new AudioEngine();
+    juce::ignoreUnused (framework);
+    return *made;
 }
 
 juce::String text (const AppSettings& settings)

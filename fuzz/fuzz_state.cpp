@@ -6,6 +6,8 @@
 
 #include "FuzzSupport.h"
 
+#include <cstring>
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     juce::String text;
@@ -20,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     juce::MemoryBlock again;
     fuzzing::require (AudioEngine::readStateText (state.toBase64Encoding(), again), "a written state does not read");
-    fuzzing::require (again == state, "a state changes when written and read");
+    // Compared byte by byte: the framework's comparison hands an empty block's null data to memcmp.
+    fuzzing::require (again.getSize() == state.getSize()
+                          && (state.isEmpty() || std::memcmp (again.getData(), state.getData(), state.getSize()) == 0),
+                      "a state changes when written and read");
     return 0;
 }
