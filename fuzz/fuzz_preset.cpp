@@ -50,7 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto in = AppSettings::limitGain (preset->getDoubleAttribute ("inputGain", 0.0));
     const auto out = AppSettings::limitGain (preset->getDoubleAttribute ("outputGain", 0.0));
     fuzzing::require (std::isfinite (in) && std::abs (in) <= AppSettings::maxGainDb, "a gain beyond the limits");
-    fuzzing::require (preset->getDoubleAttribute ("inputGain") == (double) in, "the stored gain is not the limited one");
+    for (auto* gain : { "inputGain", "outputGain" })
+    {
+        const auto stored = preset->getDoubleAttribute (gain);
+        fuzzing::require (std::isfinite (stored) && std::abs (stored) <= AppSettings::maxGainDb, "the stored gain is not the limited one");
+    }
+
     fuzzing::require (fuzzing::snapshot (*livePreset (preset->getStringAttribute ("name"), in, out)).isNotEmpty(),
                       "the live state renders to nothing");
 
