@@ -4,6 +4,8 @@
 // wrote that it cannot read back, a round trip that changes what was kept) stops the run as a
 // finding, and every target works in a folder of its own.
 
+#include "engine/AudioEngine.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
@@ -43,6 +45,18 @@ inline juce::File writeFile (const char* name, const uint8_t* data, size_t size)
     juce::FileOutputStream out (file);
     out.write (data, size);
     return file;
+}
+
+/** The engine the chain readers load into; no plug-in is known to it, so every entry is kept
+    without an instance. Made once and never destroyed: a run ends by exit(), after the
+    framework's own shutdown lists are gone.
+*/
+inline AudioEngine& engine()
+{
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    static auto* made = new AudioEngine();
+    juce::ignoreUnused (framework);
+    return *made;
 }
 
 /** The one-line text the program compares presets by. */

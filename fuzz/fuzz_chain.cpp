@@ -9,20 +9,10 @@
 
 namespace
 {
-AudioEngine& engine()
-{
-    // Made once and never destroyed: a run ends by exit(), after the framework's own
-    // shutdown lists are gone.
-    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
-    static auto* made = new AudioEngine();
-    juce::ignoreUnused (framework);
-    return *made;
-}
-
 juce::String savedChain()
 {
     juce::XmlElement parent ("PLUGINS");
-    engine().saveChainToXml (parent);
+    fuzzing::engine().saveChainToXml (parent);
     return parent.toString();
 }
 }
@@ -34,16 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (read.document == nullptr)
         return 0;
 
-    engine().loadChainFromXml (*read.document);
+    fuzzing::engine().loadChainFromXml (*read.document);
     const auto written = savedChain();
     fuzzing::require (fuzzing::snapshot (*juce::parseXML (written)).isNotEmpty(), "the chain renders to nothing");
 
     const auto back = OutsideText::parse (written.toRawUTF8(), written.getNumBytesAsUTF8(), OutsideText::maxSettingsBytes);
     fuzzing::require (back.document != nullptr, "a chain the program wrote does not read");
-    engine().loadChainFromXml (*back.document);
+    fuzzing::engine().loadChainFromXml (*back.document);
     fuzzing::require (savedChain() == written, "a chain changes when written and read again");
 
     juce::XmlElement empty ("PLUGINS");
-    engine().loadChainFromXml (empty);
+    fuzzing::engine().loadChainFromXml (empty);
     return 0;
 }

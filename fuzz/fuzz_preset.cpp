@@ -13,16 +13,6 @@
 
 namespace
 {
-AudioEngine& engine()
-{
-    // Made once and never destroyed: a run ends by exit(), after the framework's own
-    // shutdown lists are gone.
-    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
-    static auto* made = new AudioEngine();
-    juce::ignoreUnused (framework);
-    return *made;
-}
-
 /** The preset of the live state, as the presets are rendered from it. */
 std::unique_ptr<juce::XmlElement> livePreset (const juce::String& name, float in, float out)
 {
@@ -30,7 +20,7 @@ std::unique_ptr<juce::XmlElement> livePreset (const juce::String& name, float in
     preset->setAttribute ("name", name);
     preset->setAttribute ("inputGain", (double) in);
     preset->setAttribute ("outputGain", (double) out);
-    engine().saveChainToXml (*preset);
+    fuzzing::engine().saveChainToXml (*preset);
     return preset;
 }
 }
@@ -46,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto stored = fuzzing::snapshot (*preset);
 
     // Applied: the chain and the gains as the program takes them.
-    engine().loadChainFromXml (*preset);
+    fuzzing::engine().loadChainFromXml (*preset);
     const auto in = AppSettings::limitGain (preset->getDoubleAttribute ("inputGain", 0.0));
     const auto out = AppSettings::limitGain (preset->getDoubleAttribute ("outputGain", 0.0));
     fuzzing::require (std::isfinite (in) && std::abs (in) <= AppSettings::maxGainDb, "a gain beyond the limits");
@@ -70,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     AppSettings settings;
     settings.presets.push_back (std::move (preset));
     settings.plugins = std::make_unique<juce::XmlElement> ("PLUGINS");
-    engine().saveChainToXml (*settings.plugins);
+    fuzzing::engine().saveChainToXml (*settings.plugins);
     const auto settingsFile = fuzzing::folder().getChildFile ("settings.xml");
     fuzzing::require (SettingsFile::save (*settings.toXml(), settingsFile).wasOk(), "the settings cannot be saved");
     const auto loaded = SettingsFile::load (settingsFile, false);
@@ -80,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                       "the preset changes through the settings file");
 
     juce::XmlElement empty ("PLUGINS");
-    engine().loadChainFromXml (empty);
+    fuzzing::engine().loadChainFromXml (empty);
     return 0;
 }

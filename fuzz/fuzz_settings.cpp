@@ -12,16 +12,6 @@
 
 namespace
 {
-AudioEngine& engine()
-{
-    // Made once and never destroyed: a run ends by exit(), after the framework's own
-    // shutdown lists are gone.
-    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
-    static auto* made = new AudioEngine();
-    juce::ignoreUnused (framework);
-    return *made;
-}
-
 juce::String text (const AppSettings& settings)
 {
     return settings.toXml()->toString();
@@ -42,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                       "a mini-window position beyond the limits");
 
     if (settings.knownPlugins != nullptr)
-        engine().knownPlugins.recreateFromXml (*settings.knownPlugins);
+        fuzzing::engine().knownPlugins.recreateFromXml (*settings.knownPlugins);
 
     if (settings.plugins != nullptr)
-        engine().loadChainFromXml (*settings.plugins);
+        fuzzing::engine().loadChainFromXml (*settings.plugins);
 
     for (const auto& preset : settings.presets)
         fuzzing::require (fuzzing::snapshot (*preset).isNotEmpty(), "a preset renders to nothing");
@@ -58,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     fuzzing::require (reloaded.document != nullptr, "a settings file the program wrote does not read");
     fuzzing::require (text (AppSettings::fromXml (reloaded.document.get())) == first, "the settings change when saved and read");
 
-    engine().knownPlugins.clear();
+    fuzzing::engine().knownPlugins.clear();
     juce::XmlElement empty ("PLUGINS");
-    engine().loadChainFromXml (empty);
+    fuzzing::engine().loadChainFromXml (empty);
     return 0;
 }
