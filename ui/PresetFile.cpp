@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "settings/KeptXml.h"
+#include "settings/OutsideText.h"
 
 #include <cmath>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "settings/OutsideText.h"
-
 #include <juce_core/juce_core.h>
 
 #include <memory>

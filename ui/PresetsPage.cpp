@@ -3,6 +3,7 @@
 #include "ui/MainComponent.h"
 
 #include "look/Palette.h"
+#include "settings/OutsideText.h"
 #include "ui/GainText.h"
 #include "ui/PresetFile.h"
 
