@@ -120,7 +120,10 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     if (document != nullptr)
     {
         if (settings.knownPlugins != nullptr)
+        {
             engine->knownPlugins.recreateFromXml (*settings.knownPlugins);
+            engine->crashedPlugins.readFrom (*settings.knownPlugins);
+        }
 
         if (settings.scanPath.has_value())
             engine->scanPath = juce::FileSearchPath (*settings.scanPath);
@@ -261,6 +264,7 @@ AppSettings KelvaneApplication::collectSettings() const
     if (auto known = engine->knownPlugins.createXml())
     {
         known->setTagName ("KNOWNPLUGINS");
+        engine->crashedPlugins.writeTo (*known);
         s.knownPlugins = std::move (known);
     }
 

@@ -131,9 +131,8 @@ public:
     // Plug-in scanning and the scan folders.
     /** Opens the scan dialog; when the scan ends by itself or is cancelled, saves the settings
         and reports, or (fromPicker) calls afterPickerScan instead of a message box.
-        userStarted gives plug-ins that crashed an earlier scan another try.
     */
-    void startScan (bool fromPicker, bool userStarted = true);
+    void startScan (bool fromPicker);
     void showScanSettings();
     /** Reopens the picker after a scan started from it. */
     std::function<void()> afterPickerScan;
