@@ -104,6 +104,10 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
                                != juce::File();
     const auto migration = screenshotRun ? juce::Result::ok()
                                          : SettingsFile::migrateFormer (settingsFile(), SettingsFile::formerFile());
+    // A save cut short by a kill leaves its temporary file; this instance alone saves here.
+    if (! screenshotRun)
+        SettingsFile::removeLeftovers (settingsFile());
+
     auto loaded = SettingsFile::load (settingsFile(), ! screenshotRun);
     const auto* document = loaded.document.get();
 
