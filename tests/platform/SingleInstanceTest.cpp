@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
@@ -38,6 +39,35 @@ juce::File useOwnTemporaryFolder()
     setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_RUNTIME_DIR");
     return folder;
+}
+
+/** A temporary folder like the system's own (sticky, every user may write) that the other
+    user can reach too: the test's home may lie under a folder that only its owner can enter,
+    as a clone under a private folder does. Removed with everything in it at the end.
+*/
+struct SharedTemporaryFolder
+{
+    SharedTemporaryFolder()
+    {
+        char path[] = "/tmp/orlenza-test-XXXXXX";
+
+        if (::mkdtemp (path) != nullptr && ::chmod (path, 01777) == 0)
+            folder = juce::File (path);
+
+        setenv ("TMPDIR", path, 1);
+        unsetenv ("XDG_RUNTIME_DIR");
+    }
+
+    ~SharedTemporaryFolder() { folder.deleteRecursively(); }
+
+    juce::File folder;
+};
+
+/** Whether path is of the given kind and owned by uid. */
+bool isOwnedBy (const std::string& path, mode_t kind, uid_t uid)
+{
+    struct stat info {};
+    return ::lstat (path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == kind && info.st_uid == uid;
 }
 
 bool connectTo (int fd, const std::string& path, bool abstract)
@@ -130,7 +160,9 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
     if (::getuid() != 0)
         GTEST_SKIP() << "needs root to run a part of the test as another user";
 
-    const auto temporary = useOwnTemporaryFolder();
+    const SharedTemporaryFolder shared;
+    ASSERT_TRUE (shared.folder.isDirectory());
+    const auto temporary = shared.folder;
     const auto key = testKey();
 
     // The other user comes first and takes every name it can: the folder the user's start
@@ -144,22 +176,22 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
 
     const auto squatter = asOtherUser ([&]
     {
-        ::mkdir (squatFolder.c_str(), 0777);
+        const auto madeFolder = ::mkdir (squatFolder.c_str(), 0777) == 0;
         const int inFolder = ::socket (AF_UNIX, SOCK_STREAM, 0), abstract = ::socket (AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
         std::strncpy (address.sun_path, squatSocket.c_str(), sizeof (address.sun_path) - 1);
-        ::bind (inFolder, reinterpret_cast<const sockaddr*> (&address), sizeof (address));
-        ::listen (inFolder, 64);
+        const auto boundInFolder = ::bind (inFolder, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0
+                                && ::listen (inFolder, 64) == 0;
 
         sockaddr_un abstractAddress {};
         abstractAddress.sun_family = AF_UNIX;
         std::memcpy (abstractAddress.sun_path + 1, abstractName.data(), abstractName.size());
-        ::bind (abstract, reinterpret_cast<const sockaddr*> (&abstractAddress),
-                (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + abstractName.size()));
-        ::listen (abstract, 64);
+        const auto boundAbstract = ::bind (abstract, reinterpret_cast<const sockaddr*> (&abstractAddress),
+                                           (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + abstractName.size())) == 0
+                                && ::listen (abstract, 64) == 0;
 
-        const char c = 'r';
+        const char c = madeFolder && boundInFolder && boundAbstract ? 'r' : 'f';
         (void) ::write (ready[1], &c, 1);
         ::pause();
         return 0;
@@ -167,6 +199,18 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
 
     char c = 0;
     ASSERT_EQ (::read (ready[0], &c, 1), 1);
+
+    // Without these names in the other user's hands the rest proves nothing.
+    EXPECT_EQ (c, 'r') << "the other user could not take every name";
+    EXPECT_TRUE (isOwnedBy (squatFolder, S_IFDIR, otherUser)) << squatFolder;
+    EXPECT_TRUE (isOwnedBy (squatSocket, S_IFSOCK, otherUser)) << squatSocket;
+
+    if (c != 'r')
+    {
+        ::kill (squatter, SIGKILL);
+        exitCodeOf (squatter);
+        FAIL();
+    }
 
     PlatformSingleInstance first (key);
     juce::StringArray received;
@@ -179,8 +223,14 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
     // The other user tries to hand over a command line: to the user's socket, and to the
     // abstract name.
     const auto path = first.socketPath().toStdString();
+    const auto userFolder = juce::File (first.socketPath()).getParentDirectory().getFullPathName().toStdString();
     const auto intruder = asOtherUser ([&]
     {
+        // The folder that holds the user's own must be within this user's reach, so that only
+        // the program's own guard keeps it out.
+        if (::access (userFolder.c_str(), F_OK) != 0 && errno == EACCES)
+            return 2;
+
         int reached = 0;
 
         for (const bool abstract : { false, true })
@@ -198,7 +248,9 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
         return reached;
     });
 
-    EXPECT_EQ (exitCodeOf (intruder), 0) << "the user's socket is out of the other user's reach";
+    const auto intruderResult = exitCodeOf (intruder);
+    ASSERT_NE (intruderResult, 2) << "the other user cannot even reach " << userFolder;
+    EXPECT_EQ (intruderResult, 0) << "the user's socket is out of the other user's reach";
     testing_support::pumpMessages (500);
     EXPECT_TRUE (received.isEmpty()) << received.joinIntoString ("|");
 
