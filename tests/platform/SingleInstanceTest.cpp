@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -58,7 +59,12 @@ struct SharedTemporaryFolder
         unsetenv ("XDG_RUNTIME_DIR");
     }
 
-    ~SharedTemporaryFolder() { folder.deleteRecursively(); }
+    // The other user's socket is neither a file nor a folder, which the framework's walk passes over.
+    ~SharedTemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
+    }
 
     juce::File folder;
 };
