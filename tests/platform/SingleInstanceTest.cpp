@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -96,6 +97,9 @@ pid_t asOtherUser (Body&& body)
         if (::setgid (otherUser) != 0 || ::setuid (otherUser) != 0)
             ::_exit (100);
 
+        // Set after the change of user, which clears it: a test that dies leaves nothing behind.
+        ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+
         ::_exit (body());
     }
 
@@ -108,6 +112,18 @@ int exitCodeOf (pid_t pid)
     ::waitpid (pid, &status, 0);
     return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
 }
+
+/** Ends a process of the other user that waits for it, however the test ends. */
+struct Ended
+{
+    ~Ended()
+    {
+        ::kill (pid, SIGKILL);
+        exitCodeOf (pid);
+    }
+
+    const pid_t pid;
+};
 
 /** A second start of the same user, on a thread, while this thread runs the message loop. */
 struct SecondStart
@@ -203,20 +219,14 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
         return 0;
     });
 
+    const Ended squatterEnds { squatter };
     char c = 0;
     ASSERT_EQ (::read (ready[0], &c, 1), 1);
 
     // Without these names in the other user's hands the rest proves nothing.
-    EXPECT_EQ (c, 'r') << "the other user could not take every name";
-    EXPECT_TRUE (isOwnedBy (squatFolder, S_IFDIR, otherUser)) << squatFolder;
-    EXPECT_TRUE (isOwnedBy (squatSocket, S_IFSOCK, otherUser)) << squatSocket;
-
-    if (c != 'r')
-    {
-        ::kill (squatter, SIGKILL);
-        exitCodeOf (squatter);
-        FAIL();
-    }
+    ASSERT_EQ (c, 'r') << "the other user could not take every name";
+    ASSERT_TRUE (isOwnedBy (squatFolder, S_IFDIR, otherUser)) << squatFolder;
+    ASSERT_TRUE (isOwnedBy (squatSocket, S_IFSOCK, otherUser)) << squatSocket;
 
     PlatformSingleInstance first (key);
     juce::StringArray received;
@@ -269,9 +279,6 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
 
     testing_support::pumpMessages (100);
     EXPECT_EQ (received, juce::StringArray { "--second" });
-
-    ::kill (squatter, SIGKILL);
-    exitCodeOf (squatter);
 }
 
 TEST (SingleInstance, ConnectionsAreBoundedInNumberAndTime)
