@@ -60,6 +60,7 @@ int main (int argc, char** argv)
     AudioEngine engine;
     engine.loadChainFromXml (stored);
     engine.knownPlugins.addType (effect ("ZamComp", 0x1234));
+    engine.knownPlugins.addToBlacklist ("/usr/lib/vst3/Crashed.vst3");
 
     juce::XmlElement chain ("PLUGINS");
     engine.saveChainToXml (chain);

@@ -65,7 +65,7 @@ std::unique_ptr<juce::XmlElement> KeptXml::knownPlugins (const juce::XmlElement&
     for (auto* child : read.getChildIterator())
     {
         if (child->hasTagName ("BLACKLISTED"))
-            kept->createNewChildElement ("BLACKLISTED")->setAttribute ("id", child->getStringAttribute ("id"));
+            copyAttributes (*child, *kept->createNewChildElement ("BLACKLISTED"), { "id", "modified", "size" }); // CrashedPlugins' stamps
         else if (child->hasTagName ("PLUGIN"))
             kept->addChildElement (plugin (*child).release());
     }

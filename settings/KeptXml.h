@@ -23,7 +23,9 @@ struct KeptXml
     /** A plug-in description, through the framework's own reading and writing of it. */
     static std::unique_ptr<juce::XmlElement> plugin (const juce::XmlElement& read);
 
-    /** The known-plug-in list: its descriptions and the files it was told to leave out. */
+    /** The known-plug-in list: its descriptions and the files it was told to leave out, with
+        the stamps of the files that crashed a scan.
+    */
     static std::unique_ptr<juce::XmlElement> knownPlugins (const juce::XmlElement& read);
 
     /** The device manager's state: the attributes and "MIDIINPUT" children it reads. */

@@ -3,6 +3,7 @@
 
 #include "PresetTestSupport.h"
 
+#include "settings/OutsideText.h"
 #include "settings/SettingsFile.h"
 #include "support/ReaderRegressions.h"
 #include "ui/GainText.h"
