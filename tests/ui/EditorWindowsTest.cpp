@@ -204,7 +204,7 @@ TEST_F (EditorWindows, RemovingASlotClosesItsWindowFirst)
 
 TEST_F (EditorWindows, ASlotWhosePluginIsMissingOpensNoWindowAndSaysWhy)
 {
-    setNamedChain ({ "Gone Verb" });
+    setMissingChain ({ "Gone Verb" });
     main->openEditor (0);
     EXPECT_TRUE (main->editorWindows.empty());
     const auto shown = messages();

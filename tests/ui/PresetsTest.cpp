@@ -169,6 +169,77 @@ TEST_F (Presets, AQuitRightAfterAChangeKeepsTheMark)
     EXPECT_FALSE (marked()) << "and undoing the change clears it after the restart";
 }
 
+TEST_F (Presets, AStoredPresetWrittenOtherwiseLosesTheMarkWhenTheChangeIsUndoneAfterARestart)
+{
+    // The preset in use as another program, or a hand, writes it; the file says it has an
+    // unsaved change (a louder input).
+    struct Case
+    {
+        const char* what;
+        const char* storedGain;
+        double gain;
+        std::function<void (juce::XmlElement&)> rewrite;
+    };
+
+    const auto reorder = [] (juce::XmlElement& e)
+    {
+        juce::StringPairArray attributes;
+
+        for (int i = 0; i < e.getNumAttributes(); ++i)
+            attributes.set (e.getAttributeName (i), e.getAttributeValue (i));
+
+        e.removeAllAttributes();
+
+        for (int i = attributes.size(); --i >= 0;)
+            e.setAttribute (attributes.getAllKeys()[i], attributes.getAllValues()[i]);
+    };
+
+    const std::vector<Case> cases {
+        { "a whole number", "3", 3.0, [] (juce::XmlElement&) {} },
+        { "a gain the engine keeps as a float, attributes in another order", "0.1", 0.1, [&] (juce::XmlElement& p)
+          {
+              reorder (p);
+              reorder (*p.getChildByName ("SLOT"));
+              reorder (*p.getChildByName ("SLOT")->getChildByName ("PLUGIN"));
+          } },
+        { "the switch spelled out, the gain with a plus", "+2.50", 2.5, [] (juce::XmlElement& p)
+          { p.getChildByName ("SLOT")->setAttribute ("bypass", "false"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<std::shared_ptr<PluginSlot>> empty;
+        engine.setChain (empty);
+        empty.clear();
+        create (nullptr);
+        addZam ("ZamComp");
+        setInputGain (c.gain);
+        main->overwriteCurrentPreset();
+        setInputGain (5.0);
+
+        auto document = settingsDocument();
+        auto* stored = document->getChildByName ("PRESETS")->getChildByName ("PRESET");
+        ASSERT_TRUE (document->getChildByName ("PRESETS")->getBoolAttribute ("dirty"));
+        stored->setAttribute ("inputGain", c.storedGain);
+        c.rewrite (*stored);
+
+        engine.setChain (empty);
+        empty.clear();
+        create (document.get());
+        ASSERT_EQ (engine.slots.size(), 1u);
+        EXPECT_TRUE (marked()) << "the file said so";
+
+        setInputGain (c.gain);
+        tick (10);
+        EXPECT_FALSE (marked()) << "undoing the change clears the mark";
+
+        setInputGain (4.0);
+        tick (10);
+        EXPECT_TRUE (marked()) << "and a change brings it back";
+    }
+}
+
 TEST_F (Presets, EffectStatesComeBackAfterSwitchingAwayAndBackAndAfterARestart)
 {
     makeTwoPresets();
