@@ -305,31 +305,17 @@ TEST_F (EngineChain, ReadingTolerancesAndFailures)
 
 TEST_F (EngineChain, AStoredChainRendersAsLoadingAndSavingItWouldWrite)
 {
-    // What another program writes in other words: the attributes in another order.
-    const auto reorder = [] (juce::XmlElement& e)
-    {
-        juce::StringPairArray attributes;
-
-        for (int i = 0; i < e.getNumAttributes(); ++i)
-            attributes.set (e.getAttributeName (i), e.getAttributeValue (i));
-
-        e.removeAllAttributes();
-
-        for (int i = attributes.size(); --i >= 0;)
-            e.setAttribute (attributes.getAllKeys()[i], attributes.getAllValues()[i]);
-    };
-
     const auto synth = scanFixture (engine, "Orlenza Test Synth");
 
     struct Case { const char* what; std::function<void (juce::XmlElement& first, juce::XmlElement& second)> edit; };
     const Case cases[] = {
         { "as saved",                 [] (juce::XmlElement&, juce::XmlElement&) {} },
-        { "attributes reordered",     [&] (juce::XmlElement& a, juce::XmlElement& b)
-                                      { for (auto* e : { &a, &b, a.getChildByName ("PLUGIN"), b.getChildByName ("PLUGIN") }) reorder (*e); } },
+        { "attributes reordered",     [] (juce::XmlElement& a, juce::XmlElement& b)
+                                      { for (auto* e : { &a, &b, a.getChildByName ("PLUGIN"), b.getChildByName ("PLUGIN") }) reverseAttributeOrder (*e); } },
         { "bypass spelled out",       [] (juce::XmlElement& a, juce::XmlElement& b)
                                       { a.setAttribute ("bypass", "false"); b.setAttribute ("bypass", "yes"); } },
         { "an effect not known here", [&] (juce::XmlElement& a, juce::XmlElement&)
-                                      { a.getChildByName ("PLUGIN")->setAttribute ("uniqueId", "1234abcd"); reorder (*a.getChildByName ("PLUGIN")); } },
+                                      { a.getChildByName ("PLUGIN")->setAttribute ("uniqueId", "1234abcd"); reverseAttributeOrder (*a.getChildByName ("PLUGIN")); } },
         { "an instrument",            [&] (juce::XmlElement& a, juce::XmlElement&)
                                       { a.deleteAllChildElementsWithTagName ("PLUGIN"); a.addChildElement (synth.createXml().release()); } },
         { "entries that are none",    [] (juce::XmlElement& a, juce::XmlElement& b)

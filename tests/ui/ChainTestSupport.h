@@ -8,8 +8,8 @@
 
 namespace ui_testing
 {
-/** An effect made in the test itself that leaves the sound as it is: a slot that holds one is
-    loaded, without a module to load.
+/** An effect made in the test itself that leaves the sound as it is and has no editor of its
+    own: a slot that holds one is loaded, without a module to load.
 */
 struct StandInEffect final : public juce::AudioPluginInstance
 {

@@ -8,6 +8,7 @@
 
 using namespace ui_testing;
 using testing_support::findParameter;
+using testing_support::reverseAttributeOrder;
 
 namespace
 {
@@ -181,26 +182,13 @@ TEST_F (Presets, AStoredPresetWrittenOtherwiseLosesTheMarkWhenTheChangeIsUndoneA
         std::function<void (juce::XmlElement&)> rewrite;
     };
 
-    const auto reorder = [] (juce::XmlElement& e)
-    {
-        juce::StringPairArray attributes;
-
-        for (int i = 0; i < e.getNumAttributes(); ++i)
-            attributes.set (e.getAttributeName (i), e.getAttributeValue (i));
-
-        e.removeAllAttributes();
-
-        for (int i = attributes.size(); --i >= 0;)
-            e.setAttribute (attributes.getAllKeys()[i], attributes.getAllValues()[i]);
-    };
-
     const std::vector<Case> cases {
         { "a whole number", "3", 3.0, [] (juce::XmlElement&) {} },
-        { "a gain the engine keeps as a float, attributes in another order", "0.1", 0.1, [&] (juce::XmlElement& p)
+        { "a gain the engine keeps as a float, attributes in another order", "0.1", 0.1, [] (juce::XmlElement& p)
           {
-              reorder (p);
-              reorder (*p.getChildByName ("SLOT"));
-              reorder (*p.getChildByName ("SLOT")->getChildByName ("PLUGIN"));
+              reverseAttributeOrder (p);
+              reverseAttributeOrder (*p.getChildByName ("SLOT"));
+              reverseAttributeOrder (*p.getChildByName ("SLOT")->getChildByName ("PLUGIN"));
           } },
         { "the switch spelled out, the gain with a plus", "+2.50", 2.5, [] (juce::XmlElement& p)
           { p.getChildByName ("SLOT")->setAttribute ("bypass", "false"); } },
