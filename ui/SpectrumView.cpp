@@ -9,6 +9,8 @@ constexpr float floorDb = -100.0f;
 constexpr float riseFactor = 0.6f;
 constexpr float fallFactor = 0.18f;
 constexpr float labelFontHeight = 13.5f;
+/** A change of a bin's level too small to move the curve by a visible fraction of a pixel. */
+constexpr float unseenDb = 0.01f;
 
 struct FrequencyLine
 {
@@ -24,6 +26,9 @@ const FrequencyLine frequencyLines[] {
 
 SpectrumView::SpectrumView()
 {
+    // It fills its own background, so a tick's repaint paints the view alone, not the card
+    // and the window behind it.
+    setOpaque (true);
     setFftOrder (11);
 }
 
@@ -40,6 +45,8 @@ void SpectrumView::setFftOrder (int order)
     window = std::make_unique<juce::dsp::WindowingFunction<float>> (n, juce::dsp::WindowingFunction<float>::hann, false, 0.0f);
     fftData.assign (2 * n, 0.0f);
     levels.assign (n / 2 + 1, floorDb);
+    paintedLevels.assign (levels.size(), floorDb);
+    curveStale = true;
 }
 
 void SpectrumView::analyse (const std::atomic<float>* ring, int writePos, double rate)
@@ -56,15 +63,25 @@ void SpectrumView::analyse (const std::atomic<float>* ring, int writePos, double
     // A full-scale sine on a bin reads 1 after the Hann window's gain of 1/2: 4 / N.
     const auto scale = 4.0f / (float) n;
 
+    auto moved = curveStale;
+
     for (size_t k = 0; k < levels.size(); ++k)
     {
         const auto m = fftData[k] * scale;
         const auto d = juce::jmax (floorDb, m > 0.0f ? 20.0f * std::log10 (m) : floorDb);
         auto& level = levels[k];
         level += (d - level) * (d > level ? riseFactor : fallFactor);
+        moved = moved || std::abs (level - paintedLevels[k]) > unseenDb;
     }
 
-    repaint();
+    // A curve that has settled (silence, a steady tone) is not drawn again. Only the plot
+    // changes; the stroke reaches a pixel past its edges.
+    if (moved)
+    {
+        std::copy (levels.begin(), levels.end(), paintedLevels.begin());
+        curveStale = false;
+        repaint (getPlotArea().getSmallestIntegerContainer().expanded (2).getIntersection (getLocalBounds()));
+    }
 }
 
 juce::Rectangle<float> SpectrumView::getPlotArea() const
@@ -109,24 +126,22 @@ float SpectrumView::bandLevel (float x0, float w) const
     return value;
 }
 
-void SpectrumView::paint (juce::Graphics& g)
+void SpectrumView::paintBackground (juce::Graphics& g) const
 {
     const auto bounds = getLocalBounds().toFloat();
     const auto plot = getPlotArea();
     const auto left = plot.getX(), top = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
-    const auto right = plot.getRight(), bottom = plot.getBottom();
     const auto labelStripTop = bounds.getBottom() - juce::jmin (bounds.getHeight(), 22.0f);
     const auto dbColumn = juce::jmin (bounds.getWidth(), 38.0f);
 
+    g.fillAll (Palette::card);
     g.setColour (Palette::valueBox);
     g.fillRect (plot);
     g.setFont (labelFontHeight);
 
-    const auto yOf = [top, h, bottom] (float db) { return juce::jlimit (top, bottom, top + h * (db / -60.0f)); };
-
     for (int db = 0; db >= -60; db -= 12)
     {
-        const auto y = yOf ((float) db);
+        const auto y = yOfDecibels ((float) db);
         g.setColour (Palette::outline.withAlpha (0.6f));
         g.fillRect (left, (float) (int) y, w, 1.0f);
         g.setColour (Palette::textDim);
@@ -143,6 +158,43 @@ void SpectrumView::paint (juce::Graphics& g)
         g.drawText (line.label, juce::Rectangle<float> (x - 20.0f, labelStripTop + 4.0f, 40.0f, 16.0f),
                     juce::Justification::centred, false);
     }
+}
+
+float SpectrumView::yOfDecibels (float db) const
+{
+    const auto plot = getPlotArea();
+    return juce::jlimit (plot.getY(), plot.getBottom(), plot.getY() + plot.getHeight() * (db / -60.0f));
+}
+
+void SpectrumView::paint (juce::Graphics& g)
+{
+    // The grid and its labels look the same at every tick: they are drawn once into an image
+    // of the display's pixels and copied from there.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto pixelWidth = juce::roundToInt ((float) getWidth() * scale);
+    const auto pixelHeight = juce::roundToInt ((float) getHeight() * scale);
+
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        return;
+
+    if (background.getWidth() != pixelWidth || background.getHeight() != pixelHeight || backgroundScale != scale)
+    {
+        background = juce::Image (juce::Image::RGB, pixelWidth, pixelHeight, false);
+        backgroundScale = scale;
+        juce::Graphics painter (background);
+        painter.addTransform (juce::AffineTransform::scale (scale));
+        paintBackground (painter);
+    }
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (juce::AffineTransform::scale (1.0f / scale));
+        g.drawImageAt (background, 0, 0);
+    }
+
+    const auto plot = getPlotArea();
+    const auto left = plot.getX(), top = plot.getY(), w = plot.getWidth();
+    const auto right = plot.getRight(), bottom = plot.getBottom();
 
     // A plot without width has no frequencies to draw: 0 / 0 would make the band's bins.
     if (w > 0.0f)
@@ -151,7 +203,7 @@ void SpectrumView::paint (juce::Graphics& g)
 
         for (int x0 = 0; (float) x0 <= w; x0 += 2)
         {
-            const auto y = yOf (bandLevel ((float) x0, w));
+            const auto y = yOfDecibels (bandLevel ((float) x0, w));
 
             if (x0 == 0)
                 curve.startNewSubPath (left + (float) x0, y);

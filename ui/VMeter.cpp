@@ -8,6 +8,18 @@ VMeter::VMeter (const juce::StringArray& names)
       peaks ((size_t) names.size(), 0.0f),
       holdTicks ((size_t) names.size(), 0)
 {
+    // It fills its own background, so a tick's repaint paints the meter alone, not the card
+    // and the window behind it.
+    setOpaque (true);
+}
+
+juce::Rectangle<int> VMeter::getBarsArea() const
+{
+    // Right of the scale column and its gap, above the names; the peak marker reaches one
+    // pixel above the bars, into the top margin.
+    const auto bounds = getLocalBounds();
+    const auto scaleAndGap = juce::jmin (bounds.getWidth(), 36);
+    return bounds.withTrimmedLeft (scaleAndGap).withTrimmedBottom (juce::jmin (bounds.getHeight(), 20));
 }
 
 float VMeter::toMeterScale (float linearPeak)
@@ -43,30 +55,36 @@ void VMeter::setLevel (int channel, float linearPeak)
 
     if (v >= peaks[c])
     {
+        // A steady level or lasting silence leaves the picture as it is.
+        const auto changed = v != previous || v != peaks[c];
         peaks[c] = v;
         holdTicks[c] = holdTicksAfterPeak;
-        repaint();
+
+        if (changed)
+            repaint (getBarsArea());
     }
     else if (holdTicks[c] > 0)
     {
         --holdTicks[c];
 
         if (moved)
-            repaint();
+            repaint (getBarsArea());
     }
     else if (peaks[c] > 0.0f)
     {
         peaks[c] = juce::jmax (0.0f, peaks[c] - fallPerTick);
-        repaint();
+        repaint (getBarsArea());
     }
     else if (moved)
     {
-        repaint();
+        repaint (getBarsArea());
     }
 }
 
 void VMeter::paint (juce::Graphics& g)
 {
+    g.fillAll (Palette::card);
+
     auto area = getLocalBounds().toFloat();
     const auto names = area.removeFromBottom (juce::jmin (area.getHeight(), 20.0f));
     area.removeFromTop (juce::jmin (area.getHeight(), 6.0f));
