@@ -60,6 +60,8 @@ public:
 
     /** One step of the 30 Hz timer (the tests step it themselves). */
     void tick();
+    /** Whether the timer runs, which it does only while the window is visible. */
+    using juce::Timer::isTimerRunning;
 
     std::function<void()> onOpenMain;
     std::function<void()> onHide;

@@ -1,5 +1,5 @@
 // One tick of the main timer as the main thread lives it, with the dashboard showing in a
-// window of the default size at scale 1: the timer step and the painting it causes, with three
+// window of the default size at the default scale: the timer step and the painting it causes, with three
 // real effects in the chain and a voice moving the meters and the spectrum between ticks, as
 // the audio thread would. The figure is the main thread's own CPU time per tick, averaged over
 // every tick, so the heavier ticks on which the health figures, the status line and the trial
@@ -7,6 +7,8 @@
 
 #include "EngineRig.h"
 
+#include "settings/AppSettings.h"
+#include "settings/UiScale.h"
 #include "ui/MainComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +80,12 @@ static void BM_MainTimerTick (benchmark::State& state)
 
     feed (40);
 
+    // The scale a first start chooses for the display, as the program applies it.
+    auto& desktop = juce::Desktop::getInstance();
+    const auto scaleBefore = desktop.getGlobalScaleFactor();
+    const auto scalePercent = UiScale::fitToPrimaryDisplay (AppSettings().uiScale);
+    desktop.setGlobalScaleFactor ((float) scalePercent / 100.0f);
+
     MainComponent main (rig.engine);
     main.stopTimer();
     main.refreshChain();
@@ -92,6 +100,7 @@ static void BM_MainTimerTick (benchmark::State& state)
 
     if (peer == nullptr || ! main.isShowing())
     {
+        desktop.setGlobalScaleFactor (scaleBefore);
         state.SkipWithError ("the main component is not showing (no display?)");
         return;
     }
@@ -125,5 +134,7 @@ static void BM_MainTimerTick (benchmark::State& state)
     state.counters["paint_us"] = benchmark::Counter (paintSeconds * 1.0e6, benchmark::Counter::kAvgIterations);
 
     main.removeFromDesktop();
+    desktop.setGlobalScaleFactor (scaleBefore);
+    state.counters["scale_percent"] = scalePercent;
 }
 BENCHMARK (BM_MainTimerTick)->Unit (benchmark::kMicrosecond)->UseManualTime()->Iterations (300);

@@ -3,6 +3,8 @@
 #include "engine/AudioEngine.h"
 #include "look/Palette.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr float floorDb = -100.0f;
@@ -74,13 +76,19 @@ void SpectrumView::analyse (const std::atomic<float>* ring, int writePos, double
         moved = moved || std::abs (level - paintedLevels[k]) > unseenDb;
     }
 
-    // A curve that has settled (silence, a steady tone) is not drawn again. Only the plot
-    // changes; the stroke reaches a pixel past its edges.
+    // A curve that has settled (silence, a steady tone) is not drawn again. What changes lies
+    // in the plot below the higher of the old and the new curve: no point of a curve stands
+    // above its loudest bin. The stroke reaches a pixel past the curve and the plot's edges.
     if (moved)
     {
+        const auto loudest = [] (const std::vector<float>& v) { return *std::max_element (v.begin(), v.end()); };
+        const auto highest = curveStale ? 0.0f : juce::jmax (loudest (levels), loudest (paintedLevels));
         std::copy (levels.begin(), levels.end(), paintedLevels.begin());
         curveStale = false;
-        repaint (getPlotArea().getSmallestIntegerContainer().expanded (2).getIntersection (getLocalBounds()));
+
+        const auto plot = getPlotArea();
+        const auto changed = plot.withTop (yOfDecibels (highest)).withBottom (plot.getBottom());
+        repaint (changed.getSmallestIntegerContainer().expanded (2).getIntersection (getLocalBounds()));
     }
 }
 
@@ -126,14 +134,17 @@ float SpectrumView::bandLevel (float x0, float w) const
     return value;
 }
 
-void SpectrumView::paintBackground (juce::Graphics& g) const
+void SpectrumView::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
     const auto plot = getPlotArea();
     const auto left = plot.getX(), top = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    const auto right = plot.getRight(), bottom = plot.getBottom();
     const auto labelStripTop = bounds.getBottom() - juce::jmin (bounds.getHeight(), 22.0f);
     const auto dbColumn = juce::jmin (bounds.getWidth(), 38.0f);
 
+    // The labels lie outside the plot, which is all that a tick repaints: their drawing is
+    // clipped away then.
     g.fillAll (Palette::card);
     g.setColour (Palette::valueBox);
     g.fillRect (plot);
@@ -158,43 +169,6 @@ void SpectrumView::paintBackground (juce::Graphics& g) const
         g.drawText (line.label, juce::Rectangle<float> (x - 20.0f, labelStripTop + 4.0f, 40.0f, 16.0f),
                     juce::Justification::centred, false);
     }
-}
-
-float SpectrumView::yOfDecibels (float db) const
-{
-    const auto plot = getPlotArea();
-    return juce::jlimit (plot.getY(), plot.getBottom(), plot.getY() + plot.getHeight() * (db / -60.0f));
-}
-
-void SpectrumView::paint (juce::Graphics& g)
-{
-    // The grid and its labels look the same at every tick: they are drawn once into an image
-    // of the display's pixels and copied from there.
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto pixelWidth = juce::roundToInt ((float) getWidth() * scale);
-    const auto pixelHeight = juce::roundToInt ((float) getHeight() * scale);
-
-    if (pixelWidth <= 0 || pixelHeight <= 0)
-        return;
-
-    if (background.getWidth() != pixelWidth || background.getHeight() != pixelHeight || backgroundScale != scale)
-    {
-        background = juce::Image (juce::Image::RGB, pixelWidth, pixelHeight, false);
-        backgroundScale = scale;
-        juce::Graphics painter (background);
-        painter.addTransform (juce::AffineTransform::scale (scale));
-        paintBackground (painter);
-    }
-
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (juce::AffineTransform::scale (1.0f / scale));
-        g.drawImageAt (background, 0, 0);
-    }
-
-    const auto plot = getPlotArea();
-    const auto left = plot.getX(), top = plot.getY(), w = plot.getWidth();
-    const auto right = plot.getRight(), bottom = plot.getBottom();
 
     // A plot without width has no frequencies to draw: 0 / 0 would make the band's bins.
     if (w > 0.0f)
@@ -225,4 +199,10 @@ void SpectrumView::paint (juce::Graphics& g)
 
     g.setColour (Palette::outline);
     g.drawRect (plot, 1.0f);
+}
+
+float SpectrumView::yOfDecibels (float db) const
+{
+    const auto plot = getPlotArea();
+    return juce::jlimit (plot.getY(), plot.getBottom(), plot.getY() + plot.getHeight() * (db / -60.0f));
 }

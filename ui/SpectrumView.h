@@ -51,19 +51,11 @@ public:
     bool curveStale = true;
 
 private:
-    /** What looks the same at every tick: the card behind the view, the plot's ground, the
-        grid and its labels.
-    */
-    void paintBackground (juce::Graphics&) const;
     /** The y of a level in the plot, 0 dB at the top, -60 dB and below at the bottom. */
     float yOfDecibels (float db) const;
 
     /** The level the curve shows for the pixel band x0 … x0 + 2 of a plot of width w. */
     float bandLevel (float x0, float w) const;
-
-    /** paintBackground's picture in the display's pixels, made again for a new size or scale. */
-    juce::Image background;
-    float backgroundScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumView)
 };

@@ -13,13 +13,23 @@ VMeter::VMeter (const juce::StringArray& names)
     setOpaque (true);
 }
 
+juce::Rectangle<float> VMeter::getBarsGroup (juce::Rectangle<float> area) const
+{
+    const auto count = getNumChannels();
+    const auto barWidth = count == 1 ? 18.0f : 12.0f;
+    const auto groupWidth = count == 1 ? barWidth : (float) count * barWidth + (float) (count - 1) * 12.0f;
+    const auto x = area.getX() + juce::jmax (0.0f, (area.getWidth() - groupWidth) / 2.0f);
+    return { x, area.getY(), groupWidth, area.getHeight() };
+}
+
 juce::Rectangle<int> VMeter::getBarsArea() const
 {
-    // Right of the scale column and its gap, above the names; the peak marker reaches one
-    // pixel above the bars, into the top margin.
+    // The bars right of the scale column and its gap, above the names; the peak marker
+    // reaches a pixel above the bars, into the top margin.
     const auto bounds = getLocalBounds();
-    const auto scaleAndGap = juce::jmin (bounds.getWidth(), 36);
-    return bounds.withTrimmedLeft (scaleAndGap).withTrimmedBottom (juce::jmin (bounds.getHeight(), 20));
+    auto area = bounds.toFloat().withTrimmedBottom (juce::jmin ((float) bounds.getHeight(), 20.0f));
+    area.removeFromLeft (juce::jmin (area.getWidth(), 36.0f));
+    return getBarsGroup (area).getSmallestIntegerContainer().expanded (1).getIntersection (bounds);
 }
 
 float VMeter::toMeterScale (float linearPeak)
@@ -106,8 +116,7 @@ void VMeter::paint (juce::Graphics& g)
 
     const auto count = getNumChannels();
     const auto barWidth = count == 1 ? 18.0f : 12.0f;
-    const auto groupWidth = count == 1 ? barWidth : (float) count * barWidth + (float) (count - 1) * 12.0f;
-    auto x = area.getX() + juce::jmax (0.0f, (area.getWidth() - groupWidth) / 2.0f);
+    auto x = getBarsGroup (area).getX();
     const auto t = barHeight / (float) numSegments;
 
     for (int ch = 0; ch < count; ++ch)

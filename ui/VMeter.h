@@ -27,6 +27,8 @@ public:
 
     /** What a level change repaints: the bars with their peak markers. */
     juce::Rectangle<int> getBarsArea() const;
+    /** Where the bars stand, centred in the width that the scale leaves. */
+    juce::Rectangle<float> getBarsGroup (juce::Rectangle<float> barsColumn) const;
 
     /** The bar value of a linear peak: 0 at -60 dB or below, 1 at 0 dB and above. */
     static float toMeterScale (float linearPeak);
