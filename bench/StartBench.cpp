@@ -459,12 +459,31 @@ void BM_StartToFirstBlock (benchmark::State& state)
 constexpr double measureSeconds = 20.0;
 constexpr double settleSeconds = 4.0;
 
-/** CPU seconds used so far: the whole process, and each living thread by its name. */
+/** A thread's name, the CPU seconds it used and how often it went to sleep of its own accord
+    (each such sleep ends in a wake-up).
+*/
+struct ThreadSample
+{
+    std::string name;
+    double seconds = 0.0;
+    long long sleeps = 0;
+};
+
+/** CPU seconds used so far: the whole process, and each living thread. */
 struct CpuSample
 {
     double process = 0.0;
-    std::map<int, std::pair<std::string, double>> threads;
+    std::map<int, ThreadSample> threads;
 };
+
+long long voluntarySwitches (const juce::File& status)
+{
+    for (const auto& line : juce::StringArray::fromLines (status.loadFileAsString()))
+        if (line.startsWith ("voluntary_ctxt_switches:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+    return 0;
+}
 
 /** utime + stime in seconds of a /proc stat file; the name is the part in brackets. */
 std::optional<std::pair<std::string, double>> readStat (const std::string& path)
@@ -496,7 +515,8 @@ CpuSample sampleCpu (pid_t pid)
 
     for (const auto& task : juce::File (base + "/task").findChildFiles (juce::File::findDirectories, false))
         if (const auto thread = readStat (task.getChildFile ("stat").getFullPathName().toStdString()))
-            sample.threads[task.getFileName().getIntValue()] = *thread;
+            sample.threads[task.getFileName().getIntValue()] = { thread->first, thread->second,
+                                                                voluntarySwitches (task.getChildFile ("status")) };
 
     return sample;
 }
@@ -514,7 +534,8 @@ std::string threadKind (int tid, pid_t pid, const std::string& name)
 struct CpuShare
 {
     double percent = 0.0;
-    std::map<std::string, double> kinds;
+    /** Per kind of thread: percent of one core and wake-ups a second. */
+    std::map<std::string, std::pair<double, double>> kinds;
     juce::String error;
 };
 
@@ -559,8 +580,10 @@ CpuShare measureProgram (const juce::File& home, const juce::String& settingsTex
     for (const auto& [tid, thread] : after.threads)
     {
         const auto old = before.threads.find (tid);
-        const auto used = thread.second - (old != before.threads.end() ? old->second.second : 0.0);
-        share.kinds[threadKind (tid, app->pid(), thread.first)] += used / elapsed * 100.0;
+        const auto known = old != before.threads.end();
+        auto& kind = share.kinds[threadKind (tid, app->pid(), thread.name)];
+        kind.first += (thread.seconds - (known ? old->second.seconds : 0.0)) / elapsed * 100.0;
+        kind.second += (double) (thread.sleeps - (known ? old->second.sleeps : 0)) / elapsed;
     }
 
     app->terminate (SIGTERM);
@@ -604,9 +627,9 @@ void printShare (const char* label, const CpuShare& share)
 {
     std::printf ("%s: %.2f %% of one core;", label, share.percent);
 
-    for (const auto& [kind, percent] : share.kinds)
-        if (percent >= 0.005)
-            std::printf (" %s %.2f %%,", kind.c_str(), percent);
+    for (const auto& [kind, figures] : share.kinds)
+        if (figures.first >= 0.005)
+            std::printf (" %s %.2f %% (%.0f wake-ups/s),", kind.c_str(), figures.first, figures.second);
 
     std::printf ("\n");
     std::fflush (stdout);
