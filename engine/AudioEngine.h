@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CrashedPlugins.h"
 #include "engine/MonitorDeviceManager.h"
 #include "engine/PluginSlot.h"
 #include "engine/ShadowPair.h"
@@ -205,6 +206,8 @@ public:
     MonitorDeviceManager monitorDeviceManager;
     juce::AudioPluginFormatManager formatManager;
     juce::KnownPluginList knownPlugins;
+    /** What the known list's blacklisted files were like when they crashed a scan. */
+    CrashedPlugins crashedPlugins;
     juce::FileSearchPath scanPath;
 
     std::atomic<float> inputGainDb { 0.0f };
