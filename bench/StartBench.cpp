@@ -398,17 +398,33 @@ const SettingsTemplate& settingsTemplate (const juce::File& root)
     return made;
 }
 
-void BM_StartToFirstBlock (benchmark::State& state)
+/** A folder of this run's own for a benchmark's homes. */
+juce::File benchFolder (const char* prefix)
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("orlenza-start-bench-" + juce::String ((int) ::getpid()));
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + juce::String ((int) ::getpid()));
+}
+
+/** The settings template, or null with the benchmark skipped when it could not be made. */
+const SettingsTemplate* usableTemplate (benchmark::State& state, const juce::File& root)
+{
     const auto& settings = settingsTemplate (root);
 
-    if (settings.error.isNotEmpty())
-    {
-        state.SkipWithError (settings.error.toRawUTF8());
+    if (settings.error.isEmpty())
+        return &settings;
+
+    state.SkipWithError (settings.error.toRawUTF8());
+    return nullptr;
+}
+
+void BM_StartToFirstBlock (benchmark::State& state)
+{
+    const auto root = benchFolder ("orlenza-start-bench-");
+    const auto* found = usableTemplate (state, root);
+
+    if (found == nullptr)
         return;
-    }
+
+    const auto& settings = *found;
 
     int run = 0;
     double deviceSeconds = 0.0, drySeconds = 0.0;
@@ -609,12 +625,7 @@ double directEffectsPercent()
 
     for (int i = 0; i < blocks; ++i)
     {
-        buffer.copyFrom (0, 0, rig.input.data(), bench::blockSize);
-        buffer.copyFrom (1, 0, rig.input.data(), bench::blockSize);
-
-        for (auto& slot : rig.engine.slots)
-            slot->instance->processBlock (buffer, midi);
-
+        rig.processDirectly (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
@@ -637,15 +648,13 @@ void printShare (const char* label, const CpuShare& share)
 
 void BM_ProgramCpu (benchmark::State& state)
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("orlenza-cpu-bench-" + juce::String ((int) ::getpid()));
-    const auto& settings = settingsTemplate (root);
+    const auto root = benchFolder ("orlenza-cpu-bench-");
+    const auto* found = usableTemplate (state, root);
 
-    if (settings.error.isNotEmpty())
-    {
-        state.SkipWithError (settings.error.toRawUTF8());
+    if (found == nullptr)
         return;
-    }
+
+    const auto& settings = *found;
 
     double dashboard = 0.0, closed = 0.0, effects = 0.0;
 
