@@ -105,6 +105,21 @@ static void BM_MainTimerTick (benchmark::State& state)
         return;
     }
 
+    // Painting that the window leaves for later would escape the figure: a see-through
+    // component over everything counts the paints outside the measured part.
+    struct LatePaints : public juce::Component
+    {
+        void paint (juce::Graphics&) override { count += measuring ? 0 : 1; }
+        bool measuring = false;
+        int count = 0;
+    } latePaints;
+
+    latePaints.setInterceptsMouseClicks (false, false);
+    main.addAndMakeVisible (latePaints);
+    latePaints.setBounds (main.getLocalBounds());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    latePaints.count = 0;
+
     auto* messages = juce::MessageManager::getInstance();
     constexpr double periodMs = 1000.0 / 30.0;
     double stepSeconds = 0.0, paintSeconds = 0.0;
@@ -114,11 +129,13 @@ static void BM_MainTimerTick (benchmark::State& state)
         const auto periodStart = juce::Time::getMillisecondCounterHiRes();
         feed (blocksPerTick());
 
+        latePaints.measuring = true;
         const auto start = threadSeconds();
         main.timerCallback();
         const auto stepped = threadSeconds();
         peer->performAnyPendingRepaintsNow();
         const auto painted = threadSeconds();
+        latePaints.measuring = false;
         state.SetIterationTime (painted - start);
         stepSeconds += stepped - start;
         paintSeconds += painted - stepped;
@@ -133,6 +150,8 @@ static void BM_MainTimerTick (benchmark::State& state)
     state.counters["step_us"] = benchmark::Counter (stepSeconds * 1.0e6, benchmark::Counter::kAvgIterations);
     state.counters["paint_us"] = benchmark::Counter (paintSeconds * 1.0e6, benchmark::Counter::kAvgIterations);
 
+    state.counters["late_paints"] = latePaints.count;
+    main.removeChildComponent (&latePaints);
     main.removeFromDesktop();
     desktop.setGlobalScaleFactor (scaleBefore);
     state.counters["scale_percent"] = scalePercent;
