@@ -45,10 +45,10 @@ if tick is not None:
 cpu = next((r for name, r in mean.items() if name.startswith("BM_ProgramCpu")), None)
 if cpu is not None and "effectsPercent" in cpu:
     effects = cpu["effectsPercent"]
-    for key, label, goal in (("dashboardPercent", "dashboard showing", 5.0),
-                             ("closedPercent", "main window closed", 2.0)):
+    for key, label, goal in (("dashboardPercent", "dashboard", 5.0),
+                             ("closedPercent", "window closed", 2.0)):
         own = cpu[key] - effects
-        line(f"program CPU, {label}, without effects", f"{own:.2f} %", f"<= {goal:.0f} %", own <= goal)
+        line(f"program CPU, {label} (no effects)", f"{own:.2f} %", f"<= {goal:.0f} %", own <= goal)
 # The scan benchmarks run a fixed number of iterations, which their run names carry.
 scan = {name.split("/")[0]: ns(name) for name in mean if name.startswith("BM_Scan")}
 if scan.get("BM_ScanDialogZam") and scan.get("BM_ScanFrameworkZam"):
