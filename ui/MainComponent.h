@@ -340,6 +340,10 @@ public:
 
     /** A preset element of the live chain and gains under a name. */
     std::unique_ptr<juce::XmlElement> createPresetXml (const juce::String& name) const;
+    /** The reference of the dirty check for a stored preset that has not been applied: the
+        text the live state would give right after applying it, whoever wrote the element.
+    */
+    juce::String snapshotOfStoredPreset (const juce::XmlElement& stored) const;
     /** The one-line text of a preset that the dirty check compares. */
     static juce::String presetToString (const juce::XmlElement& preset);
     void applyPreset (int index);

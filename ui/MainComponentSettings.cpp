@@ -49,7 +49,7 @@ void MainComponent::applySettings (const AppSettings* read)
 
         if (settings.presetDirty && juce::isPositiveAndBelow (currentPreset, presets.size()))
         {
-            savedSnapshot = presetToString (*presets[currentPreset]);
+            savedSnapshot = snapshotOfStoredPreset (*presets[currentPreset]);
             presetDirty = true;
         }
 
