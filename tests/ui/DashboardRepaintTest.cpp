@@ -40,7 +40,12 @@ struct DashboardRepaints : public MainComponentRig
         main->pages[0].addAndMakeVisible (behind);
         behind.toBack();
         behind.setBounds (main->pages[0].getLocalBounds());
-        testing_support::pumpMessages (200);
+
+        // The window's first picture is whole; what the display asks for later is not a tick's.
+        for (int waited = 0; waited < 5000 && ! front.painted.contains (main->getLocalBounds()); waited += 20)
+            testing_support::pumpMessages (20);
+
+        testing_support::pumpMessages (100);
     }
 
     ~DashboardRepaints() override
