@@ -53,6 +53,25 @@ MiniWidget::MiniWidget (AudioEngine& e, MainComponent& m)
     screenConstrainer.setMinimumOnscreenAmounts (0xffffff, 0xffffff, 0xffffff, 0xffffff);
 
     refreshButtons();
+}
+
+void MiniWidget::visibilityChanged()
+{
+    // All the timer does is keep the picture up to date: it rests while the window is hidden,
+    // and a window shown again shows the engine's state at once.
+    if (! isVisible())
+    {
+        stopTimer();
+        return;
+    }
+
+    if (isTimerRunning())
+        return;
+
+    level = meterValue (engine.outputLevelLeft.load());
+    presetText = currentPresetText();
+    refreshButtons();
+    repaint();
     startTimerHz (30);
 }
 

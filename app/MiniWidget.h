@@ -14,8 +14,8 @@ class MainComponent;
     window and the presets.
 
     It can be dragged anywhere within the display, a release stores where it is, a double
-    click opens the main window and the right button opens its menu. Its timer runs for its
-    whole life and repaints only what changed.
+    click opens the main window and the right button opens its menu. Its timer runs while it is
+    visible and repaints only what changed.
 */
 class MiniWidget : public juce::Component,
                    private juce::Timer
@@ -29,6 +29,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void visibilityChanged() override;
 
     /** Makes the mute and all-off buttons show the engine's flags. */
     void refreshButtons();
@@ -59,6 +60,8 @@ public:
 
     /** One step of the 30 Hz timer (the tests step it themselves). */
     void tick();
+    /** Whether the timer runs, which it does only while the window is visible. */
+    using juce::Timer::isTimerRunning;
 
     std::function<void()> onOpenMain;
     std::function<void()> onHide;

@@ -55,12 +55,7 @@ static void BM_DirectZam3 (benchmark::State& state)
 
     for (auto _ : state)
     {
-        buffer.copyFrom (0, 0, rig.input.data(), blockSize);
-        buffer.copyFrom (1, 0, rig.input.data(), blockSize);
-
-        for (auto& slot : rig.engine.slots)
-            slot->instance->processBlock (buffer, midi);
-
+        rig.processDirectly (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 

@@ -44,6 +44,16 @@ struct EngineRig
         return complete;
     }
 
+    /** The input through the chain's plug-ins called one after the other, without the engine. */
+    void processDirectly (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        buffer.copyFrom (0, 0, input.data(), blockSize);
+        buffer.copyFrom (1, 0, input.data(), blockSize);
+
+        for (auto& slot : engine.slots)
+            slot->instance->processBlock (buffer, midi);
+    }
+
     void block()
     {
         const float* inputs[] = { input.data() };

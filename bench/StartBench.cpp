@@ -398,17 +398,33 @@ const SettingsTemplate& settingsTemplate (const juce::File& root)
     return made;
 }
 
-void BM_StartToFirstBlock (benchmark::State& state)
+/** A folder of this run's own for a benchmark's homes. */
+juce::File benchFolder (const char* prefix)
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("orlenza-start-bench-" + juce::String ((int) ::getpid()));
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + juce::String ((int) ::getpid()));
+}
+
+/** The settings template, or null with the benchmark skipped when it could not be made. */
+const SettingsTemplate* usableTemplate (benchmark::State& state, const juce::File& root)
+{
     const auto& settings = settingsTemplate (root);
 
-    if (settings.error.isNotEmpty())
-    {
-        state.SkipWithError (settings.error.toRawUTF8());
+    if (settings.error.isEmpty())
+        return &settings;
+
+    state.SkipWithError (settings.error.toRawUTF8());
+    return nullptr;
+}
+
+void BM_StartToFirstBlock (benchmark::State& state)
+{
+    const auto root = benchFolder ("orlenza-start-bench-");
+    const auto* found = usableTemplate (state, root);
+
+    if (found == nullptr)
         return;
-    }
+
+    const auto& settings = *found;
 
     int run = 0;
     double deviceSeconds = 0.0, drySeconds = 0.0;
@@ -447,6 +463,228 @@ void BM_StartToFirstBlock (benchmark::State& state)
     state.counters["cable_s"] = benchmark::Counter (deviceSeconds, benchmark::Counter::kAvgIterations);
     state.counters["dry_s"] = benchmark::Counter (drySeconds, benchmark::Counter::kAvgIterations);
 }
+
+//==============================================================================
+// What the running program costs the machine: the CPU of the whole process, and of each kind
+// of thread, over 20 s with the dashboard showing and 20 s with the main window closed (a
+// start from the logon, which shows the mini window). The settings are those of the start
+// benchmark: three zam-plugins effects, simulated devices in stable mode, the simulated
+// microphone speaking its voice. The effects' own cost, called directly, is measured here too,
+// so that the program's cost can be read apart from theirs.
+
+constexpr double measureSeconds = 20.0;
+constexpr double settleSeconds = 4.0;
+
+/** A thread's name, the CPU seconds it used and how often it went to sleep of its own accord
+    (each such sleep ends in a wake-up).
+*/
+struct ThreadSample
+{
+    std::string name;
+    double seconds = 0.0;
+    long long sleeps = 0;
+};
+
+/** CPU seconds used so far: the whole process, and each living thread. */
+struct CpuSample
+{
+    double process = 0.0;
+    std::map<int, ThreadSample> threads;
+};
+
+long long voluntarySwitches (const juce::File& status)
+{
+    for (const auto& line : juce::StringArray::fromLines (status.loadFileAsString()))
+        if (line.startsWith ("voluntary_ctxt_switches:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+    return 0;
+}
+
+/** utime + stime in seconds of a /proc stat file; the name is the part in brackets. */
+std::optional<std::pair<std::string, double>> readStat (const std::string& path)
+{
+    const auto text = juce::File (path).loadFileAsString().toStdString();
+    const auto open = text.find ('('), close = text.rfind (')');
+
+    if (open == std::string::npos || close == std::string::npos)
+        return std::nullopt;
+
+    // After the name: state, then fields 4 … 13, then utime and stime (fields 14 and 15).
+    const auto fields = juce::StringArray::fromTokens (juce::String (text.substr (close + 2)), " ", {});
+
+    if (fields.size() < 13)
+        return std::nullopt;
+
+    const auto ticks = (double) sysconf (_SC_CLK_TCK);
+    return std::pair { text.substr (open + 1, close - open - 1),
+                       (fields[11].getLargeIntValue() + fields[12].getLargeIntValue()) / ticks };
+}
+
+CpuSample sampleCpu (pid_t pid)
+{
+    CpuSample sample;
+    const auto base = "/proc/" + std::to_string (pid);
+
+    if (const auto whole = readStat (base + "/stat"))
+        sample.process = whole->second;
+
+    for (const auto& task : juce::File (base + "/task").findChildFiles (juce::File::findDirectories, false))
+        if (const auto thread = readStat (task.getChildFile ("stat").getFullPathName().toStdString()))
+            sample.threads[task.getFileName().getIntValue()] = { thread->first, thread->second,
+                                                                voluntarySwitches (task.getChildFile ("status")) };
+
+    return sample;
+}
+
+/** Threads of one kind share a name but for their numbers ("Pool 1", "Pool 2"). */
+std::string threadKind (int tid, pid_t pid, const std::string& name)
+{
+    if (tid == (int) pid)
+        return "main";
+
+    auto kind = juce::String (name).trimCharactersAtEnd ("0123456789 #:-").toStdString();
+    return kind.empty() ? name : kind;
+}
+
+struct CpuShare
+{
+    double percent = 0.0;
+    /** Per kind of thread: percent of one core and wake-ups a second. */
+    std::map<std::string, std::pair<double, double>> kinds;
+    juce::String error;
+};
+
+/** Starts the program on a copy of the settings, lets it settle and measures its CPU. */
+CpuShare measureProgram (const juce::File& home, const juce::String& settingsText, const juce::StringArray& arguments)
+{
+    CpuShare share;
+    std::unique_ptr<AppProcess> app;
+
+    {
+        const ScopedEnvironment environment ({
+            { "HOME", home.getFullPathName().toStdString() },
+            { "XDG_CONFIG_HOME", std::nullopt },
+            { "XDG_DATA_HOME", std::nullopt },
+            { SimulatedAudio::sineVariable, std::nullopt },
+            { SimulatedAudio::recordVariable, std::nullopt },
+        });
+        const auto file = settingsFile();
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (settingsText);
+        app = std::make_unique<AppProcess> (arguments);
+    }
+
+    if (! app->waitForMainWindow (startTimeoutMs))
+    {
+        share.error = "the program showed no main window";
+        return share;
+    }
+
+    ::usleep ((useconds_t) (settleSeconds * 1.0e6));
+    const auto before = sampleCpu (app->pid());
+    const auto started = Clock::now();
+    ::usleep ((useconds_t) (measureSeconds * 1.0e6));
+    const auto after = sampleCpu (app->pid());
+    const auto elapsed = std::chrono::duration<double> (Clock::now() - started).count();
+
+    if (! app->isRunning())
+        share.error = "the program ended while it was measured";
+
+    share.percent = (after.process - before.process) / elapsed * 100.0;
+
+    for (const auto& [tid, thread] : after.threads)
+    {
+        const auto old = before.threads.find (tid);
+        const auto known = old != before.threads.end();
+        auto& kind = share.kinds[threadKind (tid, app->pid(), thread.name)];
+        kind.first += (thread.seconds - (known ? old->second.seconds : 0.0)) / elapsed * 100.0;
+        kind.second += (double) (thread.sleeps - (known ? old->second.sleeps : 0)) / elapsed;
+    }
+
+    app->terminate (SIGTERM);
+
+    if (app->waitForExit (10000) != 0 && share.error.isEmpty())
+        share.error = "the program did not end cleanly on SIGTERM";
+
+    return share;
+}
+
+/** The three effects called directly, as a share of one core at 48 kHz in 480-sample blocks. */
+double directEffectsPercent()
+{
+    bench::EngineRig rig;
+
+    if (! rig.addZam3())
+        return -1.0;
+
+    juce::AudioBuffer<float> buffer (2, bench::blockSize);
+    juce::MidiBuffer midi;
+    constexpr int blocks = 3000;
+    const auto start = Clock::now();
+
+    for (int i = 0; i < blocks; ++i)
+    {
+        rig.processDirectly (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
+    const auto audioSeconds = blocks * bench::blockSize / bench::rate;
+    return seconds / audioSeconds * 100.0;
+}
+
+void printShare (const char* label, const CpuShare& share)
+{
+    std::printf ("%s: %.2f %% of one core;", label, share.percent);
+
+    for (const auto& [kind, figures] : share.kinds)
+        if (figures.first >= 0.005)
+            std::printf (" %s %.2f %% (%.0f wake-ups/s),", kind.c_str(), figures.first, figures.second);
+
+    std::printf ("\n");
+    std::fflush (stdout);
+}
+
+void BM_ProgramCpu (benchmark::State& state)
+{
+    const auto root = benchFolder ("orlenza-cpu-bench-");
+    const auto* found = usableTemplate (state, root);
+
+    if (found == nullptr)
+        return;
+
+    const auto& settings = *found;
+
+    double dashboard = 0.0, closed = 0.0, effects = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto shown = measureProgram (root.getChildFile ("dashboard"), settings.text, {});
+        const auto hidden = measureProgram (root.getChildFile ("closed"), settings.text, { "--autostart" });
+        root.getChildFile ("dashboard").deleteRecursively();
+        root.getChildFile ("closed").deleteRecursively();
+
+        if (shown.error.isNotEmpty() || hidden.error.isNotEmpty())
+        {
+            state.SkipWithError ((shown.error.isNotEmpty() ? shown.error : hidden.error).toRawUTF8());
+            break;
+        }
+
+        printShare ("dashboard showing", shown);
+        printShare ("main window closed", hidden);
+        dashboard += shown.percent;
+        closed += hidden.percent;
+        effects += directEffectsPercent();
+    }
+
+    root.deleteRecursively();
+
+    state.counters["dashboardPercent"] = benchmark::Counter (dashboard, benchmark::Counter::kAvgIterations);
+    state.counters["closedPercent"] = benchmark::Counter (closed, benchmark::Counter::kAvgIterations);
+    state.counters["effectsPercent"] = benchmark::Counter (effects, benchmark::Counter::kAvgIterations);
+}
 }
 
 BENCHMARK (BM_StartToFirstBlock)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
+BENCHMARK (BM_ProgramCpu)->Unit (benchmark::kSecond)->Iterations (1);

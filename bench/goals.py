@@ -36,9 +36,19 @@ if snr is not None:
     for key, goal in (("snr_db", 110.0), ("snr4k_db", 65.0)):
         if key in snr:
             line(f"stable resampler {key}", f"{snr[key]:.1f} dB", f">= {goal:.0f} dB", snr[key] >= goal)
-if ns("BM_MainTimerTick") is not None:
-    share = ns("BM_MainTimerTick") / TICK_NS * 100
-    line("main timer tick, share of 33 ms", f"{share:.3f} %", "< 2 %", share < 2.0)
+tick = next((ns(name) for name in mean if name.startswith("BM_MainTimerTick")), None)
+if tick is not None:
+    share = tick / TICK_NS * 100
+    line("main timer tick with its painting", f"{tick / 1e6:.3f} ms", "<= 1 ms", tick <= 1e6)
+    line("main timer tick, share of 33 ms", f"{share:.2f} %", "<= 3 %", share <= 3.0)
+# The program's own CPU, the three effects' cost (called directly) counted apart.
+cpu = next((r for name, r in mean.items() if name.startswith("BM_ProgramCpu")), None)
+if cpu is not None and "effectsPercent" in cpu:
+    effects = cpu["effectsPercent"]
+    for key, label, goal in (("dashboardPercent", "dashboard", 5.0),
+                             ("closedPercent", "window closed", 2.0)):
+        own = cpu[key] - effects
+        line(f"program CPU, {label} (no effects)", f"{own:.2f} %", f"<= {goal:.0f} %", own <= goal)
 # The scan benchmarks run a fixed number of iterations, which their run names carry.
 scan = {name.split("/")[0]: ns(name) for name in mean if name.startswith("BM_Scan")}
 if scan.get("BM_ScanDialogZam") and scan.get("BM_ScanFrameworkZam"):

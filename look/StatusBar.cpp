@@ -5,6 +5,8 @@
 StatusBar::StatusBar()
     : dotColour (Palette::textDim)
 {
+    // It fills its whole area, so a new status repaints the bar alone.
+    setOpaque (true);
 }
 
 void StatusBar::paint (juce::Graphics& g)

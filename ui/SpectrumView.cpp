@@ -3,12 +3,16 @@
 #include "engine/AudioEngine.h"
 #include "look/Palette.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr float floorDb = -100.0f;
 constexpr float riseFactor = 0.6f;
 constexpr float fallFactor = 0.18f;
 constexpr float labelFontHeight = 13.5f;
+/** A change of a bin's level too small to move the curve by a visible fraction of a pixel. */
+constexpr float unseenDb = 0.01f;
 
 struct FrequencyLine
 {
@@ -24,6 +28,9 @@ const FrequencyLine frequencyLines[] {
 
 SpectrumView::SpectrumView()
 {
+    // It fills its own background, so a tick's repaint paints the view alone, not the card
+    // and the window behind it.
+    setOpaque (true);
     setFftOrder (11);
 }
 
@@ -40,6 +47,8 @@ void SpectrumView::setFftOrder (int order)
     window = std::make_unique<juce::dsp::WindowingFunction<float>> (n, juce::dsp::WindowingFunction<float>::hann, false, 0.0f);
     fftData.assign (2 * n, 0.0f);
     levels.assign (n / 2 + 1, floorDb);
+    paintedLevels.assign (levels.size(), floorDb);
+    curveStale = true;
 }
 
 void SpectrumView::analyse (const std::atomic<float>* ring, int writePos, double rate)
@@ -56,15 +65,31 @@ void SpectrumView::analyse (const std::atomic<float>* ring, int writePos, double
     // A full-scale sine on a bin reads 1 after the Hann window's gain of 1/2: 4 / N.
     const auto scale = 4.0f / (float) n;
 
+    auto moved = curveStale;
+
     for (size_t k = 0; k < levels.size(); ++k)
     {
         const auto m = fftData[k] * scale;
         const auto d = juce::jmax (floorDb, m > 0.0f ? 20.0f * std::log10 (m) : floorDb);
         auto& level = levels[k];
         level += (d - level) * (d > level ? riseFactor : fallFactor);
+        moved = moved || std::abs (level - paintedLevels[k]) > unseenDb;
     }
 
-    repaint();
+    // A curve that has settled (silence, a steady tone) is not drawn again. What changes lies
+    // in the plot below the higher of the old and the new curve: no point of a curve stands
+    // above its loudest bin. The stroke reaches a pixel past the curve and the plot's edges.
+    if (moved)
+    {
+        const auto loudest = [] (const std::vector<float>& v) { return *std::max_element (v.begin(), v.end()); };
+        const auto highest = curveStale ? 0.0f : juce::jmax (loudest (levels), loudest (paintedLevels));
+        std::copy (levels.begin(), levels.end(), paintedLevels.begin());
+        curveStale = false;
+
+        const auto plot = getPlotArea();
+        const auto changed = plot.withTop (yOfDecibels (highest)).withBottom (plot.getBottom());
+        repaint (changed.getSmallestIntegerContainer().expanded (2).getIntersection (getLocalBounds()));
+    }
 }
 
 juce::Rectangle<float> SpectrumView::getPlotArea() const
@@ -118,15 +143,16 @@ void SpectrumView::paint (juce::Graphics& g)
     const auto labelStripTop = bounds.getBottom() - juce::jmin (bounds.getHeight(), 22.0f);
     const auto dbColumn = juce::jmin (bounds.getWidth(), 38.0f);
 
+    // The labels lie outside the plot, which is all that a tick repaints: their drawing is
+    // clipped away then.
+    g.fillAll (Palette::card);
     g.setColour (Palette::valueBox);
     g.fillRect (plot);
     g.setFont (labelFontHeight);
 
-    const auto yOf = [top, h, bottom] (float db) { return juce::jlimit (top, bottom, top + h * (db / -60.0f)); };
-
     for (int db = 0; db >= -60; db -= 12)
     {
-        const auto y = yOf ((float) db);
+        const auto y = yOfDecibels ((float) db);
         g.setColour (Palette::outline.withAlpha (0.6f));
         g.fillRect (left, (float) (int) y, w, 1.0f);
         g.setColour (Palette::textDim);
@@ -151,7 +177,7 @@ void SpectrumView::paint (juce::Graphics& g)
 
         for (int x0 = 0; (float) x0 <= w; x0 += 2)
         {
-            const auto y = yOf (bandLevel ((float) x0, w));
+            const auto y = yOfDecibels (bandLevel ((float) x0, w));
 
             if (x0 == 0)
                 curve.startNewSubPath (left + (float) x0, y);
@@ -173,4 +199,10 @@ void SpectrumView::paint (juce::Graphics& g)
 
     g.setColour (Palette::outline);
     g.drawRect (plot, 1.0f);
+}
+
+float SpectrumView::yOfDecibels (float db) const
+{
+    const auto plot = getPlotArea();
+    return juce::jlimit (plot.getY(), plot.getBottom(), plot.getY() + plot.getHeight() * (db / -60.0f));
 }

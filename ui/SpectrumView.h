@@ -24,7 +24,8 @@ public:
     void setFftOrder (int order);
 
     /** The per-tick step: windows and transforms the newest samples of the engine's ring and
-        smooths them into levels (fast rise, slow fall), then repaints.
+        smooths them into levels (fast rise, slow fall), then repaints the plot when the curve
+        moved by more than a hundredth of a decibel anywhere.
     */
     void analyse (const std::atomic<float>* ring, int writePos, double rate);
 
@@ -44,8 +45,15 @@ public:
     std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
     std::vector<float> fftData;
     std::vector<float> levels;
+    /** The levels as the last repaint asked for them to be drawn. */
+    std::vector<float> paintedLevels;
+    /** The curve shown may not be the one of levels (a new order); the next step repaints. */
+    bool curveStale = true;
 
 private:
+    /** The y of a level in the plot, 0 dB at the top, -60 dB and below at the bottom. */
+    float yOfDecibels (float db) const;
+
     /** The level the curve shows for the pixel band x0 … x0 + 2 of a plot of width w. */
     float bandLevel (float x0, float w) const;
 

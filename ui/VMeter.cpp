@@ -8,6 +8,28 @@ VMeter::VMeter (const juce::StringArray& names)
       peaks ((size_t) names.size(), 0.0f),
       holdTicks ((size_t) names.size(), 0)
 {
+    // It fills its own background, so a tick's repaint paints the meter alone, not the card
+    // and the window behind it.
+    setOpaque (true);
+}
+
+juce::Rectangle<float> VMeter::getBarsGroup (juce::Rectangle<float> area) const
+{
+    const auto count = getNumChannels();
+    const auto barWidth = count == 1 ? 18.0f : 12.0f;
+    const auto groupWidth = count == 1 ? barWidth : (float) count * barWidth + (float) (count - 1) * 12.0f;
+    const auto x = area.getX() + juce::jmax (0.0f, (area.getWidth() - groupWidth) / 2.0f);
+    return { x, area.getY(), groupWidth, area.getHeight() };
+}
+
+juce::Rectangle<int> VMeter::getBarsArea() const
+{
+    // The bars right of the scale column and its gap, above the names; the peak marker
+    // reaches a pixel above the bars, into the top margin.
+    const auto bounds = getLocalBounds();
+    auto area = bounds.toFloat().withTrimmedBottom (juce::jmin ((float) bounds.getHeight(), 20.0f));
+    area.removeFromLeft (juce::jmin (area.getWidth(), 36.0f));
+    return getBarsGroup (area).getSmallestIntegerContainer().expanded (1).getIntersection (bounds);
 }
 
 float VMeter::toMeterScale (float linearPeak)
@@ -43,30 +65,36 @@ void VMeter::setLevel (int channel, float linearPeak)
 
     if (v >= peaks[c])
     {
+        // A steady level or lasting silence leaves the picture as it is.
+        const auto changed = v != previous || v != peaks[c];
         peaks[c] = v;
         holdTicks[c] = holdTicksAfterPeak;
-        repaint();
+
+        if (changed)
+            repaint (getBarsArea());
     }
     else if (holdTicks[c] > 0)
     {
         --holdTicks[c];
 
         if (moved)
-            repaint();
+            repaint (getBarsArea());
     }
     else if (peaks[c] > 0.0f)
     {
         peaks[c] = juce::jmax (0.0f, peaks[c] - fallPerTick);
-        repaint();
+        repaint (getBarsArea());
     }
     else if (moved)
     {
-        repaint();
+        repaint (getBarsArea());
     }
 }
 
 void VMeter::paint (juce::Graphics& g)
 {
+    g.fillAll (Palette::card);
+
     auto area = getLocalBounds().toFloat();
     const auto names = area.removeFromBottom (juce::jmin (area.getHeight(), 20.0f));
     area.removeFromTop (juce::jmin (area.getHeight(), 6.0f));
@@ -88,8 +116,7 @@ void VMeter::paint (juce::Graphics& g)
 
     const auto count = getNumChannels();
     const auto barWidth = count == 1 ? 18.0f : 12.0f;
-    const auto groupWidth = count == 1 ? barWidth : (float) count * barWidth + (float) (count - 1) * 12.0f;
-    auto x = area.getX() + juce::jmax (0.0f, (area.getWidth() - groupWidth) / 2.0f);
+    auto x = getBarsGroup (area).getX();
     const auto t = barHeight / (float) numSegments;
 
     for (int ch = 0; ch < count; ++ch)

@@ -20,7 +20,15 @@ public:
     /** Takes a channel's engine peak level (linear, 1 = full scale) and runs its marker. */
     void setLevel (int channel, float linearPeak);
 
+    /** Fills the meter's card background and draws it; the scale and the names lie outside
+        the area a level change repaints, so a tick redraws only the bars.
+    */
     void paint (juce::Graphics&) override;
+
+    /** What a level change repaints: the bars with their peak markers. */
+    juce::Rectangle<int> getBarsArea() const;
+    /** Where the bars stand, centred in the width that the scale leaves. */
+    juce::Rectangle<float> getBarsGroup (juce::Rectangle<float> barsColumn) const;
 
     /** The bar value of a linear peak: 0 at -60 dB or below, 1 at 0 dB and above. */
     static float toMeterScale (float linearPeak);

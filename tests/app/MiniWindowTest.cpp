@@ -164,6 +164,36 @@ TEST (MiniWindow, ItsButtonsSwitchTheEngineAndShowItsFlags)
     EXPECT_FALSE (shown.miniShown());
 }
 
+TEST (MiniWindow, ItsTimerRestsWhileHiddenAndAWindowShownAgainShowsTheStateAtOnce)
+{
+    ShownMini shown;
+    auto& mini = shown.mini();
+    auto& engine = shown.engine();
+    auto& main = shown.main();
+    EXPECT_TRUE (mini.isTimerRunning());
+
+    mini.setVisible (false);
+    EXPECT_FALSE (mini.isTimerRunning());
+
+    // What changes while nobody sees the window: the flags, the level and the preset's mark.
+    engine.mute = true;
+    engine.outputLevelLeft = 1.0f;
+    main.presetDirty = true;
+    const auto expectedPreset = mini.currentPresetText();
+    ASSERT_NE (mini.presetText, expectedPreset);
+
+    mini.setVisible (true);
+    EXPECT_TRUE (mini.isTimerRunning());
+    EXPECT_EQ (mini.level, 1.0f);
+    EXPECT_EQ (mini.presetText, expectedPreset);
+    EXPECT_EQ (mini.muteButton.kind, 8);
+    EXPECT_EQ (mini.muteButton.iconColour, Palette::danger);
+
+    engine.mute = false;
+    engine.outputLevelLeft = 0.0f;
+    main.presetDirty = false;
+}
+
 //==============================================================================
 TEST (MiniWindow, ANewWindowIsPlacedWhollyWithinADisplay)
 {

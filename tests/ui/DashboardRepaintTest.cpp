@@ -1,0 +1,142 @@
+// What a tick of the main timer paints on the dashboard: only what changed, and never the
+// cards and the window behind the meters and the spectrum; and a page shown again shows what
+// changed while it was hidden.
+
+#include "MainComponentRig.h"
+
+#include "look/Palette.h"
+#include "support/TestSupport.h"
+
+#include <cmath>
+
+using ui_testing::MainComponentRig;
+using ui_testing::colourDistance;
+using ui_testing::paintComponent;
+
+namespace
+{
+/** A see-through component that notes the area of every paint it takes part in. */
+struct PaintProbe : public juce::Component
+{
+    PaintProbe() { setInterceptsMouseClicks (false, false); }
+
+    void paint (juce::Graphics& g) override { painted = painted.getUnion (g.getClipBounds().translated (getX(), getY())); }
+
+    juce::Rectangle<int> painted;
+};
+
+/** The main component in a window of its own with the dashboard showing, a probe over all of
+    it and one behind the dashboard's widgets, just above the page's own picture.
+*/
+struct DashboardRepaints : public MainComponentRig
+{
+    DashboardRepaints()
+    {
+        main->addToDesktop (0);
+        main->setVisible (true);
+        main->showPage (0);
+        main->addAndMakeVisible (front);
+        front.setBounds (main->getLocalBounds());
+        main->pages[0].addAndMakeVisible (behind);
+        behind.toBack();
+        behind.setBounds (main->pages[0].getLocalBounds());
+
+        // The window's first picture is whole; what the display asks for later is not a tick's.
+        for (int waited = 0; waited < 5000 && ! front.painted.contains (main->getLocalBounds()); waited += 20)
+            testing_support::pumpMessages (20);
+
+        testing_support::pumpMessages (100);
+    }
+
+    ~DashboardRepaints() override
+    {
+        main->removeFromDesktop();
+    }
+
+    /** Ticks once and lets the window paint; what the front probe saw, in the main component. */
+    juce::Rectangle<int> paintedByTick()
+    {
+        front.painted = behind.painted = {};
+        tick();
+        testing_support::pumpMessages (60);
+        return front.painted;
+    }
+
+    juce::Rectangle<int> inMain (const juce::Component& c, juce::Rectangle<int> area) const
+    {
+        return main->getLocalArea (&c, area);
+    }
+
+    void speak (double hz)
+    {
+        for (int i = 0; i < AudioEngine::spectrumSize; ++i)
+            engine.spectrumRing[i] = hz > 0.0 ? (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / 48000.0)) : 0.0f;
+    }
+
+    PaintProbe front, behind;
+};
+}
+
+TEST_F (DashboardRepaints, ATickPaintsOnlyWhatChangedAndNeverThePageBehindIt)
+{
+    ASSERT_TRUE (main->isShowing());
+    engine.sampleRate = 48000.0;
+    speak (0.0);
+    tick (60);
+    testing_support::pumpMessages (60);
+
+    // Silence that has settled: the meters, the curve, the chip and the status stay as drawn.
+    EXPECT_TRUE (paintedByTick().isEmpty());
+
+    struct Case { const char* what; std::function<void()> change; std::function<juce::Rectangle<int>()> within; };
+    const Case cases[] {
+        { "the input level", [this] { engine.inputLevel = 0.5f; },
+          [this] { return inMain (main->inputMeter, main->inputMeter.getBarsArea()); } },
+        { "the input level falling to silence", [this] { engine.inputLevel = 0.0f; },
+          [this] { return inMain (main->inputMeter, main->inputMeter.getBarsArea()); } },
+        { "the right output level", [this] { engine.outputLevelRight = 0.25f; },
+          [this] { return inMain (main->outputMeter, main->outputMeter.getBarsArea()); } },
+        { "a tone in the spectrum", [this] { speak (1000.0); },
+          [this] { return inMain (main->spectrum, main->spectrum.getPlotArea().getSmallestIntegerContainer().expanded (2)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.change();
+        const auto painted = paintedByTick();
+        EXPECT_FALSE (painted.isEmpty());
+        EXPECT_TRUE (c.within().contains (painted)) << painted.toString() << " in " << c.within().toString();
+        EXPECT_TRUE (behind.painted.isEmpty()) << behind.painted.toString();
+    }
+
+    // A steady tone and steady levels settle too, the marker having fallen to the level.
+    tick (90);
+    testing_support::pumpMessages (60);
+    EXPECT_TRUE (paintedByTick().isEmpty());
+}
+
+TEST_F (DashboardRepaints, ADashboardShownAgainShowsWhatChangedWhileItWasHidden)
+{
+    engine.sampleRate = 48000.0;
+    speak (0.0);
+    tick (60);
+
+    main->showPage (1);
+    engine.inputLevel = 1.0f;
+    speak (1000.0);
+    tick (5);
+    main->showPage (0);
+    tick();
+
+    EXPECT_EQ (main->inputMeter.levels[0], 1.0f);
+    const auto meter = paintComponent (main->inputMeter, Palette::card);
+    const auto bars = main->inputMeter.getBarsArea();
+    // The top segment is lit.
+    EXPECT_LT (colourDistance (meter.getPixelAt (bars.getCentreX(), bars.getY() + 8), Palette::danger), 8);
+
+    const auto& levels = main->spectrum.levels;
+    const auto peak = (size_t) std::distance (levels.begin(), std::max_element (levels.begin(), levels.end()));
+    EXPECT_NEAR ((double) peak * 48000.0 / main->spectrum.getFftSize(), 1000.0, 30.0);
+    EXPECT_GT (levels[peak], -60.0f);
+}
