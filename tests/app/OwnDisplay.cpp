@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-OwnDisplay::OwnDisplay (bool withTrayHost)
+OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
 {
     if (const auto* current = std::getenv ("DISPLAY"))
     {
@@ -33,17 +33,34 @@ OwnDisplay::OwnDisplay (bool withTrayHost)
         }
     }
 
-    if (ready && withTrayHost)
+    if (ready && withWindowManager)
     {
-        ready = trayHost.start (juce::StringArray { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                                    "--width", "120", "--heighttype", "pixel", "--height", "30" }, 0)
-             && waitUntil (10000, [] { return run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\""); });
+        ready = windowManager.start (juce::StringArray { "openbox" }, 0)
+             && waitUntil (10000, [] { return run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id"); });
     }
+
+    if (ready && withTrayHost)
+        ready = startTrayHost();
+}
+
+bool OwnDisplay::startTrayHost()
+{
+    return trayHost.start (juce::StringArray { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                               "--width", "120", "--heighttype", "pixel", "--height", "30" }, 0)
+        && waitUntil (10000, [] { return run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\""); });
+}
+
+bool OwnDisplay::stopTrayHost()
+{
+    trayHost.kill();
+    trayHost.waitForProcessToFinish (5000);
+    return waitUntil (10000, [] { return ! run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\""); });
 }
 
 OwnDisplay::~OwnDisplay()
 {
     trayHost.kill();
+    windowManager.kill();
     server.kill();
 
     if (hadDisplay)
@@ -65,15 +82,36 @@ juce::String OwnDisplay::run (const juce::StringArray& command)
 juce::StringArray OwnDisplay::dockedProgramWindows()
 {
     juce::StringArray docked;
+    int panelIndent = -1;
 
     for (const auto& line : juce::StringArray::fromLines (run ({ "xwininfo", "-root", "-tree" })))
     {
-        // Top-level windows stand five blanks in; a docked icon sits three levels deeper.
         const auto indent = line.length() - line.trimStart().length();
 
-        if (indent > 5 && line.contains ("(\"Orlenza\" \"Orlenza\")"))
+        // The panel's subtree is the lines below it that stand further in.
+        if (panelIndent >= 0 && indent <= panelIndent && line.trim().startsWith ("0x"))
+            panelIndent = -1;
+
+        if (line.contains ("\"panel\": (\"panel\" \"trayer\")"))
+            panelIndent = indent;
+        else if (panelIndent >= 0 && line.contains ("(\"Orlenza\" \"Orlenza\")"))
             docked.add (line.trim().upToFirstOccurrenceOf (" ", false, false));
     }
 
     return docked;
+}
+
+juce::Point<int> OwnDisplay::sizeOf (const juce::String& window)
+{
+    juce::Point<int> size;
+
+    for (const auto& line : juce::StringArray::fromLines (run ({ "xwininfo", "-id", window })))
+    {
+        if (line.trim().startsWith ("Width:"))
+            size.x = line.fromFirstOccurrenceOf (":", false, false).getIntValue();
+        else if (line.trim().startsWith ("Height:"))
+            size.y = line.fromFirstOccurrenceOf (":", false, false).getIntValue();
+    }
+
+    return size;
 }

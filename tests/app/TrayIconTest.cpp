@@ -15,6 +15,42 @@ namespace
 {
 juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
+void writeSettings (const juce::String& attributes)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\" " + attributes + "/>"));
+}
+
+/** The program's windows that the X server shows, as decimal ids. */
+juce::StringArray mappedWindows (const AppProcess& app)
+{
+    auto windows = juce::StringArray::fromLines (OwnDisplay::run ({ "xdotool", "search", "--all", "--onlyvisible",
+                                                                    "--pid", juce::String ((int) app.pid()) }).trim());
+    windows.removeEmptyStrings();
+    return windows;
+}
+
+/** Waits until one icon is docked and square at the size the tray gives (more than a sliver). */
+bool waitForIcon (juce::String& icon)
+{
+    return waitUntil (10000, [&]
+    {
+        const auto docked = OwnDisplay::dockedProgramWindows();
+        icon = docked.size() == 1 ? docked[0] : juce::String();
+        const auto size = icon.isNotEmpty() ? OwnDisplay::sizeOf (icon) : juce::Point<int>();
+        return size.x >= 16 && size.x == size.y;
+    });
+}
+
+/** Clicks a button in the middle of a window, not at its edge. */
+void clickMiddle (const juce::String& window, int button)
+{
+    const auto size = OwnDisplay::sizeOf (window);
+    OwnDisplay::run ({ "xdotool", "mousemove", "--window", window, juce::String (size.x / 2), juce::String (size.y / 2),
+                       "click", juce::String (button) });
+}
+
 void addPresets (MainComponent& main, const juce::StringArray& names)
 {
     main.presets.clear();
@@ -45,10 +81,16 @@ TEST (TrayIcon, TheRightButtonAsksForTheMenuAndAnyOtherOpensTheMainWindow)
 
 TEST (TrayIcon, TheMenuItemsActOnTheRunningProgram)
 {
+    // The program's own icon, docked in a tray host.
+    OwnDisplay display (true);
+    ASSERT_TRUE (display.isReady()) << "Xvfb and trayer (scripts/deps)";
+
+    // The framework lets go of the display before it ends.
+    struct FrameworkEndsFirst { ~FrameworkEndsFirst() { juce::shutdownJuce_GUI(); } } frameworkEndsFirst;
     app_testing::RunningApp running ("miniOnClose=\"0\"", "--autostart");
     auto& app = running.app;
-    // This display has no tray host; an icon of the program's own stands in for the docked one.
-    app.trayIcon = std::make_unique<TrayIcon>();
+    ASSERT_TRUE (app.hasTrayIcon());
+    ASSERT_TRUE (waitUntil (10000, [] { return OwnDisplay::dockedProgramWindows().size() == 1; })) << "the icon is docked";
     auto& engine = running.engine();
     addPresets (running.main(), { "Talk", "Sing", "Game" });
     running.main().currentPreset = 1;
@@ -186,30 +228,88 @@ TEST (TrayIcon, TheProgramStartedWithoutATrayHostRunsAndQuitsNormally)
 
 TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
 {
-    OwnDisplay display (true);
-    ASSERT_TRUE (display.isReady()) << "Xvfb and trayer (scripts/deps)";
+    for (const bool windowManager : { false, true })
+    {
+        SCOPED_TRACE (windowManager ? "with a window manager" : "without a window manager");
+        OwnDisplay display (true, windowManager);
+        ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
+        writeSettings ("miniOnClose=\"0\"");
 
-    const auto file = settingsFile();
-    file.getParentDirectory().createDirectory();
-    ASSERT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\" miniOnClose=\"0\"/>"));
+        AppProcess app ({ "--autostart" });
+        ASSERT_TRUE (app.waitForMainWindow (20000));
+
+        juce::String icon;
+        ASSERT_TRUE (waitForIcon (icon)) << "the icon is docked in the tray, square at the tray's size";
+        juce::Thread::sleep (500);
+        EXPECT_EQ (mappedWindows (app), juce::StringArray (juce::String (icon.getHexValue64())))
+            << "started at logon, in the tray only";
+
+        // A left click opens the main window.
+        clickMiddle (icon, 1);
+        EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); }));
+
+        // A right click opens the menu; its last item quits.
+        clickMiddle (icon, 3);
+        juce::Thread::sleep (1000);
+        OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
+        EXPECT_EQ (app.waitForExit (15000), 0) << "終了 ends the program through its normal shutdown";
+    }
+}
+
+TEST (TrayIcon, ALogonStartWithoutATrayHostShowsTheMiniWindow)
+{
+    for (const bool windowManager : { false, true })
+    {
+        SCOPED_TRACE (windowManager ? "with a window manager" : "without a window manager");
+        OwnDisplay display (false, windowManager);
+        ASSERT_TRUE (display.isReady()) << "Xvfb and openbox (scripts/deps)";
+        writeSettings ("miniOnClose=\"0\"");
+
+        AppProcess app ({ "--autostart" });
+        ASSERT_TRUE (app.waitForMainWindow (20000));
+
+        juce::StringArray mapped;
+        EXPECT_TRUE (waitUntil (20000, [&] { mapped = mappedWindows (app); return ! mapped.isEmpty(); }))
+            << "something of the program is on screen";
+        juce::Thread::sleep (1000);
+        mapped = mappedWindows (app);
+        ASSERT_EQ (mapped.size(), 1) << mapped.joinIntoString (" ");
+        EXPECT_EQ (OwnDisplay::sizeOf (mapped[0]), juce::Point<int> (300, 116)) << "the mini window, and only it";
+        EXPECT_TRUE (app.mainWindows (true).isEmpty());
+
+        app.terminate();
+        EXPECT_EQ (app.waitForExit (10000), 0);
+    }
+}
+
+TEST (TrayIcon, TheIconComesWhenATrayHostStartsAfterTheProgramAndAgainWhenItRestarts)
+{
+    OwnDisplay display (false, true);
+    ASSERT_TRUE (display.isReady()) << "Xvfb and openbox (scripts/deps)";
+    writeSettings ("miniOnClose=\"0\"");
 
     AppProcess app ({ "--autostart" });
     ASSERT_TRUE (app.waitForMainWindow (20000));
+    ASSERT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() == 1; })) << "the mini window";
+    const auto mini = mappedWindows (app)[0];
 
-    juce::StringArray docked;
-    ASSERT_TRUE (waitUntil (10000, [&] { docked = OwnDisplay::dockedProgramWindows(); return docked.size() == 1; }))
-        << "the icon is docked in the tray";
-    EXPECT_TRUE (app.mainWindows (true).isEmpty()) << "started at logon, in the tray only";
+    ASSERT_TRUE (display.startTrayHost());
+    juce::String icon;
+    EXPECT_TRUE (waitForIcon (icon)) << "a tray host that starts later gets the icon";
 
-    // A left click opens the main window.
-    OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], "0", "4", "click", "1" });
-    EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); }));
-
-    // A right click opens the menu; its last item quits.
-    OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], "0", "4", "click", "3" });
+    ASSERT_TRUE (display.stopTrayHost());
     juce::Thread::sleep (1000);
-    OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
-    EXPECT_EQ (app.waitForExit (15000), 0) << "終了 ends the program through its normal shutdown";
+    EXPECT_EQ (mappedWindows (app), juce::StringArray (mini)) << "without its tray the icon is nowhere on screen";
+    EXPECT_TRUE (app.isRunning());
+
+    ASSERT_TRUE (display.startTrayHost());
+    ASSERT_TRUE (waitForIcon (icon)) << "the restarted tray host gets it back";
+
+    clickMiddle (icon, 1);
+    EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); })) << "and its click opens the main window";
+
+    app.terminate();
+    EXPECT_EQ (app.waitForExit (10000), 0);
 }
 
 TEST (TrayIcon, AMenuSwitchAsksAboutUnsavedChangesAndFindsTheChosenPresetAfterChanges)
