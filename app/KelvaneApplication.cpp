@@ -583,6 +583,15 @@ void KelvaneApplication::showTrayMenu()
     {
         trayMenuChosen (id, presetItems);
     });
+
+   #if JUCE_LINUX
+    // A click on the docked icon does not make the program the active one, as a click on its
+    // own windows does, and a menu closes at once in a program without the focus: the
+    // menu's window takes it, which also brings the keys to the menu.
+    if (auto* menu = juce::Component::getCurrentlyModalComponent())
+        if (auto* peer = menu->getPeer())
+            peer->grabFocus();
+   #endif
 }
 
 void KelvaneApplication::applyUiScale (int percent)

@@ -114,6 +114,9 @@ TEST (MiniWindow, TheMeterLightsItsSegmentsFromTheOutputPeak)
         return lit;
     };
 
+    // The peak that puts the meter (0 at -60 dBFS, 1 at 0 dBFS) at a value.
+    const auto peakFor = [] (float meter) { return juce::Decibels::decibelsToGain (meter * 60.0f - 60.0f); };
+
     struct Case { float peak; int lit; };
     const std::vector<Case> cases {
         { 0.0f, 0 }, { -0.5f, 0 }, { 0.0005f, 0 },                 // silence, nonsense, below -60 dBFS
@@ -121,6 +124,10 @@ TEST (MiniWindow, TheMeterLightsItsSegmentsFromTheOutputPeak)
         { juce::Decibels::decibelsToGain (-30.0f), 9 },             // t up to 0.4722
         { juce::Decibels::decibelsToGain (-57.0f), 1 },
         { juce::Decibels::decibelsToGain (-6.0f), 16 },
+        // Either side of the ninth segment's threshold, 8.5 / 18 of the meter.
+        { peakFor (8.5f / 18.0f + 0.002f), 9 },
+        { juce::Decibels::decibelsToGain (-57.0f), 1 },
+        { peakFor (8.5f / 18.0f - 0.002f), 8 },
     };
 
     for (const auto& c : cases)

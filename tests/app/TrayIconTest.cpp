@@ -228,31 +228,45 @@ TEST (TrayIcon, TheProgramStartedWithoutATrayHostRunsAndQuitsNormally)
 
 TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
 {
+    // Each click is the first thing the user does, while nothing else of the program is on
+    // screen or has the focus.
     for (const bool windowManager : { false, true })
     {
-        SCOPED_TRACE (windowManager ? "with a window manager" : "without a window manager");
-        OwnDisplay display (true, windowManager);
-        ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
-        writeSettings ("miniOnClose=\"0\"");
+        for (const int button : { 1, 3 })
+        {
+            SCOPED_TRACE ((windowManager ? "with a window manager, button " : "without a window manager, button ")
+                          + std::to_string (button));
+            OwnDisplay display (true, windowManager);
+            ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
+            writeSettings ("miniOnClose=\"0\"");
 
-        AppProcess app ({ "--autostart" });
-        ASSERT_TRUE (app.waitForMainWindow (20000));
+            AppProcess app ({ "--autostart" });
+            ASSERT_TRUE (app.waitForMainWindow (20000));
 
-        juce::String icon;
-        ASSERT_TRUE (waitForIcon (icon)) << "the icon is docked in the tray, square at the tray's size";
-        juce::Thread::sleep (500);
-        EXPECT_EQ (mappedWindows (app), juce::StringArray (juce::String (icon.getHexValue64())))
-            << "started at logon, in the tray only";
+            juce::String icon;
+            ASSERT_TRUE (waitForIcon (icon)) << "the icon is docked in the tray, square at the tray's size";
+            juce::Thread::sleep (500);
+            const juce::StringArray onlyTheIcon (juce::String (icon.getHexValue64()));
+            EXPECT_EQ (mappedWindows (app), onlyTheIcon) << "started at logon, in the tray only";
 
-        // A left click opens the main window.
-        clickMiddle (icon, 1);
-        EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); }));
+            clickMiddle (icon, button);
 
-        // A right click opens the menu; its last item quits.
-        clickMiddle (icon, 3);
-        juce::Thread::sleep (1000);
-        OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
-        EXPECT_EQ (app.waitForExit (15000), 0) << "終了 ends the program through its normal shutdown";
+            if (button == 1)
+            {
+                EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); })) << "a left click opens the main window";
+                app.terminate();
+            }
+            else
+            {
+                EXPECT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() > 1; })) << "a right click opens the menu";
+                juce::Thread::sleep (500);
+                EXPECT_GT (mappedWindows (app).size(), 1) << "and it stays open";
+                // Its last item quits.
+                OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
+            }
+
+            EXPECT_EQ (app.waitForExit (15000), 0) << "the program ends through its normal shutdown";
+        }
     }
 }
 
