@@ -296,7 +296,7 @@ TEST (TrayIcon, ALogonStartWithoutATrayHostShowsTheMiniWindow)
     }
 }
 
-TEST (TrayIcon, TheIconComesWhenATrayHostStartsAfterTheProgramAndAgainWhenItRestarts)
+TEST (TrayIcon, TheIconComesWhenATrayHostStartsAfterTheProgram)
 {
     OwnDisplay display (false, true);
     ASSERT_TRUE (display.isReady()) << "Xvfb and openbox (scripts/deps)";
@@ -305,22 +305,42 @@ TEST (TrayIcon, TheIconComesWhenATrayHostStartsAfterTheProgramAndAgainWhenItRest
     AppProcess app ({ "--autostart" });
     ASSERT_TRUE (app.waitForMainWindow (20000));
     ASSERT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() == 1; })) << "the mini window";
-    const auto mini = mappedWindows (app)[0];
 
     ASSERT_TRUE (display.startTrayHost());
     juce::String icon;
-    EXPECT_TRUE (waitForIcon (icon)) << "a tray host that starts later gets the icon";
-
-    ASSERT_TRUE (display.stopTrayHost());
-    juce::Thread::sleep (1000);
-    EXPECT_EQ (mappedWindows (app), juce::StringArray (mini)) << "without its tray the icon is nowhere on screen";
-    EXPECT_TRUE (app.isRunning());
-
-    ASSERT_TRUE (display.startTrayHost());
-    ASSERT_TRUE (waitForIcon (icon)) << "the restarted tray host gets it back";
+    ASSERT_TRUE (waitForIcon (icon)) << "a tray host that starts later gets the icon";
 
     clickMiddle (icon, 1);
     EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); })) << "and its click opens the main window";
+
+    app.terminate();
+    EXPECT_EQ (app.waitForExit (10000), 0);
+}
+
+TEST (TrayIcon, ATrayHostThatRestartsGetsTheIconBackAndTheMiniWindowBridgesTheGap)
+{
+    OwnDisplay display (true, true);
+    ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
+    writeSettings ("miniOnClose=\"0\"");
+
+    AppProcess app ({ "--autostart" });
+    ASSERT_TRUE (app.waitForMainWindow (20000));
+    juce::String icon;
+    ASSERT_TRUE (waitForIcon (icon));
+    juce::Thread::sleep (500);
+    ASSERT_EQ (mappedWindows (app).size(), 1) << "the icon only";
+
+    ASSERT_TRUE (display.stopTrayHost());
+    juce::StringArray mapped;
+    EXPECT_TRUE (waitUntil (10000, [&] { mapped = mappedWindows (app); return mapped.size() == 1 && mapped[0] != juce::String (icon.getHexValue64()); }))
+        << "without its tray the icon is nowhere on screen, and the mini window is the way back";
+    juce::Thread::sleep (500);
+    mapped = mappedWindows (app);
+    ASSERT_EQ (mapped.size(), 1) << mapped.joinIntoString (" ");
+    EXPECT_EQ (OwnDisplay::sizeOf (mapped[0]), juce::Point<int> (300, 116));
+
+    ASSERT_TRUE (display.startTrayHost());
+    EXPECT_TRUE (waitForIcon (icon)) << "the restarted tray host gets it back";
 
     app.terminate();
     EXPECT_EQ (app.waitForExit (10000), 0);
