@@ -15,11 +15,13 @@ namespace
 {
 juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
-void writeSettings (const juce::String& attributes)
+/** The program started at logon, with the mini window's option off. */
+AppProcess startAtLogon()
 {
     const auto file = settingsFile();
     file.getParentDirectory().createDirectory();
-    ASSERT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\" " + attributes + "/>"));
+    EXPECT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\" miniOnClose=\"0\"/>"));
+    return AppProcess ({ "--autostart" });
 }
 
 /** The program's windows that the X server shows, as decimal ids. */
@@ -238,9 +240,7 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
                           + std::to_string (button));
             OwnDisplay display (true, windowManager);
             ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
-            writeSettings ("miniOnClose=\"0\"");
-
-            AppProcess app ({ "--autostart" });
+            AppProcess app = startAtLogon();
             ASSERT_TRUE (app.waitForMainWindow (20000));
 
             juce::String icon;
@@ -277,9 +277,7 @@ TEST (TrayIcon, ALogonStartWithoutATrayHostShowsTheMiniWindow)
         SCOPED_TRACE (windowManager ? "with a window manager" : "without a window manager");
         OwnDisplay display (false, windowManager);
         ASSERT_TRUE (display.isReady()) << "Xvfb and openbox (scripts/deps)";
-        writeSettings ("miniOnClose=\"0\"");
-
-        AppProcess app ({ "--autostart" });
+        AppProcess app = startAtLogon();
         ASSERT_TRUE (app.waitForMainWindow (20000));
 
         juce::StringArray mapped;
@@ -300,9 +298,7 @@ TEST (TrayIcon, TheIconComesWhenATrayHostStartsAfterTheProgram)
 {
     OwnDisplay display (false, true);
     ASSERT_TRUE (display.isReady()) << "Xvfb and openbox (scripts/deps)";
-    writeSettings ("miniOnClose=\"0\"");
-
-    AppProcess app ({ "--autostart" });
+    AppProcess app = startAtLogon();
     ASSERT_TRUE (app.waitForMainWindow (20000));
     ASSERT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() == 1; })) << "the mini window";
 
@@ -321,9 +317,7 @@ TEST (TrayIcon, ATrayHostThatRestartsGetsTheIconBackAndTheMiniWindowBridgesTheGa
 {
     OwnDisplay display (true, true);
     ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
-    writeSettings ("miniOnClose=\"0\"");
-
-    AppProcess app ({ "--autostart" });
+    AppProcess app = startAtLogon();
     ASSERT_TRUE (app.waitForMainWindow (20000));
     juce::String icon;
     ASSERT_TRUE (waitForIcon (icon));
