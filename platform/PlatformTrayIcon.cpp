@@ -260,9 +260,16 @@ struct PlatformTrayIcon::Connection
 
                     // Back at the root (its tray ended): out of sight until the next tray.
                     if (parent == root)
+                    {
                         XUnmapWindow (display, icon);
+                    }
                     else
+                    {
                         XMapRaised (display, icon);
+                        // The tray may have sized the icon before it took it in.
+                        asked = 0;
+                        resized (width, height);
+                    }
                 }
                 break;
 

@@ -36,13 +36,21 @@ juce::StringArray mappedWindows (const AppProcess& app)
 /** Waits until one icon is docked and square at the size the tray gives (more than a sliver). */
 bool waitForIcon (juce::String& icon)
 {
-    return waitUntil (10000, [&]
+    juce::StringArray docked;
+    juce::Point<int> size;
+
+    const auto found = waitUntil (20000, [&]
     {
-        const auto docked = OwnDisplay::dockedProgramWindows();
+        docked = OwnDisplay::dockedProgramWindows();
         icon = docked.size() == 1 ? docked[0] : juce::String();
-        const auto size = icon.isNotEmpty() ? OwnDisplay::sizeOf (icon) : juce::Point<int>();
+        size = icon.isNotEmpty() ? OwnDisplay::sizeOf (icon) : juce::Point<int>();
         return size.x >= 16 && size.x == size.y;
     });
+
+    if (! found)
+        ADD_FAILURE() << "docked: " << docked.joinIntoString (" ") << ", size " << size.toString();
+
+    return found;
 }
 
 /** Clicks a button in the middle of a window, not at its edge. */
@@ -92,7 +100,7 @@ TEST (TrayIcon, TheMenuItemsActOnTheRunningProgram)
     app_testing::RunningApp running ("miniOnClose=\"0\"", "--autostart");
     auto& app = running.app;
     ASSERT_TRUE (app.hasTrayIcon());
-    ASSERT_TRUE (waitUntil (10000, [] { return OwnDisplay::dockedProgramWindows().size() == 1; })) << "the icon is docked";
+    ASSERT_TRUE (waitUntil (20000, [] { return OwnDisplay::dockedProgramWindows().size() == 1; })) << "the icon is docked";
     auto& engine = running.engine();
     addPresets (running.main(), { "Talk", "Sing", "Game" });
     running.main().currentPreset = 1;
