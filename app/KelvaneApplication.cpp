@@ -348,14 +348,7 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
         mainWindow->addToDesktop();
 
     if (auto* peer = mainWindow->getPeer())
-    {
         peer->setIcon (AppIcon::render (256));
-
-        // Recreating the native window (for the native title bar, for resizing) brings the
-        // new one to the front, which on Linux maps it even while the window is hidden.
-        if (! visible)
-            peer->setVisible (false);
-    }
 }
 
 void KelvaneApplication::createTrayIcon()
