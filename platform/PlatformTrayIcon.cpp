@@ -18,6 +18,8 @@ constexpr long embedMapped = 1;
 constexpr long verticalOrientation = 1;
 /** The size asked for before a tray says which it gives. */
 constexpr int firstSize = 22;
+/** How often the icon asks a tray for a square of one size. */
+constexpr int maxTries = 4;
 
 /** Collects the X errors of a few requests that may name a window another client has just
     destroyed (the tray's), instead of letting them reach the process's error handler.
@@ -268,6 +270,7 @@ struct PlatformTrayIcon::Connection
                         XMapRaised (display, icon);
                         // The tray may have sized the icon before it took it in.
                         asked = 0;
+                        tries = 0;
                         resized (width, height);
                     }
                 }
@@ -305,11 +308,19 @@ struct PlatformTrayIcon::Connection
         height = newHeight;
 
         // A horizontal tray gives the icon its height, a vertical one its width; the icon
-        // then asks to be as wide (as high) again, once for each size the tray gives.
+        // then asks to be as wide (as high) again. A tray that is still taking the icon in
+        // may size it from what it read before, so the icon asks a few times for each size,
+        // but not for ever from a tray that keeps another shape.
         const auto side = vertical ? width : height;
 
-        if (parent != 0 && parent != root && side > 1 && (width != height) && side != asked)
-            askSquare (side);
+        if (parent != root && side > 1 && width != height)
+        {
+            if (side != asked)
+                tries = 0;
+
+            if (tries++ < maxTries)
+                askSquare (side);
+        }
 
         draw();
     }
@@ -376,7 +387,7 @@ struct PlatformTrayIcon::Connection
     Display* display = nullptr;
     Window root = 0, icon = 0, manager = 0, parent = 0;
     Atom selection = 0, managerAtom = 0, opcode = 0, orientationAtom = 0;
-    int width = 0, height = 0, asked = 0;
+    int width = 0, height = 0, asked = 0, tries = 0;
     bool vertical = false;
     std::function<juce::Image (int)> render;
     juce::Image picture;

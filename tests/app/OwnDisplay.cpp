@@ -3,7 +3,6 @@
 #include "AppProcess.h"
 
 #include <cstdlib>
-#include <unistd.h>
 
 OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
 {
@@ -13,30 +12,37 @@ OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
         previousDisplay = current;
     }
 
-    // A number from this process, moved on while another server has it.
-    for (int attempt = 0; attempt < 20 && ! ready; ++attempt)
+    // The server picks a free display number itself and writes it once it takes clients, so
+    // that tests running side by side never meet on one display.
+    if (! server.start (juce::StringArray { "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp" },
+                        juce::ChildProcess::wantStdOut))
+        return;
+
+    juce::String written;
+    char buffer[32] = {};
+
+    while (! written.containsChar ('\n'))
     {
-        const auto number = 300 + (int) ((::getpid() * 7 + attempt * 13) % 600);
-        const juce::File socket ("/tmp/.X11-unix/X" + juce::String (number));
+        const auto count = server.readProcessOutput (buffer, (int) sizeof (buffer) - 1);
 
-        if (socket.exists())
-            continue;
+        if (count <= 0)
+            break;
 
-        if (! server.start (juce::StringArray { "Xvfb", ":" + juce::String (number), "-screen", "0", "1280x800x24",
-                                                "-nolisten", "tcp" }, 0))
-            return;
+        written += juce::String (buffer, (size_t) count);
+    }
 
-        if (waitUntil (10000, [&] { return socket.exists() || ! server.isRunning(); }) && server.isRunning())
-        {
-            ::setenv ("DISPLAY", (":" + juce::String (number)).toRawUTF8(), 1);
-            ready = true;
-        }
+    const auto number = written.trim();
+
+    if (number.isNotEmpty() && number.containsOnly ("0123456789") && server.isRunning())
+    {
+        ::setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
+        ready = true;
     }
 
     if (ready && withWindowManager)
     {
         ready = windowManager.start (juce::StringArray { "openbox" }, 0)
-             && waitUntil (10000, [] { return run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id"); });
+             && waitUntil (20000, [] { return run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id"); });
     }
 
     if (ready && withTrayHost)
@@ -47,7 +53,7 @@ bool OwnDisplay::startTrayHost()
 {
     return trayHost.start (juce::StringArray { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
                                                "--width", "120", "--heighttype", "pixel", "--height", "30" }, 0)
-        && waitUntil (10000, [] { return run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\""); });
+        && waitUntil (20000, [] { return run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\""); });
 }
 
 bool OwnDisplay::stopTrayHost()
