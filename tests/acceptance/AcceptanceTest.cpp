@@ -533,8 +533,11 @@ void Acceptance::miniWindowAndMute()
         return mini.isNotEmpty();
     })) << "the mini window shows";
     const auto miniArea = DeskWindows::screenArea (mini);
-    EXPECT_GT (PictureFigures::brightness (DeskWindows::grab (miniArea), { miniArea.getWidth(), miniArea.getHeight() }), 0.03f)
-        << "and is drawn";
+    // It is painted a moment after it is mapped.
+    EXPECT_TRUE (waitUntil (uiTimeoutMs, [&]
+    {
+        return PictureFigures::brightness (DeskWindows::grab (miniArea), { miniArea.getWidth(), miniArea.getHeight() }) > 0.03f;
+    })) << "and is drawn";
 
     const auto docked = OwnDisplay::dockedProgramWindows();
     ASSERT_EQ (docked.size(), 1) << "the tray icon is docked";
