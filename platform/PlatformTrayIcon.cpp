@@ -18,8 +18,9 @@ constexpr long embedMapped = 1;
 constexpr long verticalOrientation = 1;
 /** The size asked for before a tray says which it gives. */
 constexpr int firstSize = 22;
-/** How often the icon asks a tray for a square of one size. */
-constexpr int maxTries = 4;
+/** How often, and how far apart, the icon asks a tray for a square of one size. */
+constexpr int maxTries = 10;
+constexpr int retryMs = 300;
 
 /** Collects the X errors of a few requests that may name a window another client has just
     destroyed (the tray's), instead of letting them reach the process's error handler.
@@ -87,7 +88,7 @@ struct Channel
 };
 }
 
-struct PlatformTrayIcon::Connection
+struct PlatformTrayIcon::Connection : private juce::Timer
 {
     explicit Connection (PlatformTrayIcon& o) : owner (o)
     {
@@ -134,8 +135,10 @@ struct PlatformTrayIcon::Connection
         dispatch();
     }
 
-    ~Connection()
+    ~Connection() override
     {
+        stopTimer();
+
         if (display == nullptr)
             return;
 
@@ -319,7 +322,15 @@ struct PlatformTrayIcon::Connection
                 tries = 0;
 
             if (tries++ < maxTries)
+            {
                 askSquare (side);
+                // A tray that is busy may take the icon's hints in only later.
+                startTimer (retryMs);
+            }
+        }
+        else
+        {
+            stopTimer();
         }
 
         draw();
@@ -381,6 +392,17 @@ struct PlatformTrayIcon::Connection
         XPutImage (display, icon, gc, pixels, 0, 0, 0, 0, (unsigned) width, (unsigned) height);
         XFreeGC (display, gc);
         XDestroyImage (pixels);
+    }
+
+    void timerCallback() override
+    {
+        stopTimer();
+
+        if (display != nullptr && parent != root && width != height)
+        {
+            resized (width, height);
+            XFlush (display);
+        }
     }
 
     PlatformTrayIcon& owner;

@@ -2,7 +2,10 @@
 
 #include "AppProcess.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <unistd.h>
 
 OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
 {
@@ -12,31 +15,40 @@ OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
         previousDisplay = current;
     }
 
-    // The server picks a free display number itself and writes it once it takes clients, so
-    // that tests running side by side never meet on one display.
-    if (! server.start (juce::StringArray { "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp" },
-                        juce::ChildProcess::wantStdOut))
-        return;
-
-    juce::String written;
-    char buffer[32] = {};
-
-    while (! written.containsChar ('\n'))
+    // A number from this process, moved on while another server has it. The server writes
+    // the number once it takes clients and ends at once when the number is taken, so tests
+    // running side by side never meet on one display.
+    for (int attempt = 0; attempt < 200 && ! ready; ++attempt)
     {
-        const auto count = server.readProcessOutput (buffer, (int) sizeof (buffer) - 1);
+        const auto candidate = juce::String (300 + (int) ((::getpid() * 7 + attempt * 13) % 600));
 
-        if (count <= 0)
-            break;
+        if (juce::File ("/tmp/.X11-unix/X" + candidate).exists() || juce::File ("/tmp/.X" + candidate + "-lock").exists())
+            continue;
 
-        written += juce::String (buffer, (size_t) count);
-    }
+        if (! server.start (juce::StringArray { "Xvfb", ":" + candidate, "-displayfd", "1", "-screen", "0", "1280x800x24",
+                                                "-nolisten", "tcp" },
+                            juce::ChildProcess::wantStdOut))
+            return;
 
-    const auto number = written.trim();
+        juce::String written;
+        char buffer[32] = {};
 
-    if (number.isNotEmpty() && number.containsOnly ("0123456789") && server.isRunning())
-    {
-        ::setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
-        ready = true;
+        while (! written.containsChar ('\n'))
+        {
+            const auto count = server.readProcessOutput (buffer, (int) sizeof (buffer) - 1);
+
+            if (count <= 0)
+                break;
+
+            written += juce::String (buffer, (size_t) count);
+        }
+
+        if (written.trim() == candidate && server.isRunning())
+        {
+            number = candidate;
+            ::setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
+            ready = true;
+        }
     }
 
     if (ready && withWindowManager)
@@ -47,6 +59,10 @@ OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
 
     if (ready && withTrayHost)
         ready = startTrayHost();
+
+    if (! ready)
+        std::cerr << "OwnDisplay: " << (number.isEmpty() ? "no server" : ":" + number) << ", window manager "
+                  << (int) windowManager.isRunning() << ", tray host " << (int) trayHost.isRunning() << std::endl;
 }
 
 bool OwnDisplay::startTrayHost()
@@ -68,6 +84,11 @@ OwnDisplay::~OwnDisplay()
     trayHost.kill();
     windowManager.kill();
     server.kill();
+
+    // A killed server leaves its socket and lock behind, which would keep the number taken.
+    if (server.waitForProcessToFinish (5000) && ready)
+        for (const auto& path : { "/tmp/.X11-unix/X" + number, "/tmp/.X" + number + "-lock" })
+            std::remove (path.toRawUTF8());
 
     if (hadDisplay)
         ::setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);

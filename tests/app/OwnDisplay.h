@@ -30,6 +30,6 @@ public:
 
 private:
     juce::ChildProcess server, trayHost, windowManager;
-    juce::String previousDisplay;
+    juce::String previousDisplay, number;
     bool hadDisplay = false, ready = false;
 };
