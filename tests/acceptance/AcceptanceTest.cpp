@@ -532,8 +532,8 @@ void Acceptance::miniWindowAndMute()
 
         return mini.isNotEmpty();
     })) << "the mini window shows";
+    // A window is mapped before its first picture is drawn: a busy machine shows it black a while.
     const auto miniArea = DeskWindows::screenArea (mini);
-    // It is painted a moment after it is mapped.
     EXPECT_TRUE (waitUntil (uiTimeoutMs, [&]
     {
         return PictureFigures::brightness (DeskWindows::grab (miniArea), { miniArea.getWidth(), miniArea.getHeight() }) > 0.03f;
