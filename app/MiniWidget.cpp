@@ -143,17 +143,6 @@ float MiniWidget::meterValue (float peak)
     return juce::jmin (1.0f, (db + 60.0f) / 60.0f);
 }
 
-int MiniWidget::litSegments (float value)
-{
-    int lit = 0;
-
-    for (int i = 0; i < numSegments; ++i)
-        if (value >= ((float) i + 0.5f) / (float) numSegments)
-            ++lit;
-
-    return lit;
-}
-
 juce::String MiniWidget::currentPresetText() const
 {
     const auto& presets = mainComponent.presets;

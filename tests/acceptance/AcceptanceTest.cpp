@@ -545,7 +545,10 @@ void Acceptance::miniWindowAndMute()
     const auto chooseMute = [&]
     {
         const auto before = otherWindows().size();
-        OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], "0", "4", "click", "3" });
+        const auto iconSize = OwnDisplay::sizeOf (docked[0]);
+        EXPECT_EQ (iconSize.x, iconSize.y) << "the icon is square";
+        OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], juce::String (iconSize.x / 2),
+                           juce::String (iconSize.y / 2), "click", "3" });
         EXPECT_TRUE (waitUntil (uiTimeoutMs, [&] { return otherWindows().size() > before; })) << "the tray menu opens";
         // From the bottom: "終了", then "ミュート".
         DeskWindows::keys ({ "Up", "Up", "Return" });
