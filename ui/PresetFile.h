@@ -17,9 +17,10 @@ struct PresetFile
     static constexpr const char* formerExtension = "kelvanepreset";
 
     /** Writes the element with the declaration, "\r\n" line breaks and attribute wrapping at
-        60 characters, replacing the file only once the whole text is written.
+        60 characters, replacing the file only once the whole text is written. On failure the
+        result holds the system's reason.
     */
-    static bool write (const juce::XmlElement& preset, const juce::File& file);
+    static juce::Result write (const juce::XmlElement& preset, const juce::File& file);
 
     /** The preset of a file, with its tag spelt "PRESET"; null when the file is not XML, its
         root is not a preset in any letter case, or the preset is not usable.
