@@ -1,4 +1,5 @@
 #include "settings/SettingsFile.h"
+#include "platform/PlatformFileAccess.h"
 #include "platform/PlatformFolders.h"
 
 #include <cstring>
@@ -191,6 +192,11 @@ juce::Result SettingsFile::save (const juce::XmlElement& document, const juce::F
     if (created.failed())
         return juce::Result::fail (folder.getFullPathName() + ": " + created.getErrorMessage());
 
+    // The rename below would replace a file the user made read-only without asking.
+    if (! PlatformFileAccess::mayWrite (file))
+        return juce::Result::fail (file.getFullPathName() + ": "
+                                   + juce::String::fromUTF8 ("読み取り専用のファイルのため、書き換えませんでした"));
+
     juce::MemoryOutputStream text;
     document.writeTo (text, {});
 
@@ -226,4 +232,31 @@ juce::Result SettingsFile::save (const juce::XmlElement& document, const juce::F
                                    + juce::String::fromUTF8 ("置き換えできませんでした"));
 
     return juce::Result::ok();
+}
+
+int SettingsFile::removeLeftovers (const juce::File& file)
+{
+    // The names the save's temporary file gets: "settings_temp" + up to 8 hex digits + ".xml".
+    const auto prefix = file.getFileNameWithoutExtension() + "_temp";
+    const auto extension = file.getFileExtension();
+    int removed = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, prefix + "*" + extension,
+                                                            juce::File::findFiles))
+    {
+        const auto candidate = entry.getFile();
+        const auto middle = candidate.getFileName().substring (prefix.length())
+                                .dropLastCharacters (extension.length());
+
+        if (middle.isEmpty() || middle.length() > 8 || ! middle.containsOnly ("0123456789abcdef"))
+            continue;
+
+        // Only a file of its own: a link is left alone, and so is what it points to.
+        if (candidate.isSymbolicLink() || ! candidate.existsAsFile())
+            continue;
+
+        removed += candidate.deleteFile() ? 1 : 0;
+    }
+
+    return removed;
 }

@@ -412,6 +412,8 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 
     if (monitorSwitch.getToggleState())
         applyMonitor();
+    else
+        retryWishedMonitor();
 
     settingsSaveCountdown = saveDelayTicks;
 }
