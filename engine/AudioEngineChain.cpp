@@ -304,11 +304,13 @@ juce::StringArray AudioEngine::loadChainFromXml (const juce::XmlElement& parent)
         if (slot == nullptr)
         {
             // The plug-in may only be missing for now (a folder not mounted, a list cleared):
-            // the entry keeps its place and is written back as it was read.
+            // the entry keeps its place and is written back with what was read of it.
             slot = std::make_shared<PluginSlot>();
             slot->description = entry.desc;
             slot->bypassed.store (entry.bypass);
-            slot->storedPlugin = std::make_unique<juce::XmlElement> (*entry.pluginXml);
+            // Rebuilt from what was read of it, so that nothing else the element held (text,
+            // foreign children) is ever written again.
+            slot->storedPlugin = entry.desc.createXml();
             slot->storedState = entry.stateText;
             failed.add (entry.desc.name);
         }
@@ -357,7 +359,7 @@ void AudioEngine::renderStoredChain (const juce::XmlElement& stored, juce::XmlEl
         if (findLoadable (*this, entry.desc, known))
             writeEntry (parent, entry.bypass, entry.state.toBase64Encoding(), known.createXml().release());
         else
-            writeEntry (parent, entry.bypass, entry.stateText, new juce::XmlElement (*entry.pluginXml));
+            writeEntry (parent, entry.bypass, entry.stateText, entry.desc.createXml().release()); // as such a slot keeps it
     }
 }
 

@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 #include "platform/PlatformFileAccess.h"
 #include "platform/PlatformFolders.h"
+#include "settings/OutsideText.h"
 
 #include <cstring>
 
@@ -8,45 +9,6 @@ namespace
 {
 constexpr auto fileName = "settings.xml";
 constexpr auto crashMarkerName = "scan_crash.txt";
-
-/** Drops the comments, processing instructions and blanks that may follow the root element. */
-juce::String withoutTrailingMisc (juce::String text)
-{
-    for (;;)
-    {
-        text = text.trimEnd();
-
-        if (text.endsWith ("-->"))
-            text = text.substring (0, juce::jmax (0, text.lastIndexOf ("<!--")));
-        else if (text.endsWith ("?>"))
-            text = text.substring (0, juce::jmax (0, text.lastIndexOf ("<?")));
-        else
-            return text;
-    }
-}
-
-/** The parser returns what it has got from a file cut short (inside the root's tag, say)
-    without noting any damage; a whole document ends by closing its root element, followed
-    by nothing but comments, processing instructions and blanks.
-*/
-bool endsWithItsRoot (const juce::String& text, const juce::XmlElement* root)
-{
-    if (root == nullptr)
-        return false;
-
-    const auto end = withoutTrailingMisc (text);
-    const auto lastTag = end.substring (end.lastIndexOfChar ('<'));
-
-    if (! lastTag.endsWithChar ('>'))
-        return false;
-
-    if (lastTag.startsWith ("</"))
-        return lastTag.substring (2).dropLastCharacters (1).trim() == root->getTagName();
-
-    // An empty root: the last tag is the root's own.
-    return lastTag.endsWith ("/>") && root->getNumChildElements() == 0
-        && lastTag.substring (1).initialSectionNotContaining (" \t\r\n/>") == root->getTagName();
-}
 
 /** Copies source to target through a temporary name beside target, renamed once it holds
     all of source; a copy that fails leaves neither the target nor the temporary file.
@@ -153,15 +115,10 @@ SettingsFile::Loaded SettingsFile::load (const juce::File& file, bool setAside)
     if (! file.exists())
         return result;
 
+    // Checked before it is parsed: a file cut short, edited by hand or damaged is refused
+    // whole rather than read in part.
     if (file.existsAsFile())
-    {
-        const auto text = file.loadFileAsString();
-        juce::XmlDocument parser (text);
-        result.document = parser.getDocumentElement();
-
-        if (parser.getLastParseError().isNotEmpty() || ! endsWithItsRoot (text, result.document.get()))
-            result.document = nullptr;
-    }
+        result.document = OutsideText::readFile (file, OutsideText::maxSettingsBytes).document;
 
     if (result.document != nullptr)
         return result;

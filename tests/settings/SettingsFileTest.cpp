@@ -5,6 +5,7 @@
 #include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <csignal>
@@ -40,8 +41,13 @@ AppSettings fullSettings()
     s.stableMarginMs = 20;
     s.deviceSetup = element ("<DEVICESETUP deviceType=\"Windows Audio\" audioOutputDeviceName=\"CABLE Input\"/>");
     s.scanPath = "/a/vst3;/b/vst3";
-    s.knownPlugins = element ("<KNOWNPLUGINS><PLUGIN name=\"Gain\"/></KNOWNPLUGINS>");
-    s.plugins = element ("<PLUGINS><SLOT bypass=\"1\" state=\"4.abcd\"><PLUGIN name=\"Gain\"/></SLOT></PLUGINS>");
+    // Descriptions as the framework writes them: the reader keeps what it reads of them.
+    juce::PluginDescription gain;
+    gain.name = "Gain";
+    gain.pluginFormatName = "VST3";
+    const auto description = gain.createXml()->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
+    s.knownPlugins = element ("<KNOWNPLUGINS>" + description + "</KNOWNPLUGINS>");
+    s.plugins = element ("<PLUGINS><SLOT bypass=\"1\" state=\"4.abcd\">" + description + "</SLOT></PLUGINS>");
     s.miniOnClose = false;
     s.uiScale = 130;
     s.hideCableNotice = true;
