@@ -108,7 +108,7 @@ void MiniWidget::refreshButtons()
 
 MiniWidget::Status MiniWidget::currentStatus() const
 {
-    if (engine.deviceManager.getCurrentAudioDevice() == nullptr)
+    if (! engine.carriesVoice())
         return { utf8 ("停止中"), Palette::danger };
 
     if (engine.playing.load())

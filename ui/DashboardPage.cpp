@@ -74,6 +74,20 @@ void showWarning (const juce::String& message)
 {
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", message);
 }
+
+/** What a failed change left running, to follow the reason it failed: what, by name, could
+    not start, and whether the devices from before run again.
+*/
+juce::String fallbackNote (const DeviceFallback::Outcome& outcome, const juce::String& what)
+{
+    if (outcome.restored)
+        return "\n\n" + what + utf8 ("は開けなかったため、前の設定に戻しました。");
+
+    if (outcome.restoreError.isNotEmpty())
+        return "\n\n" + what + utf8 ("は開けず、前の設定にも戻せませんでした:\n") + outcome.restoreError;
+
+    return {};
+}
 }
 
 //==============================================================================
@@ -286,10 +300,11 @@ void MainComponent::switchDevice (bool input)
 
     current = name;
     (input ? setup.useDefaultInputChannels : setup.useDefaultOutputChannels) = true;
-    const auto error = engine.deviceManager.setAudioDeviceSetup (setup, true);
+    const auto outcome = deviceFallback.apply (setup);
 
-    if (error.isNotEmpty())
-        showWarning (utf8 ("このデバイスでは開始できませんでした:\n") + error);
+    if (outcome.error.isNotEmpty())
+        showWarning (utf8 ("このデバイスでは開始できませんでした:\n") + outcome.error
+                     + fallbackNote (outcome, utf8 ("「") + name + utf8 ("」")));
 
     refreshDeviceCombos();
     updateStatus();
@@ -310,11 +325,13 @@ void MainComponent::switchBufferSize()
 
     auto setup = engine.deviceManager.getAudioDeviceSetup();
     setup.bufferSize = size;
-    const auto error = engine.deviceManager.setAudioDeviceSetup (setup, true);
+    const auto outcome = deviceFallback.apply (setup);
 
-    if (error.isNotEmpty())
-        showWarning (utf8 ("このバッファサイズでは開始できませんでした:\n") + error);
+    if (outcome.error.isNotEmpty())
+        showWarning (utf8 ("このバッファサイズでは開始できませんでした:\n") + outcome.error
+                     + fallbackNote (outcome, juce::String (size) + utf8 (" サンプル")));
 
+    refreshDeviceCombos();
     updateStatus();
     settingsSaveCountdown = saveDelayTicks;
 }

@@ -249,11 +249,18 @@ void MainComponent::updateStatus()
     juce::Colour colour;
     juce::String state, detail, warning;
 
-    if (device == nullptr)
+    if (device == nullptr || ! engine.carriesVoice())
     {
+        // The voice only runs with both sides open; a device with one side carries silence.
         colour = Palette::danger;
         state = utf8 ("停止中");
-        warning = utf8 ("⚠ オーディオデバイスが開けていません。「オーディオ設定」を確認してください");
+
+        if (device == nullptr)
+            warning = utf8 ("⚠ オーディオデバイスが開けていません。「オーディオ設定」を確認してください");
+        else if (device->getActiveInputChannels().isZero())
+            warning = utf8 ("⚠ 入力デバイスが開いていません。「オーディオ設定」を確認してください");
+        else
+            warning = utf8 ("⚠ 出力デバイスが開いていません。「オーディオ設定」を確認してください");
     }
     else
     {
@@ -396,6 +403,10 @@ void MainComponent::reportFailedEffects()
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // A device, rate or buffer size the audio page's selector could not start left nothing
+    // open; the framework has told why.
+    deviceFallback.restoreAfterFailedChange();
+
     refreshDeviceCombos();
     updateStatus();
 

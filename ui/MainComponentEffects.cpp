@@ -72,8 +72,9 @@ void MainComponent::showPicker()
             safeThis->startScan (true);
     };
 
-    launchDialog (new PluginPickerComponent (engine, std::move (onPick), std::move (onAddFile), std::move (onScan)),
-                  utf8 ("エフェクトを追加"), true);
+    // The search box has the focus once the window is up, so typing filters at once.
+    auto* picker = new PluginPickerComponent (engine, std::move (onPick), std::move (onAddFile), std::move (onScan));
+    launchDialog (picker, utf8 ("エフェクトを追加"), true, &picker->searchBox);
 }
 
 void MainComponent::addPlugin (const juce::PluginDescription& description)

@@ -21,6 +21,8 @@ PluginPickerComponent::PluginPickerComponent (AudioEngine& e,
     searchBox.setTextToShowWhenEmpty (utf8 ("プラグイン名・メーカー名で検索"), Palette::textDim);
     searchBox.onTextChange = [this] { applyFilter(); };
     searchBox.onReturnKey = [this] { pickSelected(); };
+    // The box has the keys from the start and keeps Escape for itself: close as the dialog would.
+    searchBox.onEscapeKey = [this] { closeAndCall (nullptr); };
     addAndMakeVisible (searchBox);
 
     list.setModel (this);

@@ -327,8 +327,7 @@ void Acceptance::addEffects()
             })) << "the picker's rows show the found effects; rows without a name: " << emptyRows;
         }
 
-        DeskWindows::clickAt (layout.screenPointIn (area, twin, twin.searchBox));
-        DeskWindows::keys ({ "ctrl+a" });
+        // No click: the search box has the keys as soon as the picker shows.
         DeskWindows::type (addedEffects[i]);
         DeskWindows::keys ({ "Return" });
         EXPECT_TRUE (windowGone (window)) << "the picker closes on Return";
