@@ -20,16 +20,12 @@
 #include "ui/PageScreenshots.h"
 #include "platform/PlatformBrokenPipe.h"
 #include "platform/PlatformLocale.h"
+#include "look/Utf8.h"
 
 #include <iostream>
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 constexpr int retryPeriodMs = 3000;
 constexpr int maxRetries = 10;
 constexpr int cableCheckDelayMs = 800;

@@ -5,14 +5,10 @@
 #include "look/AppIcon.h"
 #include "look/Palette.h"
 #include "ui/MainComponent.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 /** A dropout counts as recent for a minute. */
 constexpr double recentDropoutMs = 60000.0;
 

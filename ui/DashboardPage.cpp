@@ -4,14 +4,11 @@
 
 #include "look/Glyphs.h"
 #include "look/Palette.h"
+#include "look/Utf8.h"
+#include "look/Alerts.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 constexpr int cardGap = 14;
 constexpr int cardWidth = 196;
 constexpr int cardSpacing = 34;
@@ -68,11 +65,6 @@ void refillDeviceBox (juce::ComboBox& box, const juce::StringArray& names, const
         box.setSelectedId (index + 1, juce::dontSendNotification);
     else
         box.setText (current, juce::dontSendNotification);
-}
-
-void showWarning (const juce::String& message)
-{
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", message);
 }
 
 /** What a failed change left running, to follow the reason it failed: what, by name, could

@@ -4,6 +4,8 @@
 #include "look/Palette.h"
 #include "ui/SlotView.h"
 #include "ui/LaunchDialog.h"
+#include "look/Utf8.h"
+#include "look/Alerts.h"
 
 namespace
 {
@@ -13,11 +15,6 @@ const char* const pageTitles[MainComponent::numPages] {
 };
 
 const int pageGlyphs[MainComponent::numPages] { 0, 1, 17, 3, 2, 4, 5, 6 };
-
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
 
 /** A rate as the status line writes it: 48000 rather than 48000.0. */
 juce::String rateText (double rate)
@@ -395,8 +392,7 @@ void MainComponent::reportFailedEffects()
     if (failed.isEmpty())
         return;
 
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza",
-                                            AudioEngine::describeSlotFailures (failed));
+    showWarning (AudioEngine::describeSlotFailures (failed));
     // The failed effects' switches show off on their cards and rows.
     refreshChain();
 }

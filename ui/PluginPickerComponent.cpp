@@ -1,14 +1,7 @@
 #include "ui/PluginPickerComponent.h"
 
 #include "look/Palette.h"
-
-namespace
-{
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-}
+#include "look/Utf8.h"
 
 PluginPickerComponent::PluginPickerComponent (AudioEngine& e,
                                               std::function<void (juce::PluginDescription)> pick,

@@ -6,14 +6,10 @@
 #include "settings/OutsideText.h"
 #include "ui/GainText.h"
 #include "ui/PresetFile.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 // Where the file choosers start: the documents folder, or the home folder where there is no
 // documents folder (a fresh account on a desktop that never made the user folders), since a
 // file proposed in a folder that does not exist cannot be written.

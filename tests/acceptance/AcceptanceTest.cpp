@@ -15,6 +15,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/UiScale.h"
 #include "ui/PluginPickerComponent.h"
+#include "look/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 /** Generous: the sanitized build starts and scans several times slower. */
 constexpr int startTimeoutMs = 60000;
 constexpr int scanTimeoutMs = 240000;

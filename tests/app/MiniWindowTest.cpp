@@ -6,11 +6,10 @@
 
 #include "look/Palette.h"
 #include "settings/AppSettings.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 juce::Displays::Display displayOf (juce::Rectangle<int> total, juce::Rectangle<int> user, bool isMain)
 {
     juce::Displays::Display d;

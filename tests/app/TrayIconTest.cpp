@@ -10,11 +10,10 @@
 #include "app/TrayIcon.h"
 #include "look/Palette.h"
 #include "ui/SimulatedMainFixture.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 /** The program started at logon, with the mini window's option off. */
 AppProcess startAtLogon()
 {

@@ -5,13 +5,12 @@
 
 #include "settings/AppSettings.h"
 #include "support/TestSupport.h"
+#include "look/Utf8.h"
 
 using namespace ui_testing;
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 using R = juce::Rectangle<int>;
 
 struct DashboardPage : public MainComponentRig {};

@@ -6,13 +6,12 @@
 
 #include "ui/LaunchDialog.h"
 #include "ui/PluginPickerComponent.h"
+#include "look/Utf8.h"
 
 using namespace ui_testing;
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 struct PluginPicker : public AllowWindows, public WithLookAndFeel
 {
     void add (const char* name, const char* maker, bool instrument = false)
