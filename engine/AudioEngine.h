@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DriftReader.h"
 #include "engine/MonitorDeviceManager.h"
 #include "engine/PluginSlot.h"
 #include "engine/ShadowPair.h"
@@ -49,8 +50,10 @@ public:
     void processChain (juce::AudioBuffer<float>& buffer, int numSamples, bool useShadow,
                        bool meter, bool allOff, juce::MidiBuffer& midi);
 
-    /** Writes one stereo block into the monitor FIFO; what does not fit is dropped. */
-    void pushMonitor (const float* left, const float* right, int numSamples);
+    /** Writes one stereo block into the monitor FIFO; what does not fit is dropped. time: when
+        the block runs (DriftReader::blockTime), which the monitor's drift correction reads.
+    */
+    void pushMonitor (const float* left, const float* right, int numSamples, double time);
 
     /** The whole path's latency: the device's, plus every switched-on plug-in's. */
     double getLatencyMs() const;
@@ -191,8 +194,11 @@ public:
         bool priming = true;
         double smoothedFill = 0.0;
         juce::LagrangeInterpolator interpolators[2];
+        DriftReader::Loop loop;
 
     private:
+        DriftReader reader() noexcept;
+
         JUCE_DECLARE_NON_COPYABLE (MonitorCallback)
     };
 
@@ -259,6 +265,7 @@ public:
     juce::AbstractFifo monitorFifo { monitorFifoSize };
     juce::AudioBuffer<float> monitorFifoBuffer;
     std::atomic<bool> monitorFifoResetPending { false };
+    DriftReader::WriterClock monitorClock;
 
     MonitorCallback monitorCallback { *this };
 

@@ -2,14 +2,64 @@
 
 #include <cmath>
 
+namespace
+{
+// The loop on the smoothed level error (in seconds of samples): a proportional-integral loop
+// of natural frequency 0.2 rad/s, damped by 1.5. It follows a step of 450 ppm within some
+// 40 samples and without passing the limit, yet a level error of a whole block moves the
+// ratio by only 125 ppm.
+constexpr double proportionalGain = 0.6;   // ratio offset per second of level error
+constexpr double integralGain = 0.04;      // ratio offset per second, per second of error
+constexpr double ratioLimit = 0.0005;
+
+// A block that runs late must not move a side's clock: each side's origin follows its
+// earliest block times, creeping later no faster than a clock 2000 ppm slow; a side that
+// paused for longer than this starts its clock anew.
+constexpr double originCreep = 0.002;
+constexpr double resyncSeconds = 0.2;
+
+double followOrigin (double origin, double candidate, double blockSeconds) noexcept
+{
+    if (candidate > origin + resyncSeconds)
+        return candidate;
+
+    return juce::jmin (candidate, origin + originCreep * blockSeconds);
+}
+}
+
+//==============================================================================
+void DriftReader::WriterClock::reset() noexcept
+{
+    written = 0;
+    started = false;
+    origin.store (std::numeric_limits<double>::quiet_NaN());
+}
+
+void DriftReader::WriterClock::wrote (int numSamples, double time, double sampleRate) noexcept
+{
+    if (sampleRate <= 0.0 || numSamples <= 0)
+        return;
+
+    // The block's last sample was taken in as the block ran.
+    written += numSamples;
+    const auto candidate = time - (double) written / sampleRate;
+    ownOrigin = started ? followOrigin (ownOrigin, candidate, numSamples / sampleRate) : candidate;
+    started = true;
+    origin.store (ownOrigin);
+}
+
+//==============================================================================
 DriftReader::DriftReader (juce::AbstractFifo& f,
                           const juce::AudioBuffer<float>& fb,
                           juce::AudioBuffer<float>& rb,
                           juce::AudioBuffer<float>& sb,
                           bool& p,
                           double& sf,
-                          juce::LagrangeInterpolator (&i)[2]) noexcept
-    : fifo (f), fifoBuffer (fb), readBuffer (rb), scratch (sb), priming (p), smoothedFill (sf), interpolators (i)
+                          juce::LagrangeInterpolator (&i)[2],
+                          Loop& l,
+                          const WriterClock& w) noexcept
+    : fifo (f), fifoBuffer (fb), readBuffer (rb), scratch (sb), priming (p), smoothedFill (sf), interpolators (i),
+      loop (l), writer (w)
 {
 }
 
@@ -17,9 +67,17 @@ void DriftReader::restart() noexcept
 {
     priming = true;
     smoothedFill = 0.0;
+    loop.integral = 0.0;
+    loop.played = 0;
+    loop.started = false;
 
     for (auto& interpolator : interpolators)
         interpolator.reset();
+}
+
+void DriftReader::empty() noexcept
+{
+    skip (fifo.getNumReady());
 }
 
 int DriftReader::targetFill (int m, int blockInTarget, int marginMs, double rate) noexcept
@@ -27,11 +85,25 @@ int DriftReader::targetFill (int m, int blockInTarget, int marginMs, double rate
     return m + blockInTarget + (int) ((double) marginMs * rate / 1000.0);
 }
 
+int DriftReader::setPoint (int target, int blockInTarget) noexcept
+{
+    return target + blockInTarget + 2;
+}
+
+double DriftReader::blockTime (const juce::AudioIODeviceCallbackContext& context) noexcept
+{
+    if (context.hostTimeNs != nullptr)
+        return (double) *context.hostTimeNs * 1.0e-9;
+
+    return juce::Time::getMillisecondCounterHiRes() * 0.001;
+}
+
 void DriftReader::skip (int numSamples) noexcept
 {
     int start1, size1, start2, size2;
     fifo.prepareToRead (numSamples, start1, size1, start2, size2);
     fifo.finishedRead (size1 + size2);
+    loop.consumed += size1 + size2;
 }
 
 void DriftReader::copyFromFifo (int numChannels, int numSamples) noexcept
@@ -51,7 +123,33 @@ void DriftReader::copyFromFifo (int numChannels, int numSamples) noexcept
     }
 }
 
-DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate, int block, int marginMs) noexcept
+double DriftReader::levelAt (double time, int fill, double sampleRate, int m, int block, double rate) noexcept
+{
+    if (sampleRate <= 0.0)
+        return fill;
+
+    // This block's nominal time: its run time, unless it runs later than the earlier blocks
+    // say it should.
+    const auto candidate = time - (double) loop.played / sampleRate;
+    loop.origin = loop.started ? followOrigin (loop.origin, candidate, m / sampleRate) : candidate;
+    loop.started = true;
+
+    const auto writerOrigin = writer.getOrigin();
+
+    if (! std::isfinite (writerOrigin))
+        return fill;
+
+    // What the writer has taken in by then, whether it has delivered it yet or not.
+    const auto nominal = loop.origin + (double) loop.played / sampleRate;
+    const auto level = (nominal - writerOrigin) * sampleRate - (double) loop.consumed;
+
+    // A writer whose clock went astray cannot pull the level far from what is there.
+    const auto reach = (double) (block + (int) (0.05 * rate));
+    return juce::jlimit ((double) fill - reach, (double) fill + reach, level);
+}
+
+DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate, int block, int marginMs,
+                                       double time) noexcept
 {
     Result result;
 
@@ -64,24 +162,25 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
 
     const auto rate = juce::jmax (sampleRate, 8000.0);
     const auto target = targetFill (m, block, marginMs, rate);
+    const auto setPointLevel = (double) setPoint (target, block);
     auto fill = fifo.getNumReady();
+    auto level = levelAt (time, fill, sampleRate, m, block, rate);
 
     result.numSamples = m;
     result.target = target;
+    loop.played += m;
 
     if (priming)
     {
-        if (fill >= target)
+        // This block stays silent and takes nothing, so the next one meets the level and m
+        // more: priming ends once that reaches the set point, and the excess goes at once.
+        if (fill >= target && level + m >= setPointLevel)
         {
             priming = false;
-
-            if (fill > target)
-            {
-                skip (fill - target);
-                fill = target;
-            }
-
-            smoothedFill = fill;
+            const auto excess = juce::jlimit (0, fill, (int) (level + m - setPointLevel));
+            skip (excess);
+            fill -= excess;
+            smoothedFill = setPointLevel;
         }
 
         result.fill = fill;
@@ -90,27 +189,39 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
 
     if (fill > target + 4 * (m + block) + (int) (0.05 * rate))
     {
-        skip (fill - target);
-        fill = target;
-        smoothedFill = target;
+        const auto excess = juce::jlimit (0, fill - target, (int) (level - setPointLevel));
+        skip (excess);
+        fill -= excess;
+        level -= excess;
+        smoothedFill = setPointLevel;
         result.discarded = true;
     }
 
     const auto alpha = juce::jlimit (0.0, 1.0, m / (0.5 * rate));
-    smoothedFill += (fill - smoothedFill) * alpha;
+    smoothedFill += (level - smoothedFill) * alpha;
 
-    const auto ratio = 1.0 + juce::jlimit (-0.0005, 0.0005, (smoothedFill - target) / rate);
+    const auto error = (smoothedFill - setPointLevel) / rate;
+    const auto unlimited = proportionalGain * error + loop.integral;
+    const auto offset = juce::jlimit (-ratioLimit, ratioLimit, unlimited);
+
+    // At the limit the integral stops growing further into it.
+    if (offset == unlimited || (error > 0.0) != (unlimited > 0.0))
+        loop.integral = juce::jlimit (-ratioLimit, ratioLimit, loop.integral + integralGain * error * m / rate);
+
+    const auto ratio = 1.0 + offset;
     const auto need = (int) std::ceil (m * ratio) + 2;
 
     if (fill < need)
     {
         // What there is goes out as it is; the block ends in silence and priming starts over.
+        // The drift learnt so far stays: the clocks are the same ones.
         copyFromFifo (numChannels, fill);
 
         for (int c = 0; c < numChannels; ++c)
             scratch.copyFrom (c, 0, readBuffer, c, 0, juce::jmin (m, fill));
 
         fifo.finishedRead (fill);
+        loop.consumed += fill;
         priming = true;
 
         for (auto& interpolator : interpolators)
@@ -129,7 +240,9 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
                                                  m, need, 0);
 
         // Samples copied but not consumed stay for the next block.
-        fifo.finishedRead (juce::jmin (need, consumed));
+        const auto taken = juce::jmin (need, consumed);
+        fifo.finishedRead (taken);
+        loop.consumed += taken;
     }
 
     result.fill = fill;

@@ -13,6 +13,10 @@ namespace
 constexpr float leftValue = 0.25f;
 constexpr float rightValue = -0.5f;
 
+// Both sides' blocks run at one frozen moment, so the level the correction sees is the fill.
+const uint64_t frozenTimeNs = 0;
+const juce::AudioIODeviceCallbackContext frozen { &frozenTimeNs };
+
 /** The engine at 48 kHz with 480-sample blocks and the monitor callback started on a device
     of its own; the test pushes into the FIFO as the engine's block would.
 */
@@ -35,7 +39,7 @@ struct MonitorRig
     void push (int numSamples)
     {
         const std::vector<float> l ((size_t) numSamples, leftValue), r ((size_t) numSamples, rightValue);
-        engine.pushMonitor (l.data(), r.data(), numSamples);
+        engine.pushMonitor (l.data(), r.data(), numSamples, 0.0);
     }
 
     /** One monitor block on a device with that many output channels. */
@@ -47,7 +51,7 @@ struct MonitorRig
         for (auto& channel : outputs)
             pointers.push_back (channel.data());
 
-        monitor.audioDeviceIOCallbackWithContext (nullptr, 0, pointers.data(), numChannels, n, {});
+        monitor.audioDeviceIOCallbackWithContext (nullptr, 0, pointers.data(), numChannels, n, frozen);
     }
 
     bool silent() const

@@ -8,7 +8,9 @@ using namespace stable_fakes;
 
 namespace
 {
-const juce::AudioIODeviceCallbackContext noContext;
+// Both halves' blocks run at one frozen moment, so the level the correction sees is the fill.
+const uint64_t frozenTimeNs = 0;
+const juce::AudioIODeviceCallbackContext noContext { &frozenTimeNs };
 
 /** A stable device over two fake halves, driven block by block. */
 struct Rig
