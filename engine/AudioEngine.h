@@ -195,6 +195,7 @@ public:
         double smoothedFill = 0.0;
         juce::LagrangeInterpolator interpolators[2];
         DriftReader::Loop loop;
+        double ratio = 1.0;   // the last corrected block's, for a look from outside
 
     private:
         DriftReader reader() noexcept;

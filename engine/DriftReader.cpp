@@ -85,9 +85,11 @@ int DriftReader::targetFill (int m, int blockInTarget, int marginMs, double rate
     return m + blockInTarget + (int) ((double) marginMs * rate / 1000.0);
 }
 
-int DriftReader::setPoint (int target, int blockInTarget) noexcept
+int DriftReader::setPoint (int target, int numSamples, int blockInTarget) noexcept
 {
-    return target + blockInTarget + 2;
+    // What a block at the fastest ratio reads beyond its own samples.
+    const auto lookAhead = (int) std::ceil (numSamples * ratioLimit) + 2;
+    return target + blockInTarget + lookAhead;
 }
 
 double DriftReader::blockTime (const juce::AudioIODeviceCallbackContext& context) noexcept
@@ -162,7 +164,7 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
 
     const auto rate = juce::jmax (sampleRate, 8000.0);
     const auto target = targetFill (m, block, marginMs, rate);
-    const auto setPointLevel = (double) setPoint (target, block);
+    const auto setPointLevel = (double) setPoint (target, m, block);
     auto fill = fifo.getNumReady();
     auto level = levelAt (time, fill, sampleRate, m, block, rate);
 

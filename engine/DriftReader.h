@@ -14,9 +14,9 @@
     by the nominal start of this block (its delivered count extrapolated on its own clock),
     less what the reader has taken out: a figure that moves only with the drift.
 
-    The set point leaves the least fill an output block meets at the target T = block + input
-    block + margin, plus the interpolator's two samples of look-ahead; so beyond what each block
-    needs there is always one input block and the margin, and a writer up to that late plays on.
+    The set point puts the least fill an output block meets at the target T = block + input
+    block + margin, plus what the interpolator reads beyond the block: beyond what each block
+    needs there is always one input block and the margin, so a writer up to that late plays on.
     A proportional-integral loop on the smoothed level error sets the ratio, so a steady drift
     is followed without a standing error. Until the level reaches the set point the block stays
     silent (priming); a fill that cannot cover a block is an underrun, and a fill far above T
@@ -101,10 +101,10 @@ public:
     /** The target fill T for these figures (the rate already at least 8000). */
     static int targetFill (int numSamples, int blockInTarget, int marginMs, double rate) noexcept;
 
-    /** The level the loop holds for that target: T, the input block it may lack and the
-        interpolator's look-ahead.
+    /** The level the loop holds for that target: T, the input block that an output block may
+        find still missing and what the interpolator reads beyond the block's own samples.
     */
-    static int setPoint (int target, int blockInTarget) noexcept;
+    static int setPoint (int target, int numSamples, int blockInTarget) noexcept;
 
     /** When a device's block runs: the host's time where the device gives one, else the
         system's monotonic clock, in seconds.

@@ -70,8 +70,12 @@ void AudioEngine::MonitorCallback::audioDeviceIOCallbackWithContext (const float
 
     while (done < numSamples && scratch.getNumChannels() == monitorChannels)
     {
-        const auto m = reader().pull (monitorChannels, numSamples - done, rate, owner->blockSize.load(),
-                                      stableMarginMs.load(), time + (rate > 0.0 ? done / rate : 0.0)).numSamples;
+        const auto block = reader().pull (monitorChannels, numSamples - done, rate, owner->blockSize.load(),
+                                          stableMarginMs.load(), time + (rate > 0.0 ? done / rate : 0.0));
+        const auto m = block.numSamples;
+
+        if (block.corrected)
+            ratio = block.ratio;
 
         if (m <= 0)
             break;
