@@ -5,6 +5,7 @@
 #include <cmath>
 
 #if JUCE_LINUX
+ #include <cerrno>
  #include <time.h>
 #endif
 

@@ -61,6 +61,18 @@ struct Rig
         return left;
     }
 
+    /** One input block of an input clock that runs ppm fast (in whole samples, the fractions
+        carried on), then one output block.
+    */
+    void driftingBlock (double ppm)
+    {
+        given += 480.0 * (1.0 + ppm * 1.0e-6);
+        const auto n = (int) given - pushed;
+        push (n);
+        pushed += n;
+        pull();
+    }
+
     /** Skips priming: the FIFO holds fill samples and the smoothed fill is as given. */
     void runningWith (int fill, double smoothed)
     {
@@ -75,6 +87,8 @@ struct Rig
     FakeDevice* in = nullptr;
     FakeDevice* out = nullptr;
     std::unique_ptr<StableDevice> device;
+    double given = 0.0;
+    juce::int64 pushed = 0;
 };
 
 bool allEqual (const std::vector<float>& v, size_t from, size_t to, float value)
@@ -322,18 +336,11 @@ TEST (StableDevice, ASteadyDriftIsFollowedWithoutAStandingError)
     Rig rig;
     rig.openAndStart();
     rig.runningWith (setPoint - 480, setPoint);
-
-    double given = 0.0;
-    int pushed = 0;
     double ppmSum = 0.0;
 
     for (int block = 0; block < 9000; ++block)
     {
-        given += 480.0 * 1.0003;
-        const auto n = (int) given - pushed;
-        rig.push (n);
-        pushed += n;
-        rig.pull();
+        rig.driftingBlock (300.0);
 
         if (block >= 6000)
             ppmSum += stableDriftPpm.load();
@@ -353,28 +360,16 @@ TEST (StableDevice, TheCorrectionLeavesItsLimitAsSoonAsTheErrorIsGone)
     rig.openAndStart();
     rig.runningWith (setPoint - 480, setPoint);
 
-    double given = 0.0;
-    int pushed = 0;
-
-    const auto block = [&] (double ppm)
-    {
-        given += 480.0 * (1.0 + ppm * 1.0e-6);
-        const auto n = (int) given - pushed;
-        rig.push (n);
-        pushed += n;
-        rig.pull();
-    };
-
     for (int i = 0; i < 1000; ++i)
     {
         rig.device->smoothedFill = setPoint + 100.0;
-        block (500.0);
+        rig.driftingBlock (500.0);
         ASSERT_EQ (stableDriftPpm.load(), 500.0f) << i;
     }
 
     // The smoothing lets go of the error within half a second or so.
     for (int i = 0; i < 100; ++i)
-        block (0.0);
+        rig.driftingBlock (0.0);
 
     EXPECT_LT (stableDriftPpm.load(), 400.0f);
     EXPECT_EQ (rig.device->underruns.load(), 0);
