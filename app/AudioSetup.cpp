@@ -7,11 +7,25 @@ void AudioSetup::restore (juce::AudioDeviceManager& manager, const juce::XmlElem
                           bool tryMigration)
 {
     // Errors are not shown here: the status bar says whether a device runs.
+    if (saved == nullptr)
+    {
+        // A first start goes straight to the stable type: started on the manager's first type,
+        // the framework would first try every device that type lists (on Linux every ALSA
+        // plug-in, JACK's with its complaints included).
+        juce::XmlElement first ("DEVICESETUP");
+        first.setAttribute ("deviceType", stableTypeName);
+        const auto& types = manager.getAvailableDeviceTypes();
+        const auto hasStableType = std::any_of (types.begin(), types.end(),
+                                                [] (auto* t) { return t->getTypeName() == stableTypeName; });
+
+        manager.initialise (1, 2, hasStableType ? &first : nullptr, true);
+        chooseFirstRunDevices (manager);
+        return;
+    }
+
     manager.initialise (1, 2, saved, true);
 
-    if (saved == nullptr)
-        chooseFirstRunDevices (manager);
-    else if (tryMigration)
+    if (tryMigration)
         migrateToStable (manager, *saved);
 }
 
@@ -46,8 +60,19 @@ void AudioSetup::chooseFirstRunDevices (juce::AudioDeviceManager& manager)
     auto setup = manager.getAudioDeviceSetup();
     const auto cable = findCableOutput (manager);
 
+    // Already on the stable type, the manager has opened nothing yet: the type's defaults.
+    const auto defaultDevice = [type = manager.getCurrentDeviceTypeObject()] (bool isInput)
+    {
+        return type != nullptr ? type->getDeviceNames (isInput)[type->getDefaultDeviceIndex (isInput)] : juce::String();
+    };
+
+    if (setup.inputDeviceName.isEmpty())
+        setup.inputDeviceName = defaultDevice (true);
+
     if (cable.isNotEmpty())
         setup.outputDeviceName = cable;
+    else if (setup.outputDeviceName.isEmpty())
+        setup.outputDeviceName = defaultDevice (false);
 
     setup.useDefaultInputChannels = true;
     setup.useDefaultOutputChannels = true;

@@ -106,6 +106,10 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
                                != juce::File();
     const auto migration = screenshotRun ? juce::Result::ok()
                                          : SettingsFile::migrateFormer (settingsFile(), SettingsFile::formerFile());
+    // A save cut short by a kill leaves its temporary file; this instance alone saves here.
+    if (! screenshotRun)
+        SettingsFile::removeLeftovers (settingsFile());
+
     auto loaded = SettingsFile::load (settingsFile(), ! screenshotRun);
     const auto* document = loaded.document.get();
 
@@ -122,7 +126,10 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     if (document != nullptr)
     {
         if (settings.knownPlugins != nullptr)
+        {
             engine->knownPlugins.recreateFromXml (*settings.knownPlugins);
+            engine->crashedPlugins.readFrom (*settings.knownPlugins);
+        }
 
         if (settings.scanPath.has_value())
             engine->scanPath = juce::FileSearchPath (*settings.scanPath);
@@ -264,6 +271,7 @@ AppSettings KelvaneApplication::collectSettings() const
     if (auto known = engine->knownPlugins.createXml())
     {
         known->setTagName ("KNOWNPLUGINS");
+        engine->crashedPlugins.writeTo (*known);
         s.knownPlugins = std::move (known);
     }
 

@@ -119,6 +119,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputCha
         const auto outGain = mute.load() ? 0.0f : gainFactor (outputGainDb.load());
         workBuffer.applyGain (0, 0, n, outGain);
         workBuffer.applyGain (1, 0, n, outGain);
+        silenceUnlessFinite (workBuffer, n);
 
         if (state != 3)
         {

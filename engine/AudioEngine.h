@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CrashedPlugins.h"
 #include "engine/DriftReader.h"
 #include "engine/MonitorDeviceManager.h"
 #include "engine/PluginSlot.h"
@@ -79,14 +80,23 @@ public:
     void moveSlot (int from, int to);
 
     /** Replaces the chain with the SLOT children of parent; returns the names of the slots
-        that could not be loaded. An entry whose plug-in is not known or does not load keeps
-        its place as a slot without an instance, which saveChainToXml writes back as it was
-        read; an entry without a "PLUGIN" or with an unreadable "state" is left out.
+        that could not be loaded. An entry whose plug-in is not known, is an instrument or does
+        not load keeps its place as a slot without an instance, which saveChainToXml writes
+        back as it was read; an entry without a "PLUGIN" or with an unreadable "state" is left
+        out.
     */
     juce::StringArray loadChainFromXml (const juce::XmlElement& parent);
 
     /** Appends one SLOT child per slot of the chain. */
     void saveChainToXml (juce::XmlElement& parent) const;
+
+    /** Appends the SLOT children that saveChainToXml would write right after loading the SLOT
+        children of stored, as far as that can be told without loading any plug-in: each
+        plug-in is taken to report back the state it was given. What the stored element says
+        in other words (another attribute order, "true" for 1) comes out in the one form the
+        chain is written in.
+    */
+    void renderStoredChain (const juce::XmlElement& stored, juce::XmlElement& parent) const;
 
     /** The names of the chain's effects whose plug-in failed since they were last named here
         (or switched on again): each failure is named once. Message thread.
@@ -212,6 +222,8 @@ public:
     MonitorDeviceManager monitorDeviceManager;
     juce::AudioPluginFormatManager formatManager;
     juce::KnownPluginList knownPlugins;
+    /** What the known list's blacklisted files were like when they crashed a scan. */
+    CrashedPlugins crashedPlugins;
     juce::FileSearchPath scanPath;
 
     std::atomic<float> inputGainDb { 0.0f };

@@ -49,6 +49,51 @@ bool decodeState (const juce::String& text, juce::MemoryBlock& state)
 
     return state.fromBase64Encoding (text);
 }
+
+/** One "SLOT" element as the chain reads it. */
+struct StoredEntry
+{
+    const juce::XmlElement* pluginXml = nullptr;
+    juce::PluginDescription desc;
+    juce::String stateText;
+    juce::MemoryBlock state;
+    bool stateReadable = false;
+    bool bypass = false;
+
+    /** An element that names no plug-in, or whose state cannot be read, is no entry at all. */
+    bool isEntry() const    { return pluginXml != nullptr && stateReadable; }
+};
+
+StoredEntry readEntry (const juce::XmlElement& slotXml)
+{
+    StoredEntry entry;
+    entry.pluginXml = slotXml.getChildByName ("PLUGIN");
+
+    if (entry.pluginXml != nullptr)
+        entry.desc.loadFromXml (*entry.pluginXml);
+
+    entry.stateText = slotXml.getStringAttribute ("state");
+    entry.bypass = slotXml.getBoolAttribute ("bypass", false);
+    entry.stateReadable = decodeState (entry.stateText, entry.state);
+    return entry;
+}
+
+/** A chain may only bring plug-ins that the scanner has seen, never a module of its own, and
+    only effects: an instrument is never added to the chain, so a preset or a settings file
+    cannot bring one either.
+*/
+bool findLoadable (const AudioEngine& engine, const juce::PluginDescription& stored, juce::PluginDescription& known)
+{
+    return engine.resolveKnownPlugin (stored, known) && ! known.isInstrument;
+}
+
+void writeEntry (juce::XmlElement& parent, bool bypass, const juce::String& state, juce::XmlElement* plugin)
+{
+    auto* element = parent.createNewChildElement ("SLOT");
+    element->setAttribute ("bypass", bypass ? 1 : 0);
+    element->setAttribute ("state", state);
+    element->addChildElement (plugin);
+}
 }
 
 //==============================================================================
@@ -239,43 +284,35 @@ juce::StringArray AudioEngine::loadChainFromXml (const juce::XmlElement& parent)
 
     for (auto* slotXml : parent.getChildWithTagNameIterator ("SLOT"))
     {
-        juce::PluginDescription desc;
-        const auto* pluginXml = slotXml->getChildByName ("PLUGIN");
+        auto entry = readEntry (*slotXml);
 
-        if (pluginXml != nullptr)
-            desc.loadFromXml (*pluginXml);
-
-        const auto stateText = slotXml->getStringAttribute ("state");
-        const auto bypass = slotXml->getBoolAttribute ("bypass", false);
-        juce::MemoryBlock state;
-
-        // An entry that names no plug-in, or whose state cannot be read, is no entry at all.
-        if (pluginXml == nullptr || ! decodeState (stateText, state))
+        if (! entry.isEntry())
         {
-            failed.add (desc.name);
+            failed.add (entry.desc.name);
             continue;
         }
 
-        // A chain may only bring plug-ins that the scanner has seen, never a module of its own.
         juce::PluginDescription known;
         std::shared_ptr<PluginSlot> slot;
 
-        if (resolveKnownPlugin (desc, known))
+        if (findLoadable (*this, entry.desc, known))
         {
             juce::String error;
-            slot = createSlot (known, &state, bypass, error);
+            slot = createSlot (known, &entry.state, entry.bypass, error);
         }
 
         if (slot == nullptr)
         {
             // The plug-in may only be missing for now (a folder not mounted, a list cleared):
-            // the entry keeps its place and is written back as it was read.
+            // the entry keeps its place and is written back with what was read of it.
             slot = std::make_shared<PluginSlot>();
-            slot->description = desc;
-            slot->bypassed.store (bypass);
-            slot->storedPlugin = std::make_unique<juce::XmlElement> (*pluginXml);
-            slot->storedState = stateText;
-            failed.add (desc.name);
+            slot->description = entry.desc;
+            slot->bypassed.store (entry.bypass);
+            // Rebuilt from what was read of it, so that nothing else the element held (text,
+            // foreign children) is ever written again.
+            slot->storedPlugin = entry.desc.createXml();
+            slot->storedState = entry.stateText;
+            failed.add (entry.desc.name);
         }
 
         chain.push_back (std::move (slot));
@@ -289,13 +326,11 @@ void AudioEngine::saveChainToXml (juce::XmlElement& parent) const
 {
     for (const auto& slot : slots)
     {
-        auto* element = parent.createNewChildElement ("SLOT");
-        element->setAttribute ("bypass", slot->bypassed.load() ? 1 : 0);
+        const auto bypass = slot->bypassed.load();
 
         if (slot->instance == nullptr && slot->storedPlugin != nullptr)
         {
-            element->setAttribute ("state", slot->storedState);
-            element->addChildElement (new juce::XmlElement (*slot->storedPlugin));
+            writeEntry (parent, bypass, slot->storedState, new juce::XmlElement (*slot->storedPlugin));
             continue;
         }
 
@@ -304,8 +339,27 @@ void AudioEngine::saveChainToXml (juce::XmlElement& parent) const
         if (slot->instance != nullptr)
             slot->instance->getStateInformation (state);
 
-        element->setAttribute ("state", state.toBase64Encoding());
-        element->addChildElement (slot->description.createXml().release());
+        writeEntry (parent, bypass, state.toBase64Encoding(), slot->description.createXml().release());
+    }
+}
+
+void AudioEngine::renderStoredChain (const juce::XmlElement& stored, juce::XmlElement& parent) const
+{
+    for (auto* slotXml : stored.getChildWithTagNameIterator ("SLOT"))
+    {
+        const auto entry = readEntry (*slotXml);
+
+        if (! entry.isEntry())
+            continue;
+
+        juce::PluginDescription known;
+
+        // A loaded slot writes the known description, and its plug-in's state: taken to be
+        // the stored one, written in this program's text form.
+        if (findLoadable (*this, entry.desc, known))
+            writeEntry (parent, entry.bypass, entry.state.toBase64Encoding(), known.createXml().release());
+        else
+            writeEntry (parent, entry.bypass, entry.stateText, entry.desc.createXml().release()); // as such a slot keeps it
     }
 }
 

@@ -385,6 +385,7 @@ void AudioEngine::processPlaybackBlock (int numSamples, int spectrumSourceOfBloc
     const auto outGain = gainFactor (outputGainDb.load());
     juce::FloatVectorOperations::multiply (left, outGain, n);
     juce::FloatVectorOperations::multiply (right, outGain, n);
+    silenceUnlessFinite (playbackBuffer, n);
 
     updateMeter (outputLevelLeft, left, n);
     updateMeter (outputLevelRight, right, n);

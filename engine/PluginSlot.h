@@ -32,7 +32,9 @@ struct PluginSlot
     /** The message thread has told the user of the present failure. */
     bool failureShown = false;
 
-    /** For a slot without an instance: the stored "PLUGIN" element and "state" text, as read. */
+    /** For a slot without an instance: its "PLUGIN" description as read (rebuilt from what was
+        read of it) and its "state" text.
+    */
     std::unique_ptr<const juce::XmlElement> storedPlugin;
     juce::String storedState;
 

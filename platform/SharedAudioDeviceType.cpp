@@ -1,5 +1,6 @@
 #include "platform/SharedAudioDeviceType.h"
 
+#include "platform/RealAudioDevices.h"
 #include "platform/RenamedAudioDevice.h"
 
 #include "platform/SimulatedAudio.h"
@@ -22,15 +23,16 @@ SharedAudioDeviceType::~SharedAudioDeviceType()
 
 void SharedAudioDeviceType::scanForDevices()
 {
-    realInputs.clear();
-    realOutputs.clear();
-
     if (realDevices != nullptr)
-    {
         realDevices->scanForDevices();
-        realInputs = realDevices->getDeviceNames (true);
-        realOutputs = realDevices->getDeviceNames (false);
-    }
+
+    // Only devices that can carry sound count: a machine whose listed devices all lead nowhere
+    // gets the simulated ones, as one that lists nothing does.
+    const auto offer = RealAudioDevices::choose (RealAudioDevices::survey (realDevices.get()));
+    realInputs = offer.inputs;
+    realOutputs = offer.outputs;
+    realDefaultInput = offer.defaultInput;
+    realDefaultOutput = offer.defaultOutput;
 
     inputs = realInputs;
     outputs = realOutputs;
@@ -63,10 +65,7 @@ int SharedAudioDeviceType::getDefaultDeviceIndex (bool forInput) const
     if (simulatedAskedFor && (forInput ? inputs : outputs).size() > real.size())
         return real.size();
 
-    if (realDevices != nullptr && real.size() > 0)
-        return juce::jmax (0, realDevices->getDefaultDeviceIndex (forInput));
-
-    return 0;
+    return real.isEmpty() ? 0 : (forInput ? realDefaultInput : realDefaultOutput);
 }
 
 int SharedAudioDeviceType::getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const
@@ -77,9 +76,13 @@ int SharedAudioDeviceType::getIndexOfDevice (juce::AudioIODevice* device, bool a
         return endpoint < 0 ? -1 : (asInput ? inputs : outputs).indexOf (SimulatedAudioState::nameOf (endpoint));
     }
 
-    // The real devices come first in the lists, in the real type's own order.
+    // The real devices come first in the lists, in the real type's own order, less the entries
+    // that are not offered.
     if (auto* real = dynamic_cast<RenamedAudioDevice*> (device); real != nullptr && realDevices != nullptr)
-        return realDevices->getIndexOfDevice (real->inner.get(), asInput);
+    {
+        const auto index = realDevices->getIndexOfDevice (real->inner.get(), asInput);
+        return index < 0 ? -1 : (asInput ? realInputs : realOutputs).indexOf (realDevices->getDeviceNames (asInput)[index]);
+    }
 
     return -1;
 }
@@ -112,6 +115,9 @@ juce::AudioIODevice* SharedAudioDeviceType::createDevice (const juce::String& ou
 
     if (outputIsReal || inputIsReal)
     {
+        if (realDevices == nullptr)
+            return nullptr;
+
         std::unique_ptr<juce::AudioIODevice> real (realDevices->createDevice (outputDeviceName, inputDeviceName));
         return real != nullptr ? new RenamedAudioDevice (std::move (real), getTypeName()) : nullptr;
     }

@@ -5,8 +5,9 @@
 #include <memory>
 
 /** The shared Windows audio types on systems without them: the same type names, listing the
-    machine's real devices through the framework's ALSA type (inputs and outputs apart) and the
-    simulated devices when there is no real one or they are asked for.
+    machine's real devices through the framework's ALSA type (inputs and outputs apart, those
+    that RealAudioDevices offers) and the simulated devices when no real one can carry sound or
+    they are asked for.
 */
 class SharedAudioDeviceType : public juce::AudioIODeviceType
 {
@@ -29,6 +30,7 @@ private:
     const int defaultBufferSize;
     std::unique_ptr<juce::AudioIODeviceType> realDevices;
     juce::StringArray realInputs, realOutputs, inputs, outputs;
+    int realDefaultInput = 0, realDefaultOutput = 0;
     bool simulatedAskedFor = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedAudioDeviceType)

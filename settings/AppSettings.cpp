@@ -1,4 +1,6 @@
 #include "settings/AppSettings.h"
+#include "settings/KeptXml.h"
+#include "settings/OutsideText.h"
 
 #include <cmath>
 
@@ -45,10 +47,11 @@ AppSettings AppSettings::fromXml (const juce::XmlElement* document)
         return s;
 
     const auto& d = *document;
-    auto copyOf = [&d] (const char* tag) -> std::unique_ptr<juce::XmlElement>
+    // Of the elements only what is read is kept, built anew (see KeptXml).
+    auto keptOf = [&d] (const char* tag, auto keep) -> std::unique_ptr<juce::XmlElement>
     {
         if (auto* child = d.getChildByName (tag))
-            return std::make_unique<juce::XmlElement> (*child);
+            return keep (*child);
 
         return {};
     };
@@ -61,21 +64,24 @@ AppSettings AppSettings::fromXml (const juce::XmlElement* document)
     s.fftOrder = juce::jlimit (10, 12, d.getIntAttribute ("fftOrder", 11));
     s.stableMarginMs = juce::jlimit (1, 50, d.getIntAttribute ("stableMarginMs", 5));
     s.stableMigrated = d.getBoolAttribute ("stableMigrated", false);
-    s.deviceSetup = copyOf ("DEVICESETUP");
+    s.deviceSetup = keptOf ("DEVICESETUP", KeptXml::deviceSetup);
 
     if (d.hasAttribute ("scanPath"))
         s.scanPath = d.getStringAttribute ("scanPath");
 
-    s.knownPlugins = copyOf ("KNOWNPLUGINS");
-    s.plugins = copyOf ("PLUGINS");
+    s.knownPlugins = keptOf ("KNOWNPLUGINS", KeptXml::knownPlugins);
+    s.plugins = keptOf ("PLUGINS", [] (const juce::XmlElement& e) { return KeptXml::chain (e, "PLUGINS"); });
     s.miniOnClose = d.getBoolAttribute ("miniOnClose", true);
     s.uiScale = limitUiScale (d.getIntAttribute ("uiScale", 115));
     s.hideCableNotice = d.getBoolAttribute ("hideCableNotice", false);
 
     if (auto* presets = d.getChildByName ("PRESETS"))
     {
+        // The limits of an imported preset hold here too: a preset larger than a preset file
+        // may be is left out.
         for (auto* preset : presets->getChildWithTagNameIterator ("PRESET"))
-            s.presets.push_back (std::make_unique<juce::XmlElement> (*preset));
+            if (auto kept = KeptXml::preset (*preset); KeptXml::textBytes (*kept) <= OutsideText::maxPresetBytes)
+                s.presets.push_back (std::move (kept));
 
         const int count = (int) s.presets.size();
         auto current = presets->getIntAttribute ("current", 0);

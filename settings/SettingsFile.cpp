@@ -1,5 +1,7 @@
 #include "settings/SettingsFile.h"
+#include "platform/PlatformFileAccess.h"
 #include "platform/PlatformFolders.h"
+#include "settings/OutsideText.h"
 
 #include <cstring>
 
@@ -7,45 +9,6 @@ namespace
 {
 constexpr auto fileName = "settings.xml";
 constexpr auto crashMarkerName = "scan_crash.txt";
-
-/** Drops the comments, processing instructions and blanks that may follow the root element. */
-juce::String withoutTrailingMisc (juce::String text)
-{
-    for (;;)
-    {
-        text = text.trimEnd();
-
-        if (text.endsWith ("-->"))
-            text = text.substring (0, juce::jmax (0, text.lastIndexOf ("<!--")));
-        else if (text.endsWith ("?>"))
-            text = text.substring (0, juce::jmax (0, text.lastIndexOf ("<?")));
-        else
-            return text;
-    }
-}
-
-/** The parser returns what it has got from a file cut short (inside the root's tag, say)
-    without noting any damage; a whole document ends by closing its root element, followed
-    by nothing but comments, processing instructions and blanks.
-*/
-bool endsWithItsRoot (const juce::String& text, const juce::XmlElement* root)
-{
-    if (root == nullptr)
-        return false;
-
-    const auto end = withoutTrailingMisc (text);
-    const auto lastTag = end.substring (end.lastIndexOfChar ('<'));
-
-    if (! lastTag.endsWithChar ('>'))
-        return false;
-
-    if (lastTag.startsWith ("</"))
-        return lastTag.substring (2).dropLastCharacters (1).trim() == root->getTagName();
-
-    // An empty root: the last tag is the root's own.
-    return lastTag.endsWith ("/>") && root->getNumChildElements() == 0
-        && lastTag.substring (1).initialSectionNotContaining (" \t\r\n/>") == root->getTagName();
-}
 
 /** Copies source to target through a temporary name beside target, renamed once it holds
     all of source; a copy that fails leaves neither the target nor the temporary file.
@@ -152,15 +115,10 @@ SettingsFile::Loaded SettingsFile::load (const juce::File& file, bool setAside)
     if (! file.exists())
         return result;
 
+    // Checked before it is parsed: a file cut short, edited by hand or damaged is refused
+    // whole rather than read in part.
     if (file.existsAsFile())
-    {
-        const auto text = file.loadFileAsString();
-        juce::XmlDocument parser (text);
-        result.document = parser.getDocumentElement();
-
-        if (parser.getLastParseError().isNotEmpty() || ! endsWithItsRoot (text, result.document.get()))
-            result.document = nullptr;
-    }
+        result.document = OutsideText::readFile (file, OutsideText::maxSettingsBytes).document;
 
     if (result.document != nullptr)
         return result;
@@ -190,6 +148,11 @@ juce::Result SettingsFile::save (const juce::XmlElement& document, const juce::F
 
     if (created.failed())
         return juce::Result::fail (folder.getFullPathName() + ": " + created.getErrorMessage());
+
+    // The rename below would replace a file the user made read-only without asking.
+    if (! PlatformFileAccess::mayWrite (file))
+        return juce::Result::fail (file.getFullPathName() + ": "
+                                   + juce::String::fromUTF8 ("読み取り専用のファイルのため、書き換えませんでした"));
 
     juce::MemoryOutputStream text;
     document.writeTo (text, {});
@@ -226,4 +189,31 @@ juce::Result SettingsFile::save (const juce::XmlElement& document, const juce::F
                                    + juce::String::fromUTF8 ("置き換えできませんでした"));
 
     return juce::Result::ok();
+}
+
+int SettingsFile::removeLeftovers (const juce::File& file)
+{
+    // The names the save's temporary file gets: "settings_temp" + up to 8 hex digits + ".xml".
+    const auto prefix = file.getFileNameWithoutExtension() + "_temp";
+    const auto extension = file.getFileExtension();
+    int removed = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, prefix + "*" + extension,
+                                                            juce::File::findFiles))
+    {
+        const auto candidate = entry.getFile();
+        const auto middle = candidate.getFileName().substring (prefix.length())
+                                .dropLastCharacters (extension.length());
+
+        if (middle.isEmpty() || middle.length() > 8 || ! middle.containsOnly ("0123456789abcdef"))
+            continue;
+
+        // Only a file of its own: a link is left alone, and so is what it points to.
+        if (candidate.isSymbolicLink() || ! candidate.existsAsFile())
+            continue;
+
+        removed += candidate.deleteFile() ? 1 : 0;
+    }
+
+    return removed;
 }

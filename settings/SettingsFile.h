@@ -57,7 +57,14 @@ struct SettingsFile
         temporary file beside it that is then renamed over the old one, so that a reader
         never sees half a file and a failed write leaves the old file whole. The temporary
         file must hold the whole document before it replaces anything: a stream that could
-        not write everything (a full disk) does not always say so.
+        not write everything (a full disk) does not always say so. A file the user made
+        read-only is left as it is, and the result says so.
     */
     static juce::Result save (const juce::XmlElement& document, const juce::File& file);
+
+    /** Removes the temporary files that saves of file left behind when the process was
+        killed while writing: only regular files beside it named as the save names them,
+        never a link. Returns how many went.
+    */
+    static int removeLeftovers (const juce::File& file);
 };

@@ -81,8 +81,11 @@ void CardStrip::rebuild (const std::vector<std::shared_ptr<PluginSlot>>& slots)
         card->dragging = false;
         card->slot = slots[(size_t) i];
         card->index = i;
-        card->enableSwitch.setToggleState (card->slot != nullptr && SlotView::showsOn (*card->slot),
+        card->enableSwitch.setToggleState (card->slot != nullptr && SlotView::isApplied (*card->slot),
                                            juce::dontSendNotification);
+        // On a slot whose plug-in is missing the switch would change the stored state with
+        // nothing to hear: it stays off until the plug-in is back.
+        card->enableSwitch.setEnabled (card->slot != nullptr && SlotView::isLoaded (*card->slot));
         card->repaint();
     }
 

@@ -185,10 +185,12 @@ juce::Component* MainComponent::refreshComponentForRow (int row, bool, juce::Com
 
     if (const auto& slot = engine.slots[(size_t) row])
     {
-        rowComponent->enableSwitch.setToggleState (SlotView::showsOn (*slot), juce::dontSendNotification);
+        rowComponent->enableSwitch.setToggleState (SlotView::isApplied (*slot), juce::dontSendNotification);
+        // As on the cards: a slot without its plug-in keeps its stored state untouched.
+        rowComponent->enableSwitch.setEnabled (SlotView::isLoaded (*slot));
         rowComponent->nameLabel.setText (rowText (row, *slot), juce::dontSendNotification);
         rowComponent->nameLabel.setColour (juce::Label::textColourId,
-                                           SlotView::showsOn (*slot) ? Palette::text : Palette::textDim);
+                                           SlotView::isApplied (*slot) ? Palette::text : Palette::textDim);
     }
 
     return rowComponent;

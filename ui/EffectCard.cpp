@@ -40,7 +40,7 @@ EffectCard::EffectCard()
 
 bool EffectCard::isActive() const
 {
-    return slot != nullptr && SlotView::showsOn (*slot) && ! allOff;
+    return slot != nullptr && SlotView::isApplied (*slot) && ! allOff;
 }
 
 void EffectCard::setAllOff (bool shouldBeAllOff)

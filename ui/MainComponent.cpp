@@ -401,6 +401,8 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 
     if (monitorSwitch.getToggleState())
         applyMonitor();
+    else
+        retryWishedMonitor();
 
     settingsSaveCountdown = saveDelayTicks;
 }

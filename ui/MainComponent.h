@@ -131,9 +131,8 @@ public:
     // Plug-in scanning and the scan folders.
     /** Opens the scan dialog; when the scan ends by itself or is cancelled, saves the settings
         and reports, or (fromPicker) calls afterPickerScan instead of a message box.
-        userStarted gives plug-ins that crashed an earlier scan another try.
     */
-    void startScan (bool fromPicker, bool userStarted = true);
+    void startScan (bool fromPicker);
     void showScanSettings();
     /** Reopens the picker after a scan started from it. */
     std::function<void()> afterPickerScan;
@@ -226,6 +225,18 @@ public:
         monitor output to match.
     */
     void setMonitorSwitches (bool on);
+    /** A click on either monitor switch: the user's choice, which alone turns the saved
+        monitor off.
+    */
+    void userSwitchedMonitor (bool on);
+    /** Opens the monitor the settings asked for. When it cannot open (its device is not there
+        yet, say), the switches show it off but the wish is kept and saved, and the monitor
+        opens once its device is listed; at start the reason is told as a start-up warning.
+    */
+    void openWishedMonitor (bool atStart);
+    /** Opens the wished-for monitor when its device has appeared. */
+    void retryWishedMonitor();
+    bool monitorAwaitsDevice = false;
     /** The virtual cable's vendor page. */
     static juce::URL cableVendorPage();
     /** Every address the program opens goes through here: to onOpenWebPage when it is set,
@@ -329,6 +340,10 @@ public:
 
     /** A preset element of the live chain and gains under a name. */
     std::unique_ptr<juce::XmlElement> createPresetXml (const juce::String& name) const;
+    /** The reference of the dirty check for a stored preset that has not been applied: the
+        text the live state would give right after applying it, whoever wrote the element.
+    */
+    juce::String snapshotOfStoredPreset (const juce::XmlElement& stored) const;
     /** The one-line text of a preset that the dirty check compares. */
     static juce::String presetToString (const juce::XmlElement& preset);
     void applyPreset (int index);

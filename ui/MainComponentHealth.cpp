@@ -5,6 +5,7 @@
 
 #include "engine/StableDevice.h"
 #include "ui/HealthPanel.h"
+#include "ui/SlotView.h"
 
 namespace
 {
@@ -164,7 +165,7 @@ HealthInfo MainComponent::getHealthInfo (double now)
 
     for (const auto& slot : engine.slots)
         if (slot != nullptr)
-            info.effects.push_back ({ slot->description.name, slot->load.load(), allOff || slot->bypassed.load() });
+            info.effects.push_back ({ slot->description.name, slot->load.load(), allOff || ! SlotView::isApplied (*slot) });
 
     return info;
 }

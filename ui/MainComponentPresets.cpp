@@ -117,6 +117,24 @@ std::unique_ptr<juce::XmlElement> MainComponent::createPresetXml (const juce::St
     return preset;
 }
 
+juce::String MainComponent::snapshotOfStoredPreset (const juce::XmlElement& stored) const
+{
+    // What applying the stored preset would make of it, in the form createPresetXml writes:
+    // gains as the sliders take them and the engine keeps them, the chain as it would load.
+    const auto applied = [] (const juce::Slider& slider, double storedDb)
+    {
+        const juce::NormalisableRange<double> range (slider.getMinimum(), slider.getMaximum(), slider.getInterval());
+        return (double) (float) range.snapToLegalValue (AppSettings::limitGain (storedDb));
+    };
+
+    juce::XmlElement preset ("PRESET");
+    preset.setAttribute ("name", nameOf (stored));
+    preset.setAttribute ("inputGain", applied (inputGainSlider, stored.getDoubleAttribute ("inputGain", 0.0)));
+    preset.setAttribute ("outputGain", applied (outputGainSlider, stored.getDoubleAttribute ("outputGain", 0.0)));
+    engine.renderStoredChain (stored, preset);
+    return presetToString (preset);
+}
+
 juce::String MainComponent::presetToString (const juce::XmlElement& preset)
 {
     return preset.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());

@@ -6,7 +6,7 @@
 #include "ui/ScanComponent.h"
 #include "ui/ScanSettingsComponent.h"
 
-void MainComponent::startScan (bool fromPicker, bool userStarted)
+void MainComponent::startScan (bool fromPicker)
 {
     // The report comes through the message queue, by which time this component may be gone.
     juce::Component::SafePointer<MainComponent> safe (this);
@@ -34,10 +34,11 @@ void MainComponent::startScan (bool fromPicker, bool userStarted)
 
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Orlenza",
                                                 ScanComponent::reportText (main.engine.getVst3Effects().size(),
-                                                                           found, failed));
+                                                                           found, failed,
+                                                                           main.engine.knownPlugins.getBlacklistedFiles()));
     };
 
-    launchDialog (new ScanComponent (engine, std::move (report), userStarted),
+    launchDialog (new ScanComponent (engine, std::move (report)),
                   juce::String::fromUTF8 ("VSTをスキャン"), false);
 }
 

@@ -49,7 +49,7 @@ void MainComponent::applySettings (const AppSettings* read)
 
         if (settings.presetDirty && juce::isPositiveAndBelow (currentPreset, presets.size()))
         {
-            savedSnapshot = presetToString (*presets[currentPreset]);
+            savedSnapshot = snapshotOfStoredPreset (*presets[currentPreset]);
             presetDirty = true;
         }
 
@@ -59,11 +59,9 @@ void MainComponent::applySettings (const AppSettings* read)
         if (settings.monitorDevice.isNotEmpty())
             monitorDeviceBox.setText (settings.monitorDevice, juce::dontSendNotification);
 
-        monitorSwitch.setToggleState (settings.monitorOn, juce::dontSendNotification);
-        monitorPageSwitch.setToggleState (settings.monitorOn, juce::dontSendNotification);
-
+        // A headset that is not there yet (a start at logon) must not cost the user the choice.
         if (settings.monitorOn)
-            applyMonitor();
+            openWishedMonitor (true);
 
         // Notified, so that the spectrum and the save countdown follow the restored size.
         fftSizeBox.setSelectedId (juce::jlimit (10, 12, settings.fftOrder), juce::sendNotificationSync);
@@ -103,7 +101,7 @@ void MainComponent::storeSettings (AppSettings& s)
     s.outputGainDb = engine.outputGainDb;
     s.monitorDevice = monitorDeviceBox.getText();
     // A monitor that the trial playback switched on by itself is not the user's choice.
-    s.monitorOn = monitorSwitch.getToggleState() && ! monitorForTrial;
+    s.monitorOn = (monitorSwitch.getToggleState() && ! monitorForTrial) || monitorAwaitsDevice;
     s.spectrumSource = engine.spectrumSource;
     s.fftOrder = spectrum.fftOrder;
     s.miniOnClose = miniOnCloseSwitch.getToggleState();

@@ -115,6 +115,8 @@ void MainComponent::buildMonitorPage()
     {
         if (monitorSwitch.getToggleState())
             applyMonitor();
+        else
+            retryWishedMonitor();
 
         settingsSaveCountdown = saveDelayTicks;
     };
@@ -126,11 +128,11 @@ void MainComponent::buildMonitorPage()
 
     monitorPageSwitch.getProperties().set ("switch", true);
     monitorPageSwitch.setButtonText (utf8 ("モニターをオンにする（自分の声を聞く）"));
-    monitorPageSwitch.onClick = [this] { setMonitorSwitches (monitorPageSwitch.getToggleState()); };
+    monitorPageSwitch.onClick = [this] { userSwitchedMonitor (monitorPageSwitch.getToggleState()); };
     page.addAndMakeVisible (monitorPageSwitch);
 
     // The dashboard's switch is the same switch seen from another page.
-    monitorSwitch.onClick = [this] { setMonitorSwitches (monitorSwitch.getToggleState()); };
+    monitorSwitch.onClick = [this] { userSwitchedMonitor (monitorSwitch.getToggleState()); };
 
     page.onLayout = [this] (juce::Rectangle<int> area)
     {
@@ -159,6 +161,45 @@ void MainComponent::setMonitorSwitches (bool on)
     monitorSwitch.setToggleState (on, juce::dontSendNotification);
     monitorPageSwitch.setToggleState (on, juce::dontSendNotification);
     applyMonitor();
+}
+
+void MainComponent::userSwitchedMonitor (bool on)
+{
+    // The user's own answer replaces a wish still waiting from the start.
+    monitorAwaitsDevice = false;
+    setMonitorSwitches (on);
+}
+
+void MainComponent::openWishedMonitor (bool atStart)
+{
+    monitorSwitch.setToggleState (true, juce::dontSendNotification);
+    monitorPageSwitch.setToggleState (true, juce::dontSendNotification);
+    closeMonitor (engine);
+
+    const auto message = openMonitor (engine, monitorDeviceBox.getText());
+    monitorAwaitsDevice = message.isNotEmpty();
+
+    if (! monitorAwaitsDevice)
+        return;
+
+    // Nothing plays, and the switches say so; the settings keep the wish all the same.
+    monitorSwitch.setToggleState (false, juce::dontSendNotification);
+    monitorPageSwitch.setToggleState (false, juce::dontSendNotification);
+
+    if (! atStart)
+        return;
+
+    if (onStartupWarning != nullptr)
+        onStartupWarning (message);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", message);
+}
+
+void MainComponent::retryWishedMonitor()
+{
+    if (monitorAwaitsDevice && monitorDeviceBox.getText().isNotEmpty()
+        && engine.getMonitorOutputNames().contains (monitorDeviceBox.getText()))
+        openWishedMonitor (false);
 }
 
 void MainComponent::refillMonitorDevices()

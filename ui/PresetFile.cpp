@@ -1,6 +1,8 @@
 #include "ui/PresetFile.h"
 
 #include "engine/AudioEngine.h"
+#include "settings/KeptXml.h"
+#include "settings/OutsideText.h"
 
 #include <cmath>
 
@@ -9,17 +11,21 @@ bool PresetFile::write (const juce::XmlElement& preset, const juce::File& file)
     return preset.writeTo (file, juce::XmlElement::TextFormat());
 }
 
-std::unique_ptr<juce::XmlElement> PresetFile::read (const juce::File& file)
+std::unique_ptr<juce::XmlElement> PresetFile::read (const juce::File& file, bool* tooLarge)
 {
-    auto preset = juce::parseXML (file);
+    const auto read = OutsideText::readFile (file, OutsideText::maxPresetBytes);
+
+    if (tooLarge != nullptr)
+        *tooLarge = read.refusal == OutsideText::Refusal::tooLarge;
+
+    const auto& preset = read.document;
 
     if (preset == nullptr || ! preset->hasTagName ("PRESET") || ! isUsable (*preset))
         return {};
 
     // The tag is read in any letter case, but the settings file and the comparisons of the
-    // unsaved mark know only one spelling.
-    preset->setTagName ("PRESET");
-    return preset;
+    // unsaved mark know only one spelling; KeptXml writes it so.
+    return KeptXml::preset (*preset);
 }
 
 bool PresetFile::isUsable (const juce::XmlElement& preset)

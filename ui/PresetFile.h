@@ -21,10 +21,12 @@ struct PresetFile
     */
     static bool write (const juce::XmlElement& preset, const juce::File& file);
 
-    /** The preset of a file, with its tag spelt "PRESET"; null when the file is not XML, its
-        root is not a preset in any letter case, or the preset is not usable.
+    /** The preset of a file as the program keeps it (KeptXml::preset: what it reads, the gains
+        limited); null when the file is larger than a preset file may be, is not checked XML,
+        its root is not a preset in any letter case, or the preset is not usable. tooLarge,
+        when given, says whether the size alone refused it.
     */
-    static std::unique_ptr<juce::XmlElement> read (const juce::File& file);
+    static std::unique_ptr<juce::XmlElement> read (const juce::File& file, bool* tooLarge = nullptr);
 
     /** Whether every gain is a finite number, every "SLOT" names its plug-in and every saved
         state holds as many bytes as it claims.

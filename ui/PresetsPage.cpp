@@ -3,6 +3,7 @@
 #include "ui/MainComponent.h"
 
 #include "look/Palette.h"
+#include "settings/OutsideText.h"
 #include "ui/GainText.h"
 #include "ui/PresetFile.h"
 
@@ -307,11 +308,17 @@ void MainComponent::importPreset()
 
 void MainComponent::importPresetFile (const juce::File& file)
 {
-    auto preset = PresetFile::read (file);
+    bool tooLarge = false;
+    auto preset = PresetFile::read (file, &tooLarge);
 
     if (preset == nullptr)
     {
-        showPresetMessage (juce::MessageBoxIconType::WarningIcon, utf8 ("Orlenza のプリセットファイルではありません"));
+        // A file refused for its size alone says why, so that the user does not look for a
+        // fault in its content.
+        const auto text = utf8 ("Orlenza のプリセットファイルではありません")
+                        + (tooLarge ? utf8 ("\n（") + juce::String (OutsideText::maxPresetBytes / (1024 * 1024))
+                                       + utf8 (" MB を超えるファイルは読み込みません）") : juce::String());
+        showPresetMessage (juce::MessageBoxIconType::WarningIcon, text);
         return;
     }
 

@@ -30,7 +30,7 @@ void pruneMissing (juce::KnownPluginList& known)
 }
 
 //==============================================================================
-ScanComponent::ScanComponent (AudioEngine& e, std::function<void (int, juce::StringArray)> done, bool retryCrashed)
+ScanComponent::ScanComponent (AudioEngine& e, std::function<void (int, juce::StringArray)> done)
     : engine (e), onDone (std::move (done))
 {
     pruneMissing (engine.knownPlugins);
@@ -43,11 +43,11 @@ ScanComponent::ScanComponent (AudioEngine& e, std::function<void (int, juce::Str
         const auto marker = crashMarker();
         marker.getParentDirectory().createDirectory();
 
-        // The known list remembers every plug-in that ever crashed a scan and skips it for
-        // good. Lifting that here gives each one another try; the scanner puts back the one
-        // that crashed the very last scan, and its marker guards the try itself.
-        if (retryCrashed)
-            engine.knownPlugins.clearBlacklistedFiles();
+        // A plug-in that took the process down stays skipped, scan after scan, until its file
+        // changes; the marker names the one that crashed the scan just before.
+        juce::KnownPluginList crashedLast;
+        juce::PluginDirectoryScanner::applyBlacklistingsFromDeadMansPedal (crashedLast, marker);
+        engine.crashedPlugins.prepareScan (engine.knownPlugins, crashedLast.getBlacklistedFiles());
 
         scanner = std::make_unique<juce::PluginDirectoryScanner> (engine.knownPlugins, *format, engine.scanPath,
                                                                   true, marker, false);
@@ -164,7 +164,8 @@ void ScanComponent::finish()
 }
 
 //==============================================================================
-juce::String ScanComponent::reportText (int total, int found, const juce::StringArray& failed)
+juce::String ScanComponent::reportText (int total, int found, const juce::StringArray& failed,
+                                       const juce::StringArray& crashedBefore)
 {
     auto text = utf8 ("スキャンが終わりました。\n見つかったVST: ") + juce::String (total) + utf8 (" 個");
 
@@ -176,7 +177,14 @@ juce::String ScanComponent::reportText (int total, int found, const juce::String
         text << utf8 ("\n\n読み込めなかったファイル（32bit版・壊れたもの等）:\n");
 
         for (int i = 0; i < juce::jmin (failed.size(), maxNamedFailures); ++i)
-            text << juce::File::createFileWithoutCheckingPath (failed[i]).getFileName() << "\n";
+        {
+            text << juce::File::createFileWithoutCheckingPath (failed[i]).getFileName();
+
+            if (crashedBefore.contains (failed[i]))
+                text << utf8 ("（以前のスキャンで異常終了したため、読み込みませんでした）");
+
+            text << "\n";
+        }
 
         if (failed.size() > maxNamedFailures)
             text << utf8 ("ほか ") << (failed.size() - maxNamedFailures) << utf8 (" 個");

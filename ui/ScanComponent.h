@@ -13,7 +13,8 @@
 
     The framework's scanner keeps a crash marker beside the settings file: the file being
     scanned is written into it first, so a plug-in that takes the process down is skipped by
-    the next scan. Such a skipped plug-in is reported with the files that failed.
+    every later scan until its file changes. Such a skipped plug-in is reported with the files
+    that failed.
 */
 class ScanComponent : public juce::Component,
                       public juce::Timer
@@ -22,12 +23,8 @@ public:
     /** onDone is called once, through the message queue, when the scan ends by itself or by
         the cancel button: with the number of new VST3 effects and the full paths of the files
         that could not be read. Closing the dialog any other way calls nothing.
-
-        retryCrashed gives plug-ins skipped by an earlier scan for crashing one more try; one
-        that crashed the very last scan is skipped all the same.
     */
-    ScanComponent (AudioEngine& engine, std::function<void (int, juce::StringArray)> onDone,
-                   bool retryCrashed = true);
+    ScanComponent (AudioEngine& engine, std::function<void (int, juce::StringArray)> onDone);
     ~ScanComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -39,8 +36,11 @@ public:
     /** The crash marker: "scan_crash.txt" beside the settings file. */
     static juce::File crashMarker();
 
-    /** The report shown when a scan has ended: total VST3 effects now, new ones, failed files. */
-    static juce::String reportText (int total, int found, const juce::StringArray& failed);
+    /** The report shown when a scan has ended: total VST3 effects now, new ones, failed files;
+        those of them in crashedBefore are said to have been skipped for crashing a scan.
+    */
+    static juce::String reportText (int total, int found, const juce::StringArray& failed,
+                                    const juce::StringArray& crashedBefore = {});
 
     /** How many failed files the report names before it only counts the rest. */
     static constexpr int maxNamedFailures = 8;

@@ -11,8 +11,8 @@ inline bool isLoaded (const PluginSlot& slot) noexcept
     return slot.isLoaded();
 }
 
-/** What the slot's switch shows: off when the user switched it off or its plug-in failed. */
-inline bool showsOn (const PluginSlot& slot) noexcept
+/** The slot's own state: off when the user switched it off or its plug-in failed. */
+inline bool isSwitchedOn (const PluginSlot& slot) noexcept
 {
     return slot.isSwitchedOn();
 }
@@ -23,10 +23,13 @@ inline void switchTo (PluginSlot& slot, bool on) noexcept
     slot.setSwitchedOn (on);
 }
 
-/** The slot is loaded and switched on: it changes the sound unless all effects are off. */
+/** The slot is loaded and switched on: it changes the sound unless all effects are off. This
+    is what its switch shows and how it is drawn: a slot whose plug-in is missing does not run,
+    so it shows off, while its own state stays stored for when the plug-in is back.
+*/
 inline bool isApplied (const PluginSlot& slot) noexcept
 {
-    return isLoaded (slot) && showsOn (slot);
+    return isLoaded (slot) && isSwitchedOn (slot);
 }
 
 /** The second line of a card and the note of a row for a slot whose plug-in is missing. */

@@ -532,9 +532,12 @@ void Acceptance::miniWindowAndMute()
 
         return mini.isNotEmpty();
     })) << "the mini window shows";
+    // A window is mapped before its first picture is drawn: a busy machine shows it black a while.
     const auto miniArea = DeskWindows::screenArea (mini);
-    EXPECT_GT (PictureFigures::brightness (DeskWindows::grab (miniArea), { miniArea.getWidth(), miniArea.getHeight() }), 0.03f)
-        << "and is drawn";
+    EXPECT_TRUE (waitUntil (uiTimeoutMs, [&]
+    {
+        return PictureFigures::brightness (DeskWindows::grab (miniArea), { miniArea.getWidth(), miniArea.getHeight() }) > 0.03f;
+    })) << "and is drawn";
 
     const auto docked = OwnDisplay::dockedProgramWindows();
     ASSERT_EQ (docked.size(), 1) << "the tray icon is docked";

@@ -5,6 +5,7 @@
 #include "app/DeviceRetry.h"
 #include "settings/AppSettings.h"
 #include "engine/StableDeviceManager.h"
+#include "engine/StableFakes.h"
 #include "platform/PlatformAudio.h"
 #include "platform/SimulatedAudio.h"
 
@@ -62,6 +63,45 @@ TEST (SettingsFile, AFirstStartChoosesStableModeAndTheCable)
     const auto state = machine.manager.createStateXml();
     ASSERT_NE (state, nullptr) << "the choice is the one the next save writes";
     EXPECT_EQ (state->getStringAttribute ("deviceType"), stableTypeName);
+}
+
+TEST (SettingsFile, AFirstStartTriesNoDeviceOfTheManagersFirstType)
+{
+    // A first type that lists devices, as the framework's ALSA type does ahead of ours: trying
+    // each of its devices would open every ALSA plug-in, JACK's among them.
+    struct CountingType : stable_fakes::FakeType
+    {
+        juce::AudioIODevice* createDevice (const juce::String& out, const juce::String& in) override
+        {
+            ++created;
+            return FakeType::createDevice (out, in);
+        }
+
+        int created = 0;
+    };
+
+    struct Manager : StableDeviceManager
+    {
+        void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types) override
+        {
+            types.add (first = new CountingType());
+            StableDeviceManager::createAudioDeviceTypes (types);
+        }
+
+        CountingType* first = nullptr;
+    };
+
+    SimulatedAudio::setForced (true);
+    Manager manager;
+    AudioSetup::restore (manager, nullptr, false);
+
+    ASSERT_NE (manager.first, nullptr);
+    EXPECT_EQ (manager.first->created, 0);
+    EXPECT_EQ (manager.getCurrentAudioDeviceType(), stableTypeName);
+    ASSERT_NE (manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (manager.getAudioDeviceSetup().inputDeviceName, SimulatedAudio::microphoneName);
+    EXPECT_EQ (manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
+    manager.closeAudioDevice();
 }
 
 TEST (SettingsFile, AFirstStartWithoutACableKeepsTheManagersOutput)

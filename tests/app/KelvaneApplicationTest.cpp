@@ -328,7 +328,15 @@ TEST (SettingsFile, AnEntryWhosePlugInIsMissingIsWrittenBackAsItWasRead)
     const auto* plugins = written->getChildByName ("PLUGINS");
     ASSERT_NE (plugins, nullptr);
     ASSERT_EQ (plugins->getNumChildElements(), 1);
-    EXPECT_EQ (plugins->getChildElement (0)->toString(), juce::parseXML (entry)->toString());
+    // Written back with all that was read of it: the state as it was, the description as the
+    // framework reads and writes it.
+    const auto* back = plugins->getChildElement (0);
+    EXPECT_EQ (back->getStringAttribute ("state"), state);
+    EXPECT_TRUE (back->getBoolAttribute ("bypass"));
+    juce::PluginDescription read;
+    ASSERT_TRUE (read.loadFromXml (*juce::parseXML (entry)->getChildByName ("PLUGIN")));
+    ASSERT_NE (back->getChildByName ("PLUGIN"), nullptr);
+    EXPECT_TRUE (back->getChildByName ("PLUGIN")->isEquivalentTo (read.createXml().get(), false));
 
     app.mainComponent = nullptr;
 }

@@ -18,7 +18,11 @@ namespace app_testing
 */
 struct RunningApp
 {
-    explicit RunningApp (const juce::String& settingsAttributes = {}, const juce::String& commandLine = {})
+    /** beforeStart runs once the simulated devices are reset, just before the start: the
+        state of the devices or files the start is to find.
+    */
+    explicit RunningApp (const juce::String& settingsAttributes = {}, const juce::String& commandLine = {},
+                         const std::function<void()>& beforeStart = {})
     {
         behaveAsStandaloneApplication();
         SimulatedAudio::reset();
@@ -30,6 +34,9 @@ struct RunningApp
             file.getParentDirectory().createDirectory();
             EXPECT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\" " + settingsAttributes + "/>"));
         }
+
+        if (beforeStart != nullptr)
+            beforeStart();
 
         app.initialise (commandLine);
         testing_support::pumpMessages (50);

@@ -49,18 +49,26 @@ int widthOf (const juce::String& window)
 }
 }
 
-TEST (StartUp, AWarningFoundAtStartUpComesInFrontOfTheMainWindow)
+struct StartUpWarning
+{
+    const char* name;
+    const char* settings;
+};
+
+void PrintTo (const StartUpWarning& c, std::ostream* os) { *os << c.name; }
+
+struct StartUpWarnings : public ::testing::TestWithParam<StartUpWarning> {};
+
+TEST_P (StartUpWarnings, AWarningFoundAtStartUpComesInFrontOfTheMainWindow)
 {
     const auto file = settingsFile();
     file.getParentDirectory().createDirectory();
-    ASSERT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\"><PLUGINS><SLOT state=\"\">"
-                                       "<PLUGIN name=\"Gone Away\" format=\"VST3\" fileOrIdentifier=\"/nowhere/Gone.vst3\"/>"
-                                       "</SLOT></PLUGINS></KELVANE>"));
+    ASSERT_TRUE (file.replaceWithText (GetParam().settings));
 
     AppProcess app;
     ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs));
     ASSERT_TRUE (waitUntil (15000, [&] { return app.mainWindows (true).size() == 2; }))
-        << "the main window and the warning about the plug-in";
+        << "the main window and the warning";
     juce::Thread::sleep (500);
 
     // A search can come back empty when another test's window goes while xdotool looks at it,
@@ -74,6 +82,17 @@ TEST (StartUp, AWarningFoundAtStartUpComesInFrontOfTheMainWindow)
     app.terminate();
     EXPECT_EQ (app.waitForExit (10000), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    StartUp, StartUpWarnings,
+    ::testing::Values (
+        StartUpWarning { "AMissingPlugIn",
+                         "<KELVANE stableMigrated=\"1\"><PLUGINS><SLOT state=\"\">"
+                         "<PLUGIN name=\"Gone Away\" format=\"VST3\" fileOrIdentifier=\"/nowhere/Gone.vst3\"/>"
+                         "</SLOT></PLUGINS></KELVANE>" },
+        StartUpWarning { "AMissingMonitorDevice",
+                         "<KELVANE stableMigrated=\"1\" monitorOn=\"1\" monitorDevice=\"Nowhere Headphones\"/>" }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (StartUp, ScreenshotsLeaveTheUsersFilesAsTheyWere)
 {

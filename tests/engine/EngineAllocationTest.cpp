@@ -104,3 +104,25 @@ TEST_F (EngineAllocation, EmptyChainAndOddBlockSizesAllocateNothing)
     for (const auto size : { 1, 17, 255, 256, 480, 511 })
         EXPECT_EQ (allocationsOverBlocks (engine, size, 2, 100), 0u) << size;
 }
+
+TEST_F (EngineAllocation, SilencingBlocksThatAreNotAllNumbersAllocatesNothing)
+{
+    for (const auto fault : { 2.0f, 3.0f })
+    {
+        auto slot = makeSlot (engine, scanFixture (engine, "Orlenza Test Gain"));
+        setParameter (*slot->instance, "fault", fault);
+        std::vector<std::shared_ptr<PluginSlot>> chain { slot };
+        engine.setChain (chain);
+        engine.monitorOn = true;
+        engine.spectrumSource = 1;
+
+        const auto total = allocationsOverBlocks (engine, 256, 20, 500);
+        EXPECT_EQ (total, plugInsOwnAllocations (engine, 256, 500)) << fault;
+
+        // And the blocks counted were the silenced kind.
+        std::vector<float> input (256, 0.5f), left (256, 1.0f), right (256, 1.0f);
+        runBlock (engine, input.data(), left.data(), right.data(), 256);
+        EXPECT_EQ (right.back(), 0.0f) << fault;
+        EXPECT_EQ (left.front(), 0.0f) << fault;
+    }
+}

@@ -357,6 +357,68 @@ TEST_F (EngineChainBlock, ThrowingPlugInIsSwitchedOffUntilTheUserSwitchesItOnAga
     engine.setChain (chain);
 }
 
+TEST_F (EngineChainBlock, ABlockWithSamplesThatAreNotNumbersGoesOutAsSilence)
+{
+    // The faulty effect spoils one sample of its last output channel per block; a second gain
+    // follows it, as in a longer chain.
+    struct Case { const char* what; const char* fixture; float fault; };
+    const Case cases[] = {
+        { "a NaN on the right", "Orlenza Test Gain", 2.0f },
+        { "an infinity on the right", "Orlenza Test Gain", 3.0f },
+        { "a NaN from a mono effect, on both sides", "Orlenza Test Mono", 2.0f },
+    };
+
+    engine.monitorOn = true;
+    engine.spectrumSource = 1;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<std::shared_ptr<PluginSlot>> chain { makeSlot (engine, scanFixture (engine, c.fixture)),
+                                                         makeSlot (engine, scanFixture (engine, "Orlenza Test Gain")) };
+        auto& faulty = *chain[0];
+        engine.setChain (chain);
+        setParameter (*faulty.instance, "offset", 0.125f);
+
+        Block block;
+        block.run (engine);
+        ASSERT_FLOAT_EQ (block.right.back(), 0.625f);
+
+        setParameter (*faulty.instance, "fault", c.fault);
+        engine.monitorFifo.reset();
+        const auto held = engine.outputLevelRight.load();
+        block.run (engine);
+
+        for (size_t i = 0; i < block.left.size(); ++i)
+        {
+            ASSERT_EQ (block.left[i], 0.0f) << "cable, left, sample " << i;
+            ASSERT_EQ (block.right[i], 0.0f) << "cable, right, sample " << i;
+        }
+
+        ASSERT_EQ (engine.monitorFifo.getNumReady(), blockLength);
+
+        for (int i = 0; i < blockLength; ++i)
+        {
+            ASSERT_EQ (engine.monitorFifoBuffer.getSample (0, i), 0.0f) << "monitor, left, sample " << i;
+            ASSERT_EQ (engine.monitorFifoBuffer.getSample (1, i), 0.0f) << "monitor, right, sample " << i;
+        }
+
+        // The meters and the spectrum show what went out; the effect is not taken for failed,
+        // and its load is measured as in any block.
+        EXPECT_FLOAT_EQ (engine.outputLevelRight.load(), 0.9f * held);
+        EXPECT_EQ (engine.spectrumRing[(size_t) ((engine.spectrumWritePos.load() - 1) & (AudioEngine::spectrumSize - 1))].load(), 0.0f);
+        EXPECT_FALSE (faulty.failed.load());
+        EXPECT_TRUE (faulty.isSwitchedOn());
+        EXPECT_GT (faulty.load.load(), 0.0f);
+
+        // Mended, it is heard again in the next block.
+        setParameter (*faulty.instance, "fault", 0.0f);
+        block.run (engine);
+        EXPECT_FLOAT_EQ (block.left[0], 0.625f);
+        EXPECT_FLOAT_EQ (block.right.back(), 0.625f);
+    }
+}
+
 TEST_F (EngineChainBlock, LatencyCountsSwitchedOnSlotsOnly)
 {
     add ("Orlenza Test Gain");

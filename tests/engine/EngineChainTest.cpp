@@ -212,11 +212,21 @@ TEST_F (EngineChain, ReadingTolerancesAndFailures)
         Outcome outcome;
         bool bypassed = false;
         bool reportedWithoutName = false;
+        const juce::PluginDescription* names = nullptr;   // the entry's plug-in, when not the gain
     };
 
     // A module that ends the process as soon as it is loaded: an entry that names it must
     // never load it, as it is not a known plug-in.
     const auto crashModule = fixtureFile ("Orlenza Test Crash").getFullPathName();
+
+    // An instrument that the scanner knows, named by an entry as a preset or the settings
+    // file would name it.
+    const auto synth = scanFixture (engine, "Orlenza Test Synth");
+    const auto namesSynth = [&synth] (juce::XmlElement& s)
+    {
+        s.deleteAllChildElementsWithTagName ("PLUGIN");
+        s.addChildElement (synth.createXml().release());
+    };
 
     const auto nameless = [] (juce::XmlElement& s) { s.deleteAllChildElementsWithTagName ("PLUGIN"); };
     const Case cases[] = {
@@ -239,6 +249,8 @@ TEST_F (EngineChain, ReadingTolerancesAndFailures)
                                                                 p->setAttribute ("file", crashModule); }, kept },
         { "known id, moved file",   [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("file", "/elsewhere/Gain.vst3"); }, loads },
         { "format spelled vst3",    [] (juce::XmlElement& s) { s.getChildByName ("PLUGIN")->setAttribute ("format", "vst3"); }, kept },
+        { "a known instrument",     namesSynth,                                                            kept, false, false, &synth },
+        { "an instrument, bypassed", [&] (juce::XmlElement& s) { namesSynth (s); s.setAttribute ("bypass", 1); }, kept, true, false, &synth },
     };
 
     std::vector<std::shared_ptr<PluginSlot>> chain { gainSlot (0.5f) };
@@ -266,8 +278,9 @@ TEST_F (EngineChain, ReadingTolerancesAndFailures)
             continue;
         }
 
+        const auto entryName = (c.names != nullptr ? *c.names : gain).name;
         EXPECT_EQ (failed.size(), 1) << c.name;
-        EXPECT_EQ (failed[0], c.reportedWithoutName ? juce::String() : gain.name) << c.name;
+        EXPECT_EQ (failed[0], c.reportedWithoutName ? juce::String() : entryName) << c.name;
 
         if (c.outcome == refused)
         {
@@ -280,13 +293,56 @@ TEST_F (EngineChain, ReadingTolerancesAndFailures)
         ASSERT_EQ (engine.slots.size(), 1u) << c.name;
         EXPECT_EQ (engine.slots, engine.activeSlots) << c.name;
         EXPECT_FALSE (engine.slots[0]->isLoaded()) << c.name;
-        EXPECT_EQ (engine.slots[0]->description.name, gain.name) << c.name;
+        EXPECT_EQ (engine.slots[0]->description.name, entryName) << c.name;
         EXPECT_EQ (engine.slots[0]->bypassed.load(), c.bypassed) << c.name;
 
         juce::XmlElement again ("PLUGINS");
         engine.saveChainToXml (again);
         ASSERT_EQ (again.getNumChildElements(), 1) << c.name;
         EXPECT_EQ (again.getChildElement (0)->toString(), slotXml.toString()) << c.name;
+    }
+}
+
+TEST_F (EngineChain, AStoredChainRendersAsLoadingAndSavingItWouldWrite)
+{
+    const auto synth = scanFixture (engine, "Orlenza Test Synth");
+
+    struct Case { const char* what; std::function<void (juce::XmlElement& first, juce::XmlElement& second)> edit; };
+    const Case cases[] = {
+        { "as saved",                 [] (juce::XmlElement&, juce::XmlElement&) {} },
+        { "attributes reordered",     [] (juce::XmlElement& a, juce::XmlElement& b)
+                                      { for (auto* e : { &a, &b, a.getChildByName ("PLUGIN"), b.getChildByName ("PLUGIN") }) reverseAttributeOrder (*e); } },
+        { "bypass spelled out",       [] (juce::XmlElement& a, juce::XmlElement& b)
+                                      { a.setAttribute ("bypass", "false"); b.setAttribute ("bypass", "yes"); } },
+        { "an effect not known here", [&] (juce::XmlElement& a, juce::XmlElement&)
+                                      { a.getChildByName ("PLUGIN")->setAttribute ("uniqueId", "1234abcd"); reverseAttributeOrder (*a.getChildByName ("PLUGIN")); } },
+        { "an instrument",            [&] (juce::XmlElement& a, juce::XmlElement&)
+                                      { a.deleteAllChildElementsWithTagName ("PLUGIN"); a.addChildElement (synth.createXml().release()); } },
+        { "entries that are none",    [] (juce::XmlElement& a, juce::XmlElement& b)
+                                      { a.deleteAllChildElementsWithTagName ("PLUGIN"); b.setAttribute ("state", "-5.abc"); } },
+    };
+
+    std::vector<std::shared_ptr<PluginSlot>> chain { gainSlot (0.5f), gainSlot (-0.25f), gainSlot (0.0f) };
+    chain[1]->bypassed = true;
+    engine.setChain (chain);
+    juce::XmlElement saved ("PLUGINS");
+    engine.saveChainToXml (saved);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::XmlElement stored (saved);
+        c.edit (*stored.getChildElement (0), *stored.getChildElement (1));
+
+        juce::XmlElement rendered ("PLUGINS");
+        engine.renderStoredChain (stored, rendered);
+
+        engine.loadChainFromXml (stored);
+        juce::XmlElement resaved ("PLUGINS");
+        engine.saveChainToXml (resaved);
+
+        EXPECT_EQ (rendered.toString(), resaved.toString());
+        EXPECT_GE (rendered.getNumChildElements(), 1);
     }
 }
 

@@ -562,3 +562,34 @@ TEST (ShadowChain, ThrowingPlugInOrCloneLetsTheStatesGoOn)
         EXPECT_EQ (rig.engine.takeNewFailures(), juce::StringArray ("Orlenza Test Gain"));
     }
 }
+
+TEST (ShadowChain, WhileTheTakeLoopsTheCableAndTheMonitorAreEachSilencedForTheirOwnNonFiniteSamples)
+{
+    // The clone carries the live voice to the cable, the source plays the take to the monitor.
+    struct Case { const char* what; bool cloneSpoils; float fault; };
+    const Case cases[] = { { "the clone gives a NaN", true, 2.0f }, { "the source gives an infinity", false, 3.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LoopRig rig;
+        runUntilPhase (rig, 3);
+
+        const auto& pair = rig.engine.shadowPairs.front();
+        testing_support::setParameter (*(c.cloneSpoils ? pair.clone : pair.source)->instance, "fault", c.fault);
+        rig.runSilence();
+
+        ASSERT_EQ (rig.monitorLeft.size(), rig.left.size());
+        expectAll (c.cloneSpoils ? rig.left : rig.monitorLeft, 0.0f);
+        expectAll (c.cloneSpoils ? rig.right : rig.monitorRight, 0.0f);
+
+        // The other output goes on.
+        if (c.cloneSpoils)
+            EXPECT_GT (rig.monitorLeft.back(), rig.mainDc);
+        else
+            expectAll (rig.left, rig.cloneDc);
+
+        EXPECT_FALSE (pair.source->failed.load());
+        EXPECT_EQ (rig.engine.playbackPhase.load(), 3);
+    }
+}

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -40,6 +43,40 @@ juce::File useOwnTemporaryFolder()
     return folder;
 }
 
+/** A temporary folder like the system's own (sticky, every user may write) that the other
+    user can reach too: the test's home may lie under a folder that only its owner can enter,
+    as a clone under a private folder does. Removed with everything in it at the end.
+*/
+struct SharedTemporaryFolder
+{
+    SharedTemporaryFolder()
+    {
+        char path[] = "/tmp/orlenza-test-XXXXXX";
+
+        if (::mkdtemp (path) != nullptr && ::chmod (path, 01777) == 0)
+            folder = juce::File (path);
+
+        setenv ("TMPDIR", path, 1);
+        unsetenv ("XDG_RUNTIME_DIR");
+    }
+
+    // The other user's socket is neither a file nor a folder, which the framework's walk passes over.
+    ~SharedTemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
+    }
+
+    juce::File folder;
+};
+
+/** Whether path is of the given kind and owned by uid. */
+bool isOwnedBy (const std::string& path, mode_t kind, uid_t uid)
+{
+    struct stat info {};
+    return ::lstat (path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == kind && info.st_uid == uid;
+}
+
 bool connectTo (int fd, const std::string& path, bool abstract)
 {
     sockaddr_un address {};
@@ -60,6 +97,9 @@ pid_t asOtherUser (Body&& body)
         if (::setgid (otherUser) != 0 || ::setuid (otherUser) != 0)
             ::_exit (100);
 
+        // Set after the change of user, which clears it: a test that dies leaves nothing behind.
+        ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+
         ::_exit (body());
     }
 
@@ -72,6 +112,18 @@ int exitCodeOf (pid_t pid)
     ::waitpid (pid, &status, 0);
     return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
 }
+
+/** Ends a process of the other user that waits for it, however the test ends. */
+struct Ended
+{
+    ~Ended()
+    {
+        ::kill (pid, SIGKILL);
+        exitCodeOf (pid);
+    }
+
+    const pid_t pid;
+};
 
 /** A second start of the same user, on a thread, while this thread runs the message loop. */
 struct SecondStart
@@ -130,7 +182,9 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
     if (::getuid() != 0)
         GTEST_SKIP() << "needs root to run a part of the test as another user";
 
-    const auto temporary = useOwnTemporaryFolder();
+    const SharedTemporaryFolder shared;
+    ASSERT_TRUE (shared.folder.isDirectory());
+    const auto temporary = shared.folder;
     const auto key = testKey();
 
     // The other user comes first and takes every name it can: the folder the user's start
@@ -144,29 +198,35 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
 
     const auto squatter = asOtherUser ([&]
     {
-        ::mkdir (squatFolder.c_str(), 0777);
+        const auto madeFolder = ::mkdir (squatFolder.c_str(), 0777) == 0;
         const int inFolder = ::socket (AF_UNIX, SOCK_STREAM, 0), abstract = ::socket (AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
         std::strncpy (address.sun_path, squatSocket.c_str(), sizeof (address.sun_path) - 1);
-        ::bind (inFolder, reinterpret_cast<const sockaddr*> (&address), sizeof (address));
-        ::listen (inFolder, 64);
+        const auto boundInFolder = ::bind (inFolder, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0
+                                && ::listen (inFolder, 64) == 0;
 
         sockaddr_un abstractAddress {};
         abstractAddress.sun_family = AF_UNIX;
         std::memcpy (abstractAddress.sun_path + 1, abstractName.data(), abstractName.size());
-        ::bind (abstract, reinterpret_cast<const sockaddr*> (&abstractAddress),
-                (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + abstractName.size()));
-        ::listen (abstract, 64);
+        const auto boundAbstract = ::bind (abstract, reinterpret_cast<const sockaddr*> (&abstractAddress),
+                                           (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + abstractName.size())) == 0
+                                && ::listen (abstract, 64) == 0;
 
-        const char c = 'r';
+        const char c = madeFolder && boundInFolder && boundAbstract ? 'r' : 'f';
         (void) ::write (ready[1], &c, 1);
         ::pause();
         return 0;
     });
 
+    const Ended squatterEnds { squatter };
     char c = 0;
     ASSERT_EQ (::read (ready[0], &c, 1), 1);
+
+    // Without these names in the other user's hands the rest proves nothing.
+    ASSERT_EQ (c, 'r') << "the other user could not take every name";
+    ASSERT_TRUE (isOwnedBy (squatFolder, S_IFDIR, otherUser)) << squatFolder;
+    ASSERT_TRUE (isOwnedBy (squatSocket, S_IFSOCK, otherUser)) << squatSocket;
 
     PlatformSingleInstance first (key);
     juce::StringArray received;
@@ -179,8 +239,14 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
     // The other user tries to hand over a command line: to the user's socket, and to the
     // abstract name.
     const auto path = first.socketPath().toStdString();
+    const auto userFolder = juce::File (first.socketPath()).getParentDirectory().getFullPathName().toStdString();
     const auto intruder = asOtherUser ([&]
     {
+        // The folder that holds the user's own must be within this user's reach, so that only
+        // the program's own guard keeps it out.
+        if (::access (userFolder.c_str(), F_OK) != 0 && errno == EACCES)
+            return 2;
+
         int reached = 0;
 
         for (const bool abstract : { false, true })
@@ -198,7 +264,9 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
         return reached;
     });
 
-    EXPECT_EQ (exitCodeOf (intruder), 0) << "the user's socket is out of the other user's reach";
+    const auto intruderResult = exitCodeOf (intruder);
+    ASSERT_NE (intruderResult, 2) << "the other user cannot even reach " << userFolder;
+    EXPECT_EQ (intruderResult, 0) << "the user's socket is out of the other user's reach";
     testing_support::pumpMessages (500);
     EXPECT_TRUE (received.isEmpty()) << received.joinIntoString ("|");
 
@@ -211,9 +279,6 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
 
     testing_support::pumpMessages (100);
     EXPECT_EQ (received, juce::StringArray { "--second" });
-
-    ::kill (squatter, SIGKILL);
-    exitCodeOf (squatter);
 }
 
 TEST (SingleInstance, ConnectionsAreBoundedInNumberAndTime)

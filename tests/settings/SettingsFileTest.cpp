@@ -5,11 +5,13 @@
 #include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +41,13 @@ AppSettings fullSettings()
     s.stableMarginMs = 20;
     s.deviceSetup = element ("<DEVICESETUP deviceType=\"Windows Audio\" audioOutputDeviceName=\"CABLE Input\"/>");
     s.scanPath = "/a/vst3;/b/vst3";
-    s.knownPlugins = element ("<KNOWNPLUGINS><PLUGIN name=\"Gain\"/></KNOWNPLUGINS>");
-    s.plugins = element ("<PLUGINS><SLOT bypass=\"1\" state=\"4.abcd\"><PLUGIN name=\"Gain\"/></SLOT></PLUGINS>");
+    // Descriptions as the framework writes them: the reader keeps what it reads of them.
+    juce::PluginDescription gain;
+    gain.name = "Gain";
+    gain.pluginFormatName = "VST3";
+    const auto description = gain.createXml()->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
+    s.knownPlugins = element ("<KNOWNPLUGINS>" + description + "</KNOWNPLUGINS>");
+    s.plugins = element ("<PLUGINS><SLOT bypass=\"1\" state=\"4.abcd\">" + description + "</SLOT></PLUGINS>");
     s.miniOnClose = false;
     s.uiScale = 130;
     s.hideCableNotice = true;
@@ -378,6 +385,77 @@ TEST (SettingsFile, AFailedWriteIsReported)
     blocked.create();
     EXPECT_TRUE (SettingsFile::save (*AppSettings().toXml(), blocked.getChildFile ("Orlenza/settings.xml")).failed());
     blocked.deleteFile();
+}
+
+// fixes: a read-only file was replaced by the save's rename, which needs only the folder. The
+// superuser may write any file, so the file's own bits decide, as they would for its owner.
+TEST (SettingsFile, AFileTheUserMadeReadOnlyIsLeftAsItIs)
+{
+    const struct { int mode; bool saves; } cases[] = { { 0444, false }, { 0400, false }, { 0644, true }, { 0600, true } };
+    const auto file = settingsFile();
+
+    for (const auto& c : cases)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText ("<KELVANE inputGain=\"1\"/>"));
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) c.mode), 0);
+
+        const auto result = SettingsFile::save (*element ("<KELVANE inputGain=\"2\"/>"), file);
+        EXPECT_EQ (result.wasOk(), c.saves) << std::oct << c.mode;
+        EXPECT_EQ (juce::parseXML (file)->getIntAttribute ("inputGain"), c.saves ? 2 : 1) << std::oct << c.mode;
+
+        if (! c.saves)
+        {
+            EXPECT_TRUE (result.getErrorMessage().startsWith (file.getFullPathName())) << result.getErrorMessage();
+            struct stat info {};
+            ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+            EXPECT_EQ (info.st_mode & 0777, (mode_t) c.mode) << "the user's own file, untouched";
+        }
+
+        EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << std::oct << c.mode;
+        ::chmod (file.getFullPathName().toRawUTF8(), 0644);
+        file.deleteFile();
+    }
+}
+
+// fixes: the temporary file of a save that was killed while it wrote stayed for good.
+TEST (SettingsFile, TheLeftoversOfAKilledSaveAreRemovedAndNothingElse)
+{
+    const auto file = settingsFile();
+    const auto folder = file.getParentDirectory();
+    folder.createDirectory();
+    ASSERT_TRUE (file.replaceWithText ("<KELVANE/>"));
+
+    // The name a save's temporary file gets, as a kill leaves it: half written.
+    const auto killed = juce::TemporaryFile (file).getFile();
+    ASSERT_TRUE (killed.getFileName().startsWith ("settings_temp")) << killed.getFileName();
+    ASSERT_TRUE (killed.replaceWithText ("<KELVANE inputGa"));
+    ASSERT_TRUE (folder.getChildFile ("settings_temp0.xml").replaceWithText ("x"));
+
+    // Not its own: other names, a folder, and a link whose target lies elsewhere.
+    const juce::StringArray others { "settings_tempnothex.xml", "settings_temp123456789.xml", "settings_temp12.txt",
+                                     "other_temp12.xml", "settings.xml.bak", "scan_crash.txt" };
+
+    for (const auto& name : others)
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("keep"));
+
+    folder.getChildFile ("settings_tempab.xml").createDirectory();
+    const auto elsewhere = folder.getParentDirectory().getChildFile ("elsewhere.xml");
+    ASSERT_TRUE (elsewhere.replaceWithText ("keep"));
+    ASSERT_TRUE (elsewhere.createSymbolicLink (folder.getChildFile ("settings_tempcd.xml"), true));
+
+    EXPECT_EQ (SettingsFile::removeLeftovers (file), 2);
+    EXPECT_FALSE (killed.exists());
+    EXPECT_FALSE (folder.getChildFile ("settings_temp0.xml").exists());
+
+    for (const auto& name : others)
+        EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+
+    EXPECT_TRUE (folder.getChildFile ("settings_tempab.xml").isDirectory());
+    EXPECT_TRUE (folder.getChildFile ("settings_tempcd.xml").isSymbolicLink());
+    EXPECT_EQ (elsewhere.loadFileAsString(), "keep");
+    EXPECT_EQ (file.loadFileAsString(), "<KELVANE/>");
+    elsewhere.deleteFile();
 }
 
 TEST (SettingsFile, AShortWriteOnAFullDiskLeavesTheOldFileWhole)

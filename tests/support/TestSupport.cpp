@@ -90,6 +90,22 @@ void setParameter (juce::AudioPluginInstance& instance, const juce::String& id, 
     parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (plainValue)));
 }
 
+void reverseAttributeOrder (juce::XmlElement& element)
+{
+    juce::StringArray names, values;
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        names.add (element.getAttributeName (i));
+        values.add (element.getAttributeValue (i));
+    }
+
+    element.removeAllAttributes();
+
+    for (int i = names.size(); --i >= 0;)
+        element.setAttribute (names[i], values[i]);
+}
+
 void runBlock (AudioEngine& engine, const float* input, float* left, float* right, int numSamples)
 {
     const float* inputs[] = { input };

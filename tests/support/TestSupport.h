@@ -66,6 +66,9 @@ void setParameter (juce::AudioPluginInstance& instance, const juce::String& id, 
 /** Runs one block through the engine's device callback, as the device would. */
 void runBlock (AudioEngine& engine, const float* input, float* left, float* right, int numSamples);
 
+/** Writes the element's attributes again in the reverse order, as another program might. */
+void reverseAttributeOrder (juce::XmlElement& element);
+
 /** Lets the message loop run for a while. */
 void pumpMessages (int milliseconds);
 

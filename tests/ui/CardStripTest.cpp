@@ -18,12 +18,7 @@ std::vector<std::shared_ptr<PluginSlot>> namedSlots (const juce::StringArray& na
     std::vector<std::shared_ptr<PluginSlot>> slots;
 
     for (const auto& name : names)
-    {
-        auto slot = std::make_shared<PluginSlot>();
-        slot->description.name = name;
-        slot->description.manufacturerName = "Maker";
-        slots.push_back (slot);
-    }
+        slots.push_back (namedSlot (name, "Maker", true));
 
     return slots;
 }
@@ -321,6 +316,31 @@ TEST_F (CardStrip, AllOffLookDimsEveryCardButKeepsItsSwitch)
     EXPECT_FLOAT_EQ (outlineOf (on), inactiveOutline);
     EXPECT_TRUE (on.enableSwitch.getToggleState()) << "the switch keeps the slot's own state";
     EXPECT_FALSE (off.enableSwitch.getToggleState());
+
+    // Entries whose plug-in is missing do not run: switched on or off as stored, their cards
+    // look as a switched-off effect's does, and their switch cannot change what is stored.
+    auto missing = std::vector<std::shared_ptr<PluginSlot>> { namedSlot ("A", "Maker", false), namedSlot ("B", "Maker", false) };
+    missing[1]->bypassed = true;
+    strip.rebuild (missing);
+
+    for (auto* card : strip.cards)
+    {
+        card->setAllOff (false);
+        SCOPED_TRACE (card->slot->description.name);
+        EXPECT_FALSE (card->isActive());
+        EXPECT_EQ (brightTextIn (*card), 0);
+        EXPECT_FLOAT_EQ (outlineOf (*card), inactiveOutline);
+        EXPECT_FALSE (card->enableSwitch.getToggleState());
+        EXPECT_FALSE (card->enableSwitch.isEnabled());
+    }
+
+    EXPECT_FALSE (missing[0]->bypassed.load());
+    EXPECT_TRUE (missing[1]->bypassed.load());
+
+    // Back to loaded slots, the reused cards' switches act again.
+    strip.rebuild (slots);
+    EXPECT_TRUE (strip.cards[0]->enableSwitch.isEnabled());
+    EXPECT_TRUE (strip.cards[0]->enableSwitch.getToggleState());
 
     // A card without a slot draws its body, outline and grip only.
     EffectCard empty;

@@ -93,25 +93,42 @@ TEST_F (ChainPage, PageLayoutAndTexts)
 
 TEST_F (ChainPage, RowsShowNumberNameMakerAndState)
 {
+    struct Case { int row; const char* text; bool on; juce::Colour colour; };
+
+    // Loaded slots show their maker in brackets (none when it is empty) and their own switch.
     setNamedChain ({ "Comp", "EQ", "Verb" }, { "Zam", "", "Maker" });
     engine.slots[2]->bypassed = true;
     main->refreshChain();
 
-    struct Case { int row; const char* text; bool on; juce::Colour colour; };
-
-    // These slots stand for entries whose plug-in is missing: the row says so in place of
-    // the maker.
-    const auto missing = "   (" + utf8 ("プラグインが読み込まれていません") + ")";
-
-    for (const auto& c : { Case { 0, "1.  Comp", true, Palette::text },
+    for (const auto& c : { Case { 0, "1.  Comp   (Zam)", true, Palette::text },
                            Case { 1, "2.  EQ", true, Palette::text },
-                           Case { 2, "3.  Verb", false, Palette::textDim } })
+                           Case { 2, "3.  Verb   (Maker)", false, Palette::textDim } })
     {
         auto* r = row (c.row);
         ASSERT_NE (r, nullptr);
         EXPECT_EQ (r->row, c.row);
+        EXPECT_EQ (r->nameLabel.getText(), c.text);
+        EXPECT_EQ (r->enableSwitch.getToggleState(), c.on);
+        EXPECT_TRUE (r->enableSwitch.isEnabled());
+        EXPECT_EQ (r->nameLabel.findColour (juce::Label::textColourId), c.colour);
+    }
+
+    // Entries whose plug-in is missing say so in place of the maker, and do not run: they show
+    // off and dimmed whatever their stored switch, which their switch cannot change.
+    setMissingChain ({ "Comp", "EQ", "Verb" }, { "Zam", "", "Maker" });
+    engine.slots[2]->bypassed = true;
+    main->refreshChain();
+    const auto missing = "   (" + utf8 ("プラグインが読み込まれていません") + ")";
+
+    for (const auto& c : { Case { 0, "1.  Comp", false, Palette::textDim },
+                           Case { 1, "2.  EQ", false, Palette::textDim },
+                           Case { 2, "3.  Verb", false, Palette::textDim } })
+    {
+        auto* r = row (c.row);
+        ASSERT_NE (r, nullptr);
         EXPECT_EQ (r->nameLabel.getText(), c.text + missing);
         EXPECT_EQ (r->enableSwitch.getToggleState(), c.on);
+        EXPECT_FALSE (r->enableSwitch.isEnabled());
         EXPECT_EQ (r->nameLabel.findColour (juce::Label::textColourId), c.colour);
     }
 
@@ -313,7 +330,7 @@ TEST_F (ChainPage, AFailedEffectShowsOffUntilItsSwitchTurnsItOnAgain)
 
 TEST_F (ChainPage, AnEntryWhosePluginIsMissingCountsForNoAppliedEffect)
 {
-    setNamedChain ({ "Gone Verb" });
+    setMissingChain ({ "Gone Verb" });
     EXPECT_FALSE (engine.slots[0]->bypassed.load());
     EXPECT_EQ (row (0)->nameLabel.getText(), "1.  Gone Verb   (" + utf8 ("プラグインが読み込まれていません") + ")");
 

@@ -8,6 +8,47 @@
 
 namespace ui_testing
 {
+/** An effect made in the test itself that leaves the sound as it is and has no editor of its
+    own: a slot that holds one is loaded, without a module to load.
+*/
+struct StandInEffect final : public juce::AudioPluginInstance
+{
+    StandInEffect()
+        : juce::AudioPluginInstance (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo())
+                                                      .withOutput ("Out", juce::AudioChannelSet::stereo())) {}
+
+    void fillInPluginDescription (juce::PluginDescription&) const override {}
+    const juce::String getName() const override { return "Stand-in"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** A slot named as given: loaded with a stand-in effect, or as an entry whose plug-in is missing. */
+inline std::shared_ptr<PluginSlot> namedSlot (const juce::String& name, const juce::String& maker, bool loaded)
+{
+    auto slot = std::make_shared<PluginSlot>();
+    slot->description.name = name;
+    slot->description.manufacturerName = maker;
+
+    if (loaded)
+        slot->instance = std::make_unique<StandInEffect>();
+
+    return slot;
+}
+
 /** The newest pop-up menu's window, or null. */
 inline juce::Component* openMenuWindow()
 {
@@ -117,18 +158,24 @@ struct ChainFixture : public StandaloneFirst, public WithLookAndFeel
         main->addPlugin (testing_support::scanFixture (engine, productName));
     }
 
-    /** Makes the chain hold slots named after the given texts, none of them loaded. */
+    /** Makes the chain hold slots named after the given texts, each with a stand-in effect. */
     void setNamedChain (const juce::StringArray& names, const juce::StringArray& makers = {})
+    {
+        setChainOf (names, makers, true);
+    }
+
+    /** The same, but none of them loaded: entries whose plug-in is missing. */
+    void setMissingChain (const juce::StringArray& names, const juce::StringArray& makers = {})
+    {
+        setChainOf (names, makers, false);
+    }
+
+    void setChainOf (const juce::StringArray& names, const juce::StringArray& makers, bool loaded)
     {
         std::vector<std::shared_ptr<PluginSlot>> chain;
 
         for (int i = 0; i < names.size(); ++i)
-        {
-            auto slot = std::make_shared<PluginSlot>();
-            slot->description.name = names[i];
-            slot->description.manufacturerName = makers[i];
-            chain.push_back (slot);
-        }
+            chain.push_back (namedSlot (names[i], makers[i], loaded));
 
         engine.setChain (chain);
         main->refreshChain();

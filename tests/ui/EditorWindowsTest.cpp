@@ -89,38 +89,10 @@ TEST_F (EditorWindows, ARealEffectsOwnEditorOpensDrawsAndCloses)
     EXPECT_EQ (main->settingsSaveCountdown, MainComponent::saveDelayTicks);
 }
 
-namespace
-{
-/** A plug-in of this process that offers no editor of its own. */
-class NoEditorPlugin : public juce::AudioPluginInstance
-{
-public:
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = getName(); }
-    const juce::String getName() const override { return "No Editor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-}
-
 TEST_F (EditorWindows, APluginWithoutAnEditorGetsTheGenericOne)
 {
-    auto slot = std::make_shared<PluginSlot>();
-    slot->instance = std::make_unique<NoEditorPlugin>();
-    slot->description.name = "No Editor";
-    testing_support::appendToChain (engine, slot);
+    // A plug-in of this process that offers no editor of its own.
+    testing_support::appendToChain (engine, namedSlot ("No Editor", {}, true));
     main->refreshChain();
 
     main->openEditor (0);
@@ -204,7 +176,7 @@ TEST_F (EditorWindows, RemovingASlotClosesItsWindowFirst)
 
 TEST_F (EditorWindows, ASlotWhosePluginIsMissingOpensNoWindowAndSaysWhy)
 {
-    setNamedChain ({ "Gone Verb" });
+    setMissingChain ({ "Gone Verb" });
     main->openEditor (0);
     EXPECT_TRUE (main->editorWindows.empty());
     const auto shown = messages();

@@ -202,6 +202,49 @@ TEST_F (HealthFigures, TimeOfTheLastDropout)
         EXPECT_EQ (HealthPanel::lastDropoutText (seconds), utf8 (text)) << seconds;
 }
 
+TEST_F (HealthFigures, EffectsThatDoNotRunShowOffWhateverTheirLastLoad)
+{
+    const auto gain = testing_support::scanFixture (engine, "Orlenza Test Gain");
+    auto running = testing_support::makeSlot (engine, gain);
+    auto switchedOff = testing_support::makeSlot (engine, gain);
+    auto failed = testing_support::makeSlot (engine, gain);
+    auto missing = std::make_shared<PluginSlot>(); // stored switched on, its plug-in not there
+    missing->description.name = "Gone";
+    switchedOff->bypassed = true;
+    failed->failed = true;
+
+    std::vector<std::shared_ptr<PluginSlot>> chain { running, switchedOff, failed, missing };
+    engine.setChain (chain);
+    engine.cpuLoad = 0.4f;
+
+    for (auto& slot : engine.slots)
+        slot->load = 0.2f;
+
+    const auto info = main->getHealthInfo();
+    ASSERT_EQ (info.effects.size(), 4u);
+    const bool expectedOff[] = { false, true, true, true };
+
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ (info.effects[i].off, expectedOff[i]) << info.effects[i].name;
+
+    // On the panel a row that is off has an empty bar, whatever load it last had.
+    HealthPanel panel ([this] { return main->getHealthInfo(); }, {}, {});
+    const auto image = paintComponent (panel, Palette::window);
+    const auto rowCentre = [] (int row) { return 316 + 24 * row + 12; };
+    const int barLeft = 16 + 158;
+
+    for (int row = 0; row < 4; ++row)
+        EXPECT_LT (colourDistance (image.getPixelAt (barLeft + 6, rowCentre (row)),
+                                   expectedOff[row] ? Palette::outline : Palette::accentLight), 8) << row;
+
+    engine.bypassAll = true;
+
+    for (const auto& effect : main->getHealthInfo().effects)
+        EXPECT_TRUE (effect.off) << effect.name;
+
+    EXPECT_FALSE (missing->bypassed.load()) << "the stored switch is kept";
+}
+
 TEST_F (HealthFigures, PanelRowsForAChainOfZamEffects)
 {
     for (auto name : { "ZamComp", "ZamEQ2", "ZamGate" })

@@ -258,42 +258,102 @@ TEST_F (PluginScan, AModuleThatCrashesAFirstStartScanIsMarkedSkippedNextAndRepor
     EXPECT_TRUE (lines (marker).isEmpty());
 }
 
-// fixes: a plug-in skipped for crashing is reported, and a scan the user starts tries it again.
-TEST_F (PluginScan, ASkippedModuleIsReportedAndAUserScanTriesItOnceMoreUnderTheMarker)
+// fixes: a plug-in that crashed a scan was let through again by every other scan. It stays
+// skipped, and said so, until its module changes; then it gets one more try.
+TEST_F (PluginScan, ACrashedPlugInStaysSkippedUntilItsModuleChanges)
 {
-    deathTestsShareTheHome();
     PluginFolder plugins ("plugins");
-    const auto crash = plugins.copy (fixtureFile ("Orlenza Test Crash"));
-    const juce::StringArray crashOnly (crash.getFullPathName());
+    // A plug-in that loads, as one does once its update has mended it.
+    const auto bundle = plugins.copy (zamFolder().getChildFile ("ZamComp.vst3"));
+    const auto path = bundle.getFullPathName();
+    const auto module = bundle.getChildFile ("Contents/x86_64-linux/ZamComp.so");
+    ASSERT_TRUE (module.existsAsFile());
     const auto marker = ScanComponent::crashMarker();
-
-    // As an earlier scan that skipped it leaves the known list: marked, with the marker clear.
-    const auto skippedBefore = [&] (AudioEngine& engine)
-    {
-        marker.deleteFile();
-        engine.knownPlugins.addToBlacklist (crash.getFullPathName());
-    };
-
-    {
-        AudioEngine engine;
-        skippedBefore (engine);
-        const auto result = scanFolder (engine, plugins.folder, false);
-        EXPECT_EQ (result.failed, crashOnly) << "the automatic scan still skips it, but says so";
-    }
-
-    EXPECT_DEATH (
-        {
-            AudioEngine engine;
-            skippedBefore (engine);
-            scanFolder (engine, plugins.folder, true);
-        },
-        "");
-
-    EXPECT_EQ (lines (marker), crashOnly) << "the retry was guarded";
+    marker.getParentDirectory().createDirectory();
+    const auto note = utf8 ("ZamComp.vst3（以前のスキャンで異常終了したため、読み込みませんでした）\n");
 
     AudioEngine engine;
-    const auto result = scanFolder (engine, plugins.folder, true);
-    EXPECT_EQ (result.failed, crashOnly) << "right after a crash even a user scan skips it";
+
+    // It took the process down: the marker still names it.
+    ASSERT_TRUE (marker.replaceWithText (path));
+
+    for (int scan = 0; scan < 3; ++scan)
+    {
+        const auto result = scanFolder (engine, plugins.folder);
+        EXPECT_EQ (result.failed, juce::StringArray (path)) << scan;
+        EXPECT_EQ (result.found, 0) << scan;
+        EXPECT_TRUE (ScanComponent::reportText (0, 0, result.failed, engine.knownPlugins.getBlacklistedFiles())
+                         .endsWith (note)) << scan;
+        EXPECT_TRUE (lines (marker).isEmpty()) << scan;
+    }
+
+    // The stamp goes into the settings with the blacklist, and comes back from them.
+    auto known = engine.knownPlugins.createXml();
+    engine.crashedPlugins.writeTo (*known);
+    AudioEngine restarted;
+    restarted.knownPlugins.recreateFromXml (*known);
+    restarted.crashedPlugins.readFrom (*known);
+    EXPECT_EQ (scanFolder (restarted, plugins.folder).failed, juce::StringArray (path)) << "after a restart";
+
+    // An update: the module's time or size is not what it was at the crash.
+    const std::function<void()> updates[] = {
+        [&] { EXPECT_TRUE (module.setLastModificationTime (module.getLastModificationTime() + juce::RelativeTime::seconds (5))); },
+        [&] { juce::FileOutputStream out (module); out.writeByte (0); }
+    };
+
+    for (const auto& update : updates)
+    {
+        AudioEngine again;
+        again.knownPlugins.recreateFromXml (*known);
+        again.crashedPlugins.readFrom (*known);
+        update();
+        const auto result = scanFolder (again, plugins.folder);
+        EXPECT_TRUE (result.failed.isEmpty()) << result.failed.joinIntoString (", ");
+        EXPECT_EQ (result.found, 1) << "tried again, and it loads now";
+        EXPECT_TRUE (again.knownPlugins.getBlacklistedFiles().isEmpty());
+        known = again.knownPlugins.createXml();
+        again.crashedPlugins.writeTo (*known);
+        EXPECT_EQ (known->getChildByName ("BLACKLISTED"), nullptr);
+
+        // As the crash came back after the update: skipped again, at its new state.
+        again.knownPlugins.clear();
+        ASSERT_TRUE (marker.replaceWithText (path));
+        EXPECT_EQ (scanFolder (again, plugins.folder).failed, juce::StringArray (path));
+        EXPECT_EQ (scanFolder (again, plugins.folder).failed, juce::StringArray (path));
+        known = again.knownPlugins.createXml();
+        again.crashedPlugins.writeTo (*known);
+    }
+
+    // A settings file of an earlier version holds the entry without a stamp: it is taken as
+    // having crashed with the file as it is now.
+    const auto earlier = juce::parseXML ("<KNOWNPLUGINS><BLACKLISTED id=\"" + path + "\"/></KNOWNPLUGINS>");
+    AudioEngine older;
+    older.knownPlugins.recreateFromXml (*earlier);
+    older.crashedPlugins.readFrom (*earlier);
+    EXPECT_EQ (scanFolder (older, plugins.folder).failed, juce::StringArray (path));
+    EXPECT_EQ (scanFolder (older, plugins.folder).failed, juce::StringArray (path));
+}
+
+// The marker is the answer to a try: a stamp saved before the try crashed must not let the
+// plug-in through once more.
+TEST_F (PluginScan, AMarkerNamingAPlugInWithAnOldStampSkipsItAtItsNewState)
+{
+    PluginFolder plugins ("plugins");
+    const auto bundle = plugins.copy (zamFolder().getChildFile ("ZamComp.vst3"));
+    const auto path = bundle.getFullPathName();
+    const auto marker = ScanComponent::crashMarker();
+    marker.getParentDirectory().createDirectory();
+
+    // Saved before the update; the update was tried and crashed before the next save.
+    const auto saved = juce::parseXML ("<KNOWNPLUGINS><BLACKLISTED id=\"" + path + "\" modified=\"1\" size=\"1\"/></KNOWNPLUGINS>");
+    ASSERT_TRUE (marker.replaceWithText (path));
+
+    AudioEngine engine;
+    engine.knownPlugins.recreateFromXml (*saved);
+    engine.crashedPlugins.readFrom (*saved);
+    EXPECT_EQ (scanFolder (engine, plugins.folder).failed, juce::StringArray (path));
+    EXPECT_EQ (scanFolder (engine, plugins.folder).failed, juce::StringArray (path));
+    EXPECT_TRUE (engine.crashedPlugins.stampFor (path) == CrashedPlugins::stampOf (path));
 }
 
 //==============================================================================

@@ -3,6 +3,10 @@
 
 #include "PresetTestSupport.h"
 
+#include "settings/OutsideText.h"
+#include "settings/SettingsFile.h"
+#include "support/ReaderRegressions.h"
+#include "ui/GainText.h"
 #include "ui/PresetFile.h"
 
 using namespace ui_testing;
@@ -137,8 +141,8 @@ TEST_F (PresetFiles, ImportNamesTheFormerExtensionAndRepeats)
     EXPECT_EQ (presetNames(), strings ({ utf8 ("デフォルト"), "Old voice", "Old voice (2)", utf8 ("配信"),
                                          utf8 ("プリセット"), "small letters" }));
     EXPECT_EQ (main->presets[1]->getDoubleAttribute ("inputGain"), 2.0);
-    EXPECT_EQ (main->presets[3]->getStringAttribute ("extra"), "kept") << "everything else as it was read";
-    EXPECT_NE (main->presets[3]->getChildByName ("NOTE"), nullptr);
+    EXPECT_FALSE (main->presets[3]->hasAttribute ("extra")) << "what the program does not read is not kept";
+    EXPECT_EQ (main->presets[3]->getChildByName ("NOTE"), nullptr);
     EXPECT_EQ (main->presets[5]->getTagName(), "PRESET") << "stored in the one spelling";
 
     // Kept so through the settings file.
@@ -303,4 +307,88 @@ TEST_F (PresetFiles, CancelledChoosersDoNothing)
 
     EXPECT_EQ (presetState(), before);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+TEST_F (PresetFiles, FilesThatOnceFoundAFaultAreToldOrKeptSafely)
+{
+    const auto cases = testing_support::regressions ("preset");
+    ASSERT_GE (cases.size(), 6u);
+    main->settingsSaveCountdown = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        const auto before = presetState();
+        {
+            const testing_support::Watchdog watchdog (c.file.getFullPathName().toStdString(), std::chrono::seconds (5));
+            main->importPresetFile (c.file);
+        }
+
+        if (! c.accepted)
+        {
+            auto* box = dialog();
+            ASSERT_NE (box, nullptr);
+            EXPECT_EQ (box->getDescription(), utf8 ("Orlenza のプリセットファイルではありません"));
+            answer (0);
+            EXPECT_EQ (presetState(), before);
+            EXPECT_EQ (main->settingsSaveCountdown, 0);
+            continue;
+        }
+
+        // Accepted: switched to (the snapshot is taken), kept in the settings file and read at
+        // the next start.
+        EXPECT_EQ (dialog(), nullptr);
+        main->requestSwitch (main->presets.size() - 1);
+        closeDialogs();
+        EXPECT_EQ (main->currentPreset, main->presets.size() - 1);
+        EXPECT_TRUE (MainComponent::presetToString (*main->presets.getLast()).isNotEmpty());
+
+        const auto file = settingsFile();
+        ASSERT_TRUE (SettingsFile::save (*settingsDocument(), file).wasOk());
+        EXPECT_NE (SettingsFile::load (file, false).document, nullptr) << "the next start reads it";
+        restart();
+        closeDialogs();
+        main->settingsSaveCountdown = 0;
+    }
+}
+
+TEST_F (PresetFiles, ImportKeepsOnlyWhatItReadsWithinTheLimits)
+{
+    const auto file = write ("big gains.orlzpreset",
+                             "<PRESET name=\"loud\" inputGain=\"1e9\" outputGain=\"-30\" colour=\"red\">"
+                             "<NOTE/>text<SLOT bypass=\"yes\" state=\"0.\" size=\"3\"><PLUGIN name=\"Gone\" extra=\"1\">x</PLUGIN><MORE/></SLOT>"
+                             "</PRESET>");
+    main->importPresetFile (file);
+    ASSERT_EQ (dialog(), nullptr);
+
+    juce::PluginDescription gone;
+    gone.name = gone.descriptiveName = "Gone";
+    const auto expected = "<PRESET name=\"loud\" inputGain=\"24.0\" outputGain=\"-24.0\"><SLOT bypass=\"1\" state=\"0.\">"
+                        + gone.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                        + "</SLOT></PRESET>";
+    EXPECT_EQ (MainComponent::presetToString (*main->presets.getLast()), expected);
+    EXPECT_EQ (formatGainDb (main->presets.getLast()->getDoubleAttribute ("inputGain")), utf8 ("+24.0 dB"));
+}
+
+TEST_F (PresetFiles, AFileLargerThanAPresetMayBeIsRefusedBeforeItIsRead)
+{
+    const auto before = presetState();
+    const auto file = folder.getChildFile ("huge.orlzpreset");
+    {
+        juce::FileOutputStream out (file);
+        out << "<PRESET name=\"huge\" note=\"";
+        out.writeRepeatedByte ('x', (size_t) OutsideText::maxPresetBytes);
+        out << "\"/>";
+    }
+
+    main->settingsSaveCountdown = 0;
+    main->importPresetFile (file);
+
+    auto* box = dialog();
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (box->getDescription().startsWith (utf8 ("Orlenza のプリセットファイルではありません"))) << box->getDescription();
+    EXPECT_TRUE (box->getDescription().contains ("16 MB")) << "and says why";
+    answer (0);
+    EXPECT_EQ (presetState(), before);
+    EXPECT_EQ (main->settingsSaveCountdown, 0);
 }

@@ -188,8 +188,7 @@ struct PresetRig : private AsStandaloneApplication, public WithLookAndFeel
             if (auto* editor = window->getTextEditor ("name"))
                 editor->setText (typedName);
 
-        window->exitModalState (result);
-        testing_support::pumpMessages (30);
+        closeAndSettle (*window, result);
     }
 
     /** Picks a file in the open file chooser, as the user would type its name, and confirms. */
@@ -201,7 +200,25 @@ struct PresetRig : private AsStandaloneApplication, public WithLookAndFeel
         ASSERT_NE (browser, nullptr);
         browser->setRoot (file.getParentDirectory());
         browser->setFileName (file.getFileName());
-        box->exitModalState (1);
+        closeAndSettle (*box, 1);
+    }
+
+    /** Ends a dialog's modal state and waits until its callbacks have run: the framework calls
+        them from a message of its own, which a busy machine may deliver later than the next
+        step of a test would look. A callback attached now runs in that same message.
+    */
+    static void closeAndSettle (juce::Component& dialogComponent, int result)
+    {
+        auto finished = std::make_shared<bool> (false);
+        juce::ModalComponentManager::getInstance()->attachCallback (
+            &dialogComponent, juce::ModalCallbackFunction::create ([finished] (int) { *finished = true; }));
+        dialogComponent.exitModalState (result);
+
+        const auto end = juce::Time::getMillisecondCounter() + 5000;
+
+        while (! *finished && juce::Time::getMillisecondCounter() < end)
+            testing_support::pumpMessages (10);
+
         testing_support::pumpMessages (30);
     }
 

@@ -8,6 +8,7 @@
 
 using namespace ui_testing;
 using testing_support::findParameter;
+using testing_support::reverseAttributeOrder;
 
 namespace
 {
@@ -167,6 +168,64 @@ TEST_F (Presets, AQuitRightAfterAChangeKeepsTheMark)
     setInputGain (0.0);
     tick (10);
     EXPECT_FALSE (marked()) << "and undoing the change clears it after the restart";
+}
+
+TEST_F (Presets, AStoredPresetWrittenOtherwiseLosesTheMarkWhenTheChangeIsUndoneAfterARestart)
+{
+    // The preset in use as another program, or a hand, writes it; the file says it has an
+    // unsaved change (a louder input).
+    struct Case
+    {
+        const char* what;
+        const char* storedGain;
+        double gain;
+        std::function<void (juce::XmlElement&)> rewrite;
+    };
+
+    const std::vector<Case> cases {
+        { "a whole number", "3", 3.0, [] (juce::XmlElement&) {} },
+        { "a gain the engine keeps as a float, attributes in another order", "0.1", 0.1, [] (juce::XmlElement& p)
+          {
+              reverseAttributeOrder (p);
+              reverseAttributeOrder (*p.getChildByName ("SLOT"));
+              reverseAttributeOrder (*p.getChildByName ("SLOT")->getChildByName ("PLUGIN"));
+          } },
+        { "the switch spelled out, the gain with a plus", "+2.50", 2.5, [] (juce::XmlElement& p)
+          { p.getChildByName ("SLOT")->setAttribute ("bypass", "false"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<std::shared_ptr<PluginSlot>> empty;
+        engine.setChain (empty);
+        empty.clear();
+        create (nullptr);
+        addZam ("ZamComp");
+        setInputGain (c.gain);
+        main->overwriteCurrentPreset();
+        setInputGain (5.0);
+
+        auto document = settingsDocument();
+        auto* stored = document->getChildByName ("PRESETS")->getChildByName ("PRESET");
+        ASSERT_TRUE (document->getChildByName ("PRESETS")->getBoolAttribute ("dirty"));
+        stored->setAttribute ("inputGain", c.storedGain);
+        c.rewrite (*stored);
+
+        engine.setChain (empty);
+        empty.clear();
+        create (document.get());
+        ASSERT_EQ (engine.slots.size(), 1u);
+        EXPECT_TRUE (marked()) << "the file said so";
+
+        setInputGain (c.gain);
+        tick (10);
+        EXPECT_FALSE (marked()) << "undoing the change clears the mark";
+
+        setInputGain (4.0);
+        tick (10);
+        EXPECT_TRUE (marked()) << "and a change brings it back";
+    }
 }
 
 TEST_F (Presets, EffectStatesComeBackAfterSwitchingAwayAndBackAndAfterARestart)
@@ -458,7 +517,11 @@ TEST_F (Presets, AnEffectWhosePlugInIsNotLoadedKeepsItsDescriptionAndState)
     EXPECT_EQ (slot->getStringAttribute ("state"), state);
     EXPECT_TRUE (slot->getBoolAttribute ("bypass"));
     ASSERT_NE (slot->getChildByName ("PLUGIN"), nullptr);
-    EXPECT_TRUE (slot->getChildByName ("PLUGIN")->isEquivalentTo (juce::parseXML (plugin).get(), false));
+    // The description as the framework reads it; what it does not read is not kept.
+    juce::PluginDescription read;
+    ASSERT_TRUE (read.loadFromXml (*juce::parseXML (plugin)));
+    EXPECT_TRUE (slot->getChildByName ("PLUGIN")->isEquivalentTo (read.createXml().get(), false));
+    EXPECT_FALSE (slot->getChildByName ("PLUGIN")->hasAttribute ("extra"));
 
     ASSERT_EQ (engine.slots.size(), 1u) << "and the live chain holds it after the restart";
     EXPECT_EQ (engine.slots[0]->description.name, "Gone");

@@ -155,12 +155,12 @@ struct ScanResult
 };
 
 /** Makes a scan component whose onDone fills result. */
-inline std::unique_ptr<ScanComponent> makeScan (AudioEngine& engine, ScanResult& result, bool retryCrashed = true)
+inline std::unique_ptr<ScanComponent> makeScan (AudioEngine& engine, ScanResult& result)
 {
     return std::make_unique<ScanComponent> (engine, [&result] (int found, juce::StringArray failed)
     {
         result = { true, found, failed };
-    }, retryCrashed);
+    });
 }
 
 /** Steps a scan component to its end, tick by tick, and delivers its report. */
@@ -179,11 +179,11 @@ inline void runScan (ScanComponent& scan, ScanResult& result)
 }
 
 /** Scans folder with a component of its own and returns the report. */
-inline ScanResult scanFolder (AudioEngine& engine, const juce::File& folder, bool retryCrashed = true)
+inline ScanResult scanFolder (AudioEngine& engine, const juce::File& folder)
 {
     engine.scanPath = juce::FileSearchPath (folder.getFullPathName());
     ScanResult result;
-    auto scan = makeScan (engine, result, retryCrashed);
+    auto scan = makeScan (engine, result);
     runScan (*scan, result);
     return result;
 }
