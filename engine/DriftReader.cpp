@@ -5,33 +5,48 @@
 namespace
 {
 // The loop on the smoothed level error (in seconds of samples): a proportional-integral loop
-// of natural frequency 0.2 rad/s, damped by 1.5. It follows a step of 450 ppm within some
-// 40 samples and without passing the limit, yet a level error of a whole block moves the
-// ratio by only 125 ppm.
+// of natural frequency 0.2 rad/s, damped by 1.5. It follows a step of 450 ppm with the level
+// some 35 samples off at most and without passing the limit.
 constexpr double proportionalGain = 0.6;   // ratio offset per second of level error
 constexpr double integralGain = 0.04;      // ratio offset per second, per second of error
 constexpr double ratioLimit = 0.0005;
 
-// A block that runs late must not move a side's clock: each side's origin follows its
-// earliest block times, creeping later no faster than a clock 2000 ppm slow; a side that
-// paused for longer than this starts its clock anew.
+// How a side's clock follows its block times (BlockClock).
 constexpr double originCreep = 0.002;
 constexpr double resyncSeconds = 0.2;
-
-double followOrigin (double origin, double candidate, double blockSeconds) noexcept
-{
-    if (candidate > origin + resyncSeconds)
-        return candidate;
-
-    return juce::jmin (candidate, origin + originCreep * blockSeconds);
+constexpr double lossWindowSeconds = 0.5;
+constexpr double lossSeconds = 0.002;
 }
+
+void DriftReader::BlockClock::follow (double candidate, double time, double blockSeconds) noexcept
+{
+    if (! started || candidate > origin + resyncSeconds)
+    {
+        origin = windowLeast = candidate;
+        windowStart = time;
+        started = true;
+        return;
+    }
+
+    origin = juce::jmin (candidate, origin + originCreep * blockSeconds);
+    windowLeast = juce::jmin (windowLeast, candidate);
+
+    if (time - windowStart >= lossWindowSeconds)
+    {
+        // A whole window of blocks later than the origin: samples were lost, not late.
+        if (windowLeast > origin + lossSeconds)
+            origin = windowLeast;
+
+        windowLeast = candidate;
+        windowStart = time;
+    }
 }
 
 //==============================================================================
 void DriftReader::WriterClock::reset() noexcept
 {
     written = 0;
-    started = false;
+    clock = {};
     origin.store (std::numeric_limits<double>::quiet_NaN());
 }
 
@@ -42,10 +57,8 @@ void DriftReader::WriterClock::wrote (int numSamples, double time, double sample
 
     // The block's last sample was taken in as the block ran.
     written += numSamples;
-    const auto candidate = time - (double) written / sampleRate;
-    ownOrigin = started ? followOrigin (ownOrigin, candidate, numSamples / sampleRate) : candidate;
-    started = true;
-    origin.store (ownOrigin);
+    clock.follow (time - (double) written / sampleRate, time, numSamples / sampleRate);
+    origin.store (clock.origin);
 }
 
 //==============================================================================
@@ -69,7 +82,7 @@ void DriftReader::restart() noexcept
     smoothedFill = 0.0;
     loop.integral = 0.0;
     loop.played = 0;
-    loop.started = false;
+    loop.clock = {};
 
     for (auto& interpolator : interpolators)
         interpolator.reset();
@@ -132,9 +145,7 @@ double DriftReader::levelAt (double time, int fill, double sampleRate, int m, in
 
     // This block's nominal time: its run time, unless it runs later than the earlier blocks
     // say it should.
-    const auto candidate = time - (double) loop.played / sampleRate;
-    loop.origin = loop.started ? followOrigin (loop.origin, candidate, m / sampleRate) : candidate;
-    loop.started = true;
+    loop.clock.follow (time - (double) loop.played / sampleRate, time, m / sampleRate);
 
     const auto writerOrigin = writer.getOrigin();
 
@@ -142,7 +153,7 @@ double DriftReader::levelAt (double time, int fill, double sampleRate, int m, in
         return fill;
 
     // What the writer has taken in by then, whether it has delivered it yet or not.
-    const auto nominal = loop.origin + (double) loop.played / sampleRate;
+    const auto nominal = loop.clock.origin + (double) loop.played / sampleRate;
     const auto level = (nominal - writerOrigin) * sampleRate - (double) loop.consumed;
 
     // A writer whose clock went astray cannot pull the level far from what is there.
@@ -175,11 +186,13 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     if (priming)
     {
         // This block stays silent and takes nothing, so the next one meets the level and m
-        // more: priming ends once that reaches the set point, and the excess goes at once.
+        // more: priming ends once that reaches the set point, and the excess goes at once,
+        // though never so much that the next block, with a block's worth more in, finds less
+        // than T.
         if (fill >= target && level + m >= setPointLevel)
         {
             priming = false;
-            const auto excess = juce::jlimit (0, fill, (int) (level + m - setPointLevel));
+            const auto excess = juce::jlimit (0, juce::jmin (fill, fill - target + m), (int) (level + m - setPointLevel));
             skip (excess);
             fill -= excess;
             smoothedFill = setPointLevel;

@@ -28,6 +28,20 @@
 class DriftReader
 {
 public:
+    /** One side's block times against its count of samples: the time at which the count was
+        zero, taken from its earliest blocks, so that a block that runs late does not move it.
+        It creeps later no faster than a clock 2000 ppm slow, so it follows a side whose clock
+        is slower than the system's; a side that lost samples (every block of half a second
+        later than the origin says) or paused starts anew.
+    */
+    struct BlockClock
+    {
+        void follow (double candidate, double time, double blockSeconds) noexcept;
+
+        double origin = 0.0, windowStart = 0.0, windowLeast = 0.0;
+        bool started = false;
+    };
+
     /** The writing side's count of samples against its own block times, published for the
         reader. The writer calls wrote() after each block it put into the FIFO.
     */
@@ -47,8 +61,7 @@ public:
 
     private:
         juce::int64 written = 0;
-        double ownOrigin = 0.0;
-        bool started = false;
+        BlockClock clock;
         std::atomic<double> origin { std::numeric_limits<double>::quiet_NaN() };
     };
 
@@ -58,8 +71,7 @@ public:
         double integral = 0.0;      // the correction's integral part, as a ratio offset
         juce::int64 consumed = 0;   // samples taken out of the FIFO since the writer's count began
         juce::int64 played = 0;     // output samples since the reader's first block
-        double origin = 0.0;        // the reader's block times against played, like the writer's
-        bool started = false;
+        BlockClock clock;           // the reader's block times against played
     };
 
     DriftReader (juce::AbstractFifo& fifo,

@@ -375,6 +375,38 @@ TEST (StableDevice, TheCorrectionLeavesItsLimitAsSoonAsTheErrorIsGone)
     EXPECT_EQ (rig.device->underruns.load(), 0);
 }
 
+TEST (StableDevice, InputThatLostSamplesIsMeasuredAfreshWithinASecond)
+{
+    // Blocks on a clock of their own; the microphone then gives nothing for 100 ms. What it
+    // lost must not count as taken in for long: a few seconds later the level the loop sees
+    // is what the FIFO holds again, not 100 ms more.
+    Rig rig;
+    rig.openAndStart();
+    uint64_t nowNs = 0;
+    const juce::AudioIODeviceCallbackContext timed { &nowNs };
+    std::vector<float> data (480, 0.5f), left (480), right (480);
+    const float* ins[] { data.data() };
+    float* outs[] { left.data(), right.data() };
+
+    std::vector<double> seenOverHeld;
+
+    for (int block = 0; block < 800; ++block)
+    {
+        nowNs = (uint64_t) block * 10000000;
+
+        if (block < 200 || block >= 210)
+            rig.in->callback->audioDeviceIOCallbackWithContext (ins, 1, nullptr, 0, 480, timed);
+
+        rig.out->callback->audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, 480, timed);
+        seenOverHeld.push_back (rig.device->smoothedFill - stableFillSamples.load());
+    }
+
+    EXPECT_EQ (rig.device->underruns.load(), 1);
+
+    for (auto i = (size_t) 600; i < seenOverHeld.size(); ++i)
+        ASSERT_LT (std::abs (seenOverHeld[i]), 50.0) << i;
+}
+
 TEST (StableDevice, AFillAboveTheThresholdIsCutToTheSetPoint)
 {
     const struct { int fill; int overflows; int published; } cases[] { { 7441, 1, setPoint }, { 7440, 0, 7440 } };
