@@ -192,7 +192,8 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
         if (fill >= target && level + m >= setPointLevel)
         {
             priming = false;
-            const auto excess = juce::jlimit (0, juce::jmin (fill, fill - target + m), (int) (level + m - setPointLevel));
+            const auto mostToCut = juce::jmin (fill, fill - target + m);
+            const auto excess = juce::jlimit (0, mostToCut, (int) (level + m - setPointLevel));
             skip (excess);
             fill -= excess;
             smoothedFill = setPointLevel;
