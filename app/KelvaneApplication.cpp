@@ -3,6 +3,7 @@
 #include "look/AppIcon.h"
 #include "app/AudioSetup.h"
 #include "app/DeviceRetry.h"
+#include "app/StableFiguresLog.h"
 #include "app/MiniWidget.h"
 #include "app/PresetMenu.h"
 #include "look/Palette.h"
@@ -93,6 +94,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     engine = std::make_unique<AudioEngine>();
+    figuresLog = StableFiguresLog::fromEnvironment();
 
     // Pictures of the pages are taken from the user's settings without changing any file.
     const bool screenshotRun = PageScreenshots::folderFromCommandLine (juce::StringArray::fromTokens (commandLine, true))
@@ -219,6 +221,7 @@ void KelvaneApplication::shutdown()
     closeAllDialogs();
     stopTimer();
     deviceRetry = nullptr;
+    figuresLog = nullptr;
     saveSettings();
     trayIcon = nullptr;
     mini = nullptr;

@@ -13,6 +13,7 @@ class MainComponent;
 class MiniWidget;
 class PresetMenu;
 class PlatformQuitSignals;
+class StableFiguresLog;
 class PlatformSingleInstance;
 class TrayIcon;
 
@@ -151,6 +152,7 @@ private:
     std::unique_ptr<PlatformSingleInstance> singleInstance;
     std::unique_ptr<PlatformQuitSignals> quitSignals;
     std::unique_ptr<DeviceRetry> deviceRetry;
+    std::unique_ptr<StableFiguresLog> figuresLog;
     juce::StringArray startupWarnings;
     bool starting = false;
     bool savingAllowed = true;

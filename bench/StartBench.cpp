@@ -12,6 +12,7 @@
 #include "EngineRig.h"
 
 #include "AppProcess.h"
+#include "ProgramStart.h"
 #include "platform/SimulatedAudio.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsFile.h"
@@ -43,43 +44,9 @@ const std::vector<std::pair<const char*, std::vector<std::pair<const char*, floa
     { "ZamEQ2", { { "Master Gain", 12.0f }, { "Boost/Cut 2", 3.0f } } },
     { "ZamGate", { { "Makeup", 6.0f }, { "Attack", 0.1f } } },
 };
+}
 
-/** Sets the environment the program is started with and puts the old values back after. */
-class ScopedEnvironment
-{
-public:
-    explicit ScopedEnvironment (std::map<std::string, std::optional<std::string>> values)
-    {
-        for (const auto& [name, value] : values)
-        {
-            const auto* old = std::getenv (name.c_str());
-            saved[name] = old != nullptr ? std::optional<std::string> (old) : std::nullopt;
-            set (name, value);
-        }
-    }
-
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : saved)
-            set (name, value);
-    }
-
-private:
-    static void set (const std::string& name, const std::optional<std::string>& value)
-    {
-        if (value.has_value())
-            setenv (name.c_str(), value->c_str(), 1);
-        else
-            unsetenv (name.c_str());
-    }
-
-    std::map<std::string, std::optional<std::string>> saved;
-};
-
-/** The environment of one start: its own home, simulated audio speaking the sine, the cable
-    recorded into the home.
-*/
-ScopedEnvironment startEnvironment (const juce::File& home)
+bench::ScopedEnvironment bench::startEnvironment (const juce::File& home)
 {
     return ScopedEnvironment ({
         { "HOME", home.getFullPathName().toStdString() },
@@ -89,6 +56,10 @@ ScopedEnvironment startEnvironment (const juce::File& home)
         { SimulatedAudio::recordVariable, home.getChildFile ("record").getFullPathName().toStdString() },
     });
 }
+
+namespace
+{
+using bench::startEnvironment;
 
 /** Follows the cable's recording as the program appends to it. */
 class CableWatch
@@ -314,15 +285,9 @@ Outcome startOnce (const juce::File& home)
     return outcome;
 }
 
-/** The settings of a user who set up the chain once: written by the program itself at the end
-    of a start from the template, so that the device state and the presets are its own.
-*/
-struct SettingsTemplate
-{
-    juce::String text, error;
-};
+}
 
-const SettingsTemplate& settingsTemplate (const juce::File& root)
+const bench::SettingsTemplate& bench::settingsTemplate (const juce::File& root)
 {
     static const auto made = [&root]
     {
@@ -398,6 +363,8 @@ const SettingsTemplate& settingsTemplate (const juce::File& root)
     return made;
 }
 
+namespace
+{
 /** A folder of this run's own for a benchmark's homes. */
 juce::File benchFolder (const char* prefix)
 {
@@ -405,9 +372,9 @@ juce::File benchFolder (const char* prefix)
 }
 
 /** The settings template, or null with the benchmark skipped when it could not be made. */
-const SettingsTemplate* usableTemplate (benchmark::State& state, const juce::File& root)
+const bench::SettingsTemplate* usableTemplate (benchmark::State& state, const juce::File& root)
 {
-    const auto& settings = settingsTemplate (root);
+    const auto& settings = bench::settingsTemplate (root);
 
     if (settings.error.isEmpty())
         return &settings;
@@ -562,7 +529,7 @@ CpuShare measureProgram (const juce::File& home, const juce::String& settingsTex
     std::unique_ptr<AppProcess> app;
 
     {
-        const ScopedEnvironment environment ({
+        const bench::ScopedEnvironment environment ({
             { "HOME", home.getFullPathName().toStdString() },
             { "XDG_CONFIG_HOME", std::nullopt },
             { "XDG_DATA_HOME", std::nullopt },

@@ -7,6 +7,10 @@ TICK_NS = 33 * 1e6  # one tick of the 30 Hz main timer
 
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 mean = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "mean"}
+# A benchmark of a single repetition has no aggregates: its one run stands for its mean.
+for r in runs:
+    if r.get("run_type") == "iteration" and r["run_name"] not in mean:
+        mean[r["run_name"]] = r
 
 
 def ns(name):
@@ -61,3 +65,10 @@ if scan.get("BM_ScanDialogZam") and scan.get("BM_ScanFrameworkZam"):
 start = next((ns(name) for name in mean if name.startswith("BM_StartToFirstBlock")), None)
 if start is not None:
     line("start to first processed block", f"{start / 1e6:.0f} ms", "< 1500 ms", start < 1.5e9)
+# The real-time run is a single long iteration, which its run name carries.
+stable = next((mean[name] for name in mean if name.startswith("BM_StableRealTime")), None)
+if stable is not None and "underruns" in stable:
+    line("stable mode in real time: underruns", f"{stable['underruns']:.0f}", "0", stable["underruns"] == 0)
+    line("stable mode in real time: overflows", f"{stable['overflows']:.0f}", "0", stable["overflows"] == 0)
+    share = stable["limitShare"] * 100
+    line("stable mode in real time: at the limit", f"{share:.2f} %", "< 1 %", share < 1.0)

@@ -65,7 +65,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputCha
                                                     float* const* outputChannelData,
                                                     int numOutputChannels,
                                                     int numSamples,
-                                                    const juce::AudioIODeviceCallbackContext&)
+                                                    const juce::AudioIODeviceCallbackContext& context)
 {
     // An empty block carries nothing, and its duration of zero would poison the load figures.
     if (numSamples <= 0)
@@ -148,7 +148,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputCha
         if (monitorOn.load())
         {
             const auto& heard = state == 3 ? playbackBuffer : workBuffer;
-            pushMonitor (heard.getReadPointer (0), heard.getReadPointer (1), n);
+            pushMonitor (heard.getReadPointer (0), heard.getReadPointer (1), n, DriftReader::blockTime (context));
         }
     }
     catch (...)
@@ -272,7 +272,7 @@ void AudioEngine::processChain (juce::AudioBuffer<float>& buffer, int numSamples
     }
 }
 
-void AudioEngine::pushMonitor (const float* left, const float* right, int numSamples)
+void AudioEngine::pushMonitor (const float* left, const float* right, int numSamples, double time)
 {
     int start1, size1, start2, size2;
     monitorFifo.prepareToWrite (numSamples, start1, size1, start2, size2);
@@ -290,6 +290,7 @@ void AudioEngine::pushMonitor (const float* left, const float* right, int numSam
     }
 
     monitorFifo.finishedWrite (size1 + size2);
+    monitorClock.wrote (size1 + size2, time, sampleRate.load());
 }
 
 double AudioEngine::getLatencyMs() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CrashedPlugins.h"
+#include "engine/DriftReader.h"
 #include "engine/MonitorDeviceManager.h"
 #include "engine/PluginSlot.h"
 #include "engine/ShadowPair.h"
@@ -50,8 +51,10 @@ public:
     void processChain (juce::AudioBuffer<float>& buffer, int numSamples, bool useShadow,
                        bool meter, bool allOff, juce::MidiBuffer& midi);
 
-    /** Writes one stereo block into the monitor FIFO; what does not fit is dropped. */
-    void pushMonitor (const float* left, const float* right, int numSamples);
+    /** Writes one stereo block into the monitor FIFO; what does not fit is dropped. time: when
+        the block runs (DriftReader::blockTime), which the monitor's drift correction reads.
+    */
+    void pushMonitor (const float* left, const float* right, int numSamples, double time);
 
     /** The whole path's latency: the device's, plus every switched-on plug-in's. */
     double getLatencyMs() const;
@@ -206,8 +209,12 @@ public:
         bool priming = true;
         double smoothedFill = 0.0;
         juce::LagrangeInterpolator interpolators[2];
+        DriftReader::Loop loop;
+        double ratio = 1.0;   // the last corrected block's, for a look from outside
 
     private:
+        DriftReader reader() noexcept;
+
         JUCE_DECLARE_NON_COPYABLE (MonitorCallback)
     };
 
@@ -276,6 +283,7 @@ public:
     juce::AbstractFifo monitorFifo { monitorFifoSize };
     juce::AudioBuffer<float> monitorFifoBuffer;
     std::atomic<bool> monitorFifoResetPending { false };
+    DriftReader::WriterClock monitorClock;
 
     MonitorCallback monitorCallback { *this };
 

@@ -2,14 +2,77 @@
 
 #include <cmath>
 
+namespace
+{
+// The loop on the smoothed level error (in seconds of samples): a proportional-integral loop
+// of natural frequency 0.2 rad/s, damped by 1.5. It follows a step of 450 ppm with the level
+// some 35 samples off at most and without passing the limit.
+constexpr double proportionalGain = 0.6;   // ratio offset per second of level error
+constexpr double integralGain = 0.04;      // ratio offset per second, per second of error
+constexpr double ratioLimit = 0.0005;
+
+// How a side's clock follows its block times (BlockClock).
+constexpr double originCreep = 0.002;
+constexpr double resyncSeconds = 0.2;
+constexpr double lossWindowSeconds = 0.5;
+constexpr double lossSeconds = 0.002;
+}
+
+void DriftReader::BlockClock::follow (double candidate, double time, double blockSeconds) noexcept
+{
+    if (! started || candidate > origin + resyncSeconds)
+    {
+        origin = windowLeast = candidate;
+        windowStart = time;
+        started = true;
+        return;
+    }
+
+    origin = juce::jmin (candidate, origin + originCreep * blockSeconds);
+    windowLeast = juce::jmin (windowLeast, candidate);
+
+    if (time - windowStart >= lossWindowSeconds)
+    {
+        // A whole window of blocks later than the origin: samples were lost, not late.
+        if (windowLeast > origin + lossSeconds)
+            origin = windowLeast;
+
+        windowLeast = candidate;
+        windowStart = time;
+    }
+}
+
+//==============================================================================
+void DriftReader::WriterClock::reset() noexcept
+{
+    written = 0;
+    clock = {};
+    origin.store (std::numeric_limits<double>::quiet_NaN());
+}
+
+void DriftReader::WriterClock::wrote (int numSamples, double time, double sampleRate) noexcept
+{
+    if (sampleRate <= 0.0 || numSamples <= 0)
+        return;
+
+    // The block's last sample was taken in as the block ran.
+    written += numSamples;
+    clock.follow (time - (double) written / sampleRate, time, numSamples / sampleRate);
+    origin.store (clock.origin);
+}
+
+//==============================================================================
 DriftReader::DriftReader (juce::AbstractFifo& f,
                           const juce::AudioBuffer<float>& fb,
                           juce::AudioBuffer<float>& rb,
                           juce::AudioBuffer<float>& sb,
                           bool& p,
                           double& sf,
-                          juce::LagrangeInterpolator (&i)[2]) noexcept
-    : fifo (f), fifoBuffer (fb), readBuffer (rb), scratch (sb), priming (p), smoothedFill (sf), interpolators (i)
+                          juce::LagrangeInterpolator (&i)[2],
+                          Loop& l,
+                          const WriterClock& w) noexcept
+    : fifo (f), fifoBuffer (fb), readBuffer (rb), scratch (sb), priming (p), smoothedFill (sf), interpolators (i),
+      loop (l), writer (w)
 {
 }
 
@@ -17,9 +80,17 @@ void DriftReader::restart() noexcept
 {
     priming = true;
     smoothedFill = 0.0;
+    loop.integral = 0.0;
+    loop.played = 0;
+    loop.clock = {};
 
     for (auto& interpolator : interpolators)
         interpolator.reset();
+}
+
+void DriftReader::empty() noexcept
+{
+    skip (fifo.getNumReady());
 }
 
 int DriftReader::targetFill (int m, int blockInTarget, int marginMs, double rate) noexcept
@@ -27,11 +98,27 @@ int DriftReader::targetFill (int m, int blockInTarget, int marginMs, double rate
     return m + blockInTarget + (int) ((double) marginMs * rate / 1000.0);
 }
 
+int DriftReader::setPoint (int target, int numSamples, int blockInTarget) noexcept
+{
+    // What a block at the fastest ratio reads beyond its own samples.
+    const auto lookAhead = (int) std::ceil (numSamples * ratioLimit) + 2;
+    return target + blockInTarget + lookAhead;
+}
+
+double DriftReader::blockTime (const juce::AudioIODeviceCallbackContext& context) noexcept
+{
+    if (context.hostTimeNs != nullptr)
+        return (double) *context.hostTimeNs * 1.0e-9;
+
+    return juce::Time::getMillisecondCounterHiRes() * 0.001;
+}
+
 void DriftReader::skip (int numSamples) noexcept
 {
     int start1, size1, start2, size2;
     fifo.prepareToRead (numSamples, start1, size1, start2, size2);
     fifo.finishedRead (size1 + size2);
+    loop.consumed += size1 + size2;
 }
 
 void DriftReader::copyFromFifo (int numChannels, int numSamples) noexcept
@@ -51,7 +138,31 @@ void DriftReader::copyFromFifo (int numChannels, int numSamples) noexcept
     }
 }
 
-DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate, int block, int marginMs) noexcept
+double DriftReader::levelAt (double time, int fill, double sampleRate, int m, int block, double rate) noexcept
+{
+    if (sampleRate <= 0.0)
+        return fill;
+
+    // This block's nominal time: its run time, unless it runs later than the earlier blocks
+    // say it should.
+    loop.clock.follow (time - (double) loop.played / sampleRate, time, m / sampleRate);
+
+    const auto writerOrigin = writer.getOrigin();
+
+    if (! std::isfinite (writerOrigin))
+        return fill;
+
+    // What the writer has taken in by then, whether it has delivered it yet or not.
+    const auto nominal = loop.clock.origin + (double) loop.played / sampleRate;
+    const auto level = (nominal - writerOrigin) * sampleRate - (double) loop.consumed;
+
+    // A writer whose clock went astray cannot pull the level far from what is there.
+    const auto reach = (double) (block + (int) (0.05 * rate));
+    return juce::jlimit ((double) fill - reach, (double) fill + reach, level);
+}
+
+DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate, int block, int marginMs,
+                                       double time) noexcept
 {
     Result result;
 
@@ -64,24 +175,28 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
 
     const auto rate = juce::jmax (sampleRate, 8000.0);
     const auto target = targetFill (m, block, marginMs, rate);
+    const auto setPointLevel = (double) setPoint (target, m, block);
     auto fill = fifo.getNumReady();
+    auto level = levelAt (time, fill, sampleRate, m, block, rate);
 
     result.numSamples = m;
     result.target = target;
+    loop.played += m;
 
     if (priming)
     {
-        if (fill >= target)
+        // This block stays silent and takes nothing, so the next one meets the level and m
+        // more: priming ends once that reaches the set point, and the excess goes at once,
+        // though never so much that the next block, with a block's worth more in, finds less
+        // than T.
+        if (fill >= target && level + m >= setPointLevel)
         {
             priming = false;
-
-            if (fill > target)
-            {
-                skip (fill - target);
-                fill = target;
-            }
-
-            smoothedFill = fill;
+            const auto mostToCut = juce::jmin (fill, fill - target + m);
+            const auto excess = juce::jlimit (0, mostToCut, (int) (level + m - setPointLevel));
+            skip (excess);
+            fill -= excess;
+            smoothedFill = setPointLevel;
         }
 
         result.fill = fill;
@@ -90,27 +205,39 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
 
     if (fill > target + 4 * (m + block) + (int) (0.05 * rate))
     {
-        skip (fill - target);
-        fill = target;
-        smoothedFill = target;
+        const auto excess = juce::jlimit (0, fill - target, (int) (level - setPointLevel));
+        skip (excess);
+        fill -= excess;
+        level -= excess;
+        smoothedFill = setPointLevel;
         result.discarded = true;
     }
 
     const auto alpha = juce::jlimit (0.0, 1.0, m / (0.5 * rate));
-    smoothedFill += (fill - smoothedFill) * alpha;
+    smoothedFill += (level - smoothedFill) * alpha;
 
-    const auto ratio = 1.0 + juce::jlimit (-0.0005, 0.0005, (smoothedFill - target) / rate);
+    const auto error = (smoothedFill - setPointLevel) / rate;
+    const auto unlimited = proportionalGain * error + loop.integral;
+    const auto offset = juce::jlimit (-ratioLimit, ratioLimit, unlimited);
+
+    // At the limit the integral stops growing further into it.
+    if (offset == unlimited || (error > 0.0) != (unlimited > 0.0))
+        loop.integral = juce::jlimit (-ratioLimit, ratioLimit, loop.integral + integralGain * error * m / rate);
+
+    const auto ratio = 1.0 + offset;
     const auto need = (int) std::ceil (m * ratio) + 2;
 
     if (fill < need)
     {
         // What there is goes out as it is; the block ends in silence and priming starts over.
+        // The drift learnt so far stays: the clocks are the same ones.
         copyFromFifo (numChannels, fill);
 
         for (int c = 0; c < numChannels; ++c)
             scratch.copyFrom (c, 0, readBuffer, c, 0, juce::jmin (m, fill));
 
         fifo.finishedRead (fill);
+        loop.consumed += fill;
         priming = true;
 
         for (auto& interpolator : interpolators)
@@ -129,7 +256,9 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
                                                  m, need, 0);
 
         // Samples copied but not consumed stay for the next block.
-        fifo.finishedRead (juce::jmin (need, consumed));
+        const auto taken = juce::jmin (need, consumed);
+        fifo.finishedRead (taken);
+        loop.consumed += taken;
     }
 
     result.fill = fill;

@@ -1,14 +1,26 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <atomic>
+#include <limits>
 
 /** The drift-corrected pull from a FIFO that another clock fills.
 
-    Each block holds the FIFO's fill near a target T by resampling slightly (at most 500 ppm
-    either way): the fill, smoothed over about half a second, sets the ratio of FIFO samples
-    consumed per output sample. Until the fill first reaches T the block stays silent
-    (priming); a fill that cannot cover a block is an underrun, and a fill far above T has its
-    excess thrown away.
+    Each block holds the FIFO's level near a set point by resampling slightly (at most 500 ppm
+    either way, Lagrange interpolation). The level is not the fill as the block finds it: that
+    jumps by a whole input block whenever the two sides' blocks pass each other, and a writer
+    that wakes late takes a block or two away for a moment. It is what the writer has taken in
+    by the nominal start of this block (its delivered count extrapolated on its own clock),
+    less what the reader has taken out: a figure that moves only with the drift.
+
+    The set point puts the least fill an output block meets at the target T = block + input
+    block + margin, plus what the interpolator reads beyond the block: beyond what each block
+    needs there is always one input block and the margin, so a writer up to that late plays on.
+    A proportional-integral loop on the smoothed level error sets the ratio, so a steady drift
+    is followed without a standing error. Until the level reaches the set point the block stays
+    silent (priming); a fill that cannot cover a block is an underrun, and a fill far above T
+    has its excess thrown away.
 
     The reader works on state that its owner keeps (the stable device's output side, the
     monitor output); it is made on the stack for one block and holds only references.
@@ -16,18 +28,66 @@
 class DriftReader
 {
 public:
+    /** One side's block times against its count of samples: the time at which the count was
+        zero, taken from its earliest blocks, so that a block that runs late does not move it.
+        It creeps later no faster than a clock 2000 ppm slow, so it follows a side whose clock
+        is slower than the system's; a side that lost samples (every block of half a second
+        later than the origin says) or paused starts anew.
+    */
+    struct BlockClock
+    {
+        void follow (double candidate, double time, double blockSeconds) noexcept;
+
+        double origin = 0.0, windowStart = 0.0, windowLeast = 0.0;
+        bool started = false;
+    };
+
+    /** The writing side's count of samples against its own block times, published for the
+        reader. The writer calls wrote() after each block it put into the FIFO.
+    */
+    class WriterClock
+    {
+    public:
+        /** Forgets the writer's history; only while neither side runs. */
+        void reset() noexcept;
+
+        /** numSamples entered the FIFO in a block that ran at this time (seconds). */
+        void wrote (int numSamples, double time, double sampleRate) noexcept;
+
+        /** The time at which the writer's count was zero, on its earliest block times; not
+            finite before its first block.
+        */
+        double getOrigin() const noexcept { return origin.load(); }
+
+    private:
+        juce::int64 written = 0;
+        BlockClock clock;
+        std::atomic<double> origin { std::numeric_limits<double>::quiet_NaN() };
+    };
+
+    /** The loop's own state, kept by the owner beside the priming flag and smoothed level. */
+    struct Loop
+    {
+        double integral = 0.0;      // the correction's integral part, as a ratio offset
+        juce::int64 consumed = 0;   // samples taken out of the FIFO since the writer's count began
+        juce::int64 played = 0;     // output samples since the reader's first block
+        BlockClock clock;           // the reader's block times against played
+    };
+
     DriftReader (juce::AbstractFifo& fifo,
                  const juce::AudioBuffer<float>& fifoBuffer,
                  juce::AudioBuffer<float>& readBuffer,
                  juce::AudioBuffer<float>& scratch,
                  bool& priming,
                  double& smoothedFill,
-                 juce::LagrangeInterpolator (&interpolators)[2]) noexcept;
+                 juce::LagrangeInterpolator (&interpolators)[2],
+                 Loop& loop,
+                 const WriterClock& writer) noexcept;
 
     struct Result
     {
         int numSamples = 0;     // m: the samples of scratch that this block filled
-        int fill = 0;           // the fill at the block's start, or T after a removal
+        int fill = 0;           // the fill at the block's start, or after a removal
         int target = 0;         // T
         bool corrected = false; // the block was read through the resampler (or underran)
         bool underrun = false;
@@ -38,19 +98,35 @@ public:
     /** One block of n output samples into the first channels of scratch.
 
         numChannels: channels to read (at most 2); blockInTarget: the block of the writing
-        side, which the target must cover; marginMs: the safety margin on top.
+        side, which the target must cover; marginMs: the safety margin on top; time: when this
+        block runs, in the same seconds as the writer's times (see blockTime).
     */
-    Result pull (int numChannels, int numSamples, double sampleRate, int blockInTarget, int marginMs) noexcept;
+    Result pull (int numChannels, int numSamples, double sampleRate, int blockInTarget, int marginMs,
+                 double time) noexcept;
 
-    /** Starts priming afresh, as after a device start. */
+    /** Starts priming afresh, as after a device start; the learnt drift goes too. */
     void restart() noexcept;
+
+    /** Takes everything out of the FIFO, as the reader. */
+    void empty() noexcept;
 
     /** The target fill T for these figures (the rate already at least 8000). */
     static int targetFill (int numSamples, int blockInTarget, int marginMs, double rate) noexcept;
 
+    /** The level the loop holds for that target: T, the input block that an output block may
+        find still missing and what the interpolator reads beyond the block's own samples.
+    */
+    static int setPoint (int target, int numSamples, int blockInTarget) noexcept;
+
+    /** When a device's block runs: the host's time where the device gives one, else the
+        system's monotonic clock, in seconds.
+    */
+    static double blockTime (const juce::AudioIODeviceCallbackContext& context) noexcept;
+
 private:
     void skip (int numSamples) noexcept;
     void copyFromFifo (int numChannels, int numSamples) noexcept;
+    double levelAt (double time, int fill, double sampleRate, int m, int block, double rate) noexcept;
 
     juce::AbstractFifo& fifo;
     const juce::AudioBuffer<float>& fifoBuffer;
@@ -59,4 +135,6 @@ private:
     bool& priming;
     double& smoothedFill;
     juce::LagrangeInterpolator (&interpolators)[2];
+    Loop& loop;
+    const WriterClock& writer;
 };

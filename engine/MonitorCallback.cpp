@@ -42,31 +42,40 @@ void AudioEngine::MonitorCallback::audioDeviceStopped() {}
 void AudioEngine::MonitorCallback::emptyFifo() noexcept
 {
     owner->monitorFifoResetPending.store (false);
-    owner->monitorFifo.finishedRead (owner->monitorFifo.getNumReady());
 
-    DriftReader (owner->monitorFifo, owner->monitorFifoBuffer, readBuffer, scratch,
-                 priming, smoothedFill, interpolators).restart();
+    auto r = reader();
+    r.empty();
+    r.restart();
+}
+
+DriftReader AudioEngine::MonitorCallback::reader() noexcept
+{
+    return { owner->monitorFifo, owner->monitorFifoBuffer, readBuffer, scratch,
+             priming, smoothedFill, interpolators, loop, owner->monitorClock };
 }
 
 void AudioEngine::MonitorCallback::audioDeviceIOCallbackWithContext (const float* const*, int,
                                                                      float* const* outputChannelData,
                                                                      int numOutputChannels,
                                                                      int numSamples,
-                                                                     const juce::AudioIODeviceCallbackContext&)
+                                                                     const juce::AudioIODeviceCallbackContext& context)
 {
     if (owner->monitorFifoResetPending.load())
         emptyFifo();
 
     // A block longer than the scratch buffer is pulled and played in pieces.
     auto done = 0;
+    const auto time = DriftReader::blockTime (context);
+    const auto rate = owner->sampleRate.load();
 
     while (done < numSamples && scratch.getNumChannels() == monitorChannels)
     {
-        DriftReader reader (owner->monitorFifo, owner->monitorFifoBuffer, readBuffer, scratch,
-                            priming, smoothedFill, interpolators);
+        const auto block = reader().pull (monitorChannels, numSamples - done, rate, owner->blockSize.load(),
+                                          stableMarginMs.load(), time + (rate > 0.0 ? done / rate : 0.0));
+        const auto m = block.numSamples;
 
-        const auto m = reader.pull (monitorChannels, numSamples - done, owner->sampleRate.load(),
-                                    owner->blockSize.load(), stableMarginMs.load()).numSamples;
+        if (block.corrected)
+            ratio = block.ratio;
 
         if (m <= 0)
             break;

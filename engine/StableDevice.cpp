@@ -204,6 +204,7 @@ juce::String StableDevice::open (const juce::BigInteger& inputChannels, const ju
 
         fifoChannels = juce::jlimit (1, 2, inputDevice->getActiveInputChannels().countNumberOfSetBits());
 
+        fifoRate = outputDevice->getCurrentSampleRate();
         fifo.setTotalSize (size);
         fifoBuffer.setSize (fifoChannels, size);
         fifoBuffer.clear();
@@ -245,7 +246,9 @@ void StableDevice::start (juce::AudioIODeviceCallback* callback)
     stop();
 
     fifo.reset();
-    DriftReader (fifo, fifoBuffer, readBuffer, scratch, priming, smoothedFill, interpolators).restart();
+    inputClock.reset();
+    loop.consumed = 0;
+    reader().restart();
     overflows = 0;
     underruns = 0;
     stableUnderruns = 0;
@@ -281,6 +284,11 @@ void StableDevice::stop()
 
     if (auto* previous = client.exchange (nullptr))
         previous->audioDeviceStopped();
+}
+
+DriftReader StableDevice::reader() noexcept
+{
+    return { fifo, fifoBuffer, readBuffer, scratch, priming, smoothedFill, interpolators, loop, inputClock };
 }
 
 //==============================================================================
@@ -355,6 +363,7 @@ void StableDevice::InCb::audioDeviceIOCallbackWithContext (const float* const* i
     }
 
     d.fifo.finishedWrite (size1 + size2);
+    d.inputClock.wrote (size1 + size2, DriftReader::blockTime (context), d.fifoRate);
 }
 
 void StableDevice::OutCb::audioDeviceIOCallbackWithContext (const float* const*, int,
@@ -387,15 +396,17 @@ void StableDevice::outputCallback (float* const* outputChannelData, int numOutpu
     // A block longer than the scratch buffer reaches the client in pieces, each pulled from
     // the FIFO on its own, so that the whole block is played.
     auto done = 0;
+    const auto time = DriftReader::blockTime (context);
+    const auto rate = outputDevice->getCurrentSampleRate();
 
     while (done < numSamples)
     {
         if (done > 0 && (size_t) numOutputChannels > pieceOutputs.size())
             break;
 
-        const auto block = DriftReader (fifo, fifoBuffer, readBuffer, scratch, priming, smoothedFill, interpolators)
-                               .pull (fifoChannels, numSamples - done, outputDevice->getCurrentSampleRate(),
-                                      inputDevice->getCurrentBufferSizeSamples(), stableMarginMs.load());
+        const auto block = reader().pull (fifoChannels, numSamples - done, rate,
+                                          inputDevice->getCurrentBufferSizeSamples(), stableMarginMs.load(),
+                                          time + (rate > 0.0 ? done / rate : 0.0));
 
         if (block.discarded)
             countOverflow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DriftReader.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
@@ -110,6 +112,9 @@ public:
     bool priming = true;
     double smoothedFill = 0.0;
     juce::LagrangeInterpolator interpolators[2];
+    DriftReader::Loop loop;
+    DriftReader::WriterClock inputClock;
+    double fifoRate = 0.0;
     std::vector<float*> pieceOutputs;
     std::atomic<int> underruns { 0 };
     std::atomic<int> overflows { 0 };
@@ -118,6 +123,9 @@ public:
     void countOverflow() noexcept;
 
 private:
+    /** The drift-corrected pull over this device's FIFO and loop state. */
+    DriftReader reader() noexcept;
+
     /** The half whose clock the client follows: the output, else the input. */
     juce::AudioIODevice* pacingDevice() const noexcept;
     void passError (const juce::String& errorMessage);

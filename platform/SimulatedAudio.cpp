@@ -139,6 +139,16 @@ void SimulatedAudio::stall (const juce::String& deviceName, double seconds)
         s->pendingStall = juce::jmax (0.0, seconds);
 }
 
+void SimulatedAudio::setLateWakes (const juce::String& deviceName, double maxSeconds, double chancePerWake,
+                                   juce::int64 seed)
+{
+    if (auto* s = settingsFor (deviceName))
+    {
+        const juce::ScopedLock sl (SimulatedAudioState::get().settingsLock);
+        s->lateWakes = { juce::jmax (0.0, maxSeconds), juce::jlimit (0.0, 1.0, chancePerWake), seed };
+    }
+}
+
 void SimulatedAudio::setOutputTap (const juce::String& deviceName, OutputTap tap)
 {
     if (auto* s = settingsFor (deviceName))

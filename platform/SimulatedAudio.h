@@ -19,9 +19,10 @@
     all in time order on the calling thread, so long runs take no real time and repeat exactly.
 
     Every control is keyed by device name and may be used before the device exists. Open
-    failures and buffer sizes count when a device opens; the clock offset, block pattern and tap
-    when it starts; null channels, bursts and stalls at the blocks that follow. Call them on the
-    message thread (or, with the virtual clock, on the thread that calls advance()).
+    failures and buffer sizes count when a device opens; the clock offset, block pattern, late
+    wakes and tap when it starts; null channels, bursts and stalls at the blocks that follow.
+    Call them on the message thread (or, with the virtual clock, on the thread that calls
+    advance()).
 */
 struct SimulatedAudio
 {
@@ -118,6 +119,14 @@ struct SimulatedAudio
         it at once. Each stall counts one xrun.
     */
     static void stall (const juce::String& deviceName, double seconds);
+
+    /** The device's thread wakes late now and then, as a loaded system's threads do: each wake
+        is late with that chance, by up to maxSeconds (uniformly), from a generator seeded with
+        seed when the device starts, so a run on the virtual clock repeats exactly. The blocks
+        due meanwhile follow at once; no xrun is counted. 0 seconds: always on time.
+    */
+    static void setLateWakes (const juce::String& deviceName, double maxSeconds, double chancePerWake,
+                              juce::int64 seed);
 
     /** Called on the device's thread with every block an output device plays (after its
         client wrote it); set it before the device starts. Null removes it.

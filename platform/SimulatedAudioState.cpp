@@ -62,6 +62,7 @@ void SimulatedAudioState::reset()
             s.bufferSizes.clear();
             s.sampleRates.clear();
             s.tap = nullptr;
+            s.lateWakes = {};
         }
     }
 

@@ -23,6 +23,16 @@ public:
     static bool isInput (int endpoint);
     static int numChannels (int endpoint);
 
+    /** Wakes of the device's thread that come late: each wake is late with that chance, by
+        up to maxSeconds, drawn from a generator seeded with seed when the device starts.
+    */
+    struct LateWakes
+    {
+        double maxSeconds = 0.0;
+        double chancePerWake = 0.0;
+        juce::int64 seed = 0;
+    };
+
     struct Settings
     {
         // Read by the device's own thread.
@@ -40,6 +50,7 @@ public:
         juce::Array<int> bufferSizes;
         juce::Array<double> sampleRates;
         SimulatedAudio::OutputTap tap;
+        LateWakes lateWakes;
     };
 
     void reset();

@@ -4,12 +4,22 @@
 
 #include <cmath>
 
+#if JUCE_LINUX
+ #include <cerrno>
+ #include <time.h>
+#endif
+
 namespace
 {
     double wallClockSeconds()
     {
         return juce::Time::getMillisecondCounterHiRes() * 0.001;
     }
+
+    // A real device's thread sleeps until its interrupt; this one sleeps until its next block
+    // is due, on the same monotonic clock as wallClockSeconds, and at most this long at a
+    // time so that a stop is heard soon.
+    constexpr double longestSleepSeconds = 0.05;
 
     const juce::Array<int>& defaultBufferSizes()
     {
@@ -134,8 +144,11 @@ void SimulatedDevice::start (juce::AudioIODeviceCallback* callback)
 
     {
         const juce::ScopedLock sl (state.settingsLock);
-        blockPattern = state.settings[clockEndpoint()].blockPattern;
+        const auto& settings = state.settings[clockEndpoint()];
+        blockPattern = settings.blockPattern;
         tap = outputEndpoint >= 0 ? state.settings[outputEndpoint].tap : nullptr;
+        lateWakes = settings.lateWakes;
+        lateRandom.setSeed (lateWakes.seed);
     }
 
     if (outputEndpoint >= 0)
@@ -169,9 +182,18 @@ void SimulatedDevice::start (juce::AudioIODeviceCallback* callback)
     stallUntil = startTime;
 
     if (onVirtualClock)
+    {
         state.addRunningDevice (this);
+    }
     else
-        startThread (juce::Thread::Priority::highest);
+    {
+        // As a real device's thread, at audio priority where the system allows it.
+        juce::Thread::RealtimeOptions options;
+        options.priority = 8;
+
+        if (! startRealtimeThread (options))
+            startThread (juce::Thread::Priority::highest);
+    }
 }
 
 void SimulatedDevice::stop()
@@ -233,6 +255,17 @@ void SimulatedDevice::serviceUntil (double now) noexcept
         return;
     }
 
+    // A thread that the system wakes late now and then: the blocks due meanwhile follow at
+    // once, as after a stall, but the device itself lost nothing. The wake at the end of a
+    // late one is never late again.
+    if (lateWakes.maxSeconds > 0.0 && now > stallUntil && lateRandom.nextDouble() < lateWakes.chancePerWake)
+    {
+        stallUntil = now + lateRandom.nextDouble() * lateWakes.maxSeconds;
+        return;
+    }
+
+    serviceTime = now;
+
     for (auto burst = settings.pendingBursts.exchange (0); burst > 0; --burst)
         deliverBlock();
 
@@ -246,10 +279,24 @@ void SimulatedDevice::run()
     {
         serviceUntil (wallClockSeconds());
 
-        const auto waitMs = (getNextWakeTime() - wallClockSeconds()) * 1000.0;
+        const auto now = wallClockSeconds();
+        const auto wake = juce::jmin (getNextWakeTime(), now + longestSleepSeconds);
 
-        if (waitMs > 0.0)
-            wait (juce::jlimit (1, 50, (int) std::ceil (waitMs)));
+        if (wake <= now)
+            continue;
+
+       #if JUCE_LINUX
+        // To the deadline itself, not a whole number of milliseconds past it.
+        timespec deadline;
+        deadline.tv_sec = (time_t) std::floor (wake);
+        deadline.tv_nsec = (long) ((wake - std::floor (wake)) * 1.0e9);
+
+        while (clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR)
+        {
+        }
+       #else
+        wait (juce::jlimit (1, 50, (int) std::ceil ((wake - now) * 1000.0)));
+       #endif
     }
 }
 
@@ -269,7 +316,14 @@ void SimulatedDevice::deliverBlock() noexcept
 
     if (auto* callback = client.load())
     {
-        const juce::AudioIODeviceCallbackContext context;
+        // On the virtual clock the block's time is the virtual one, which a wall clock read
+        // knows nothing of; a real-thread device gives no time, as the system's devices don't.
+        const auto hostTimeNs = (uint64_t) juce::jmax (0.0, std::round (serviceTime * 1.0e9));
+        juce::AudioIODeviceCallbackContext context;
+
+        if (onVirtualClock)
+            context.hostTimeNs = &hostTimeNs;
+
         callback->audioDeviceIOCallbackWithContext (inputPointers.data(), (int) inputPointers.size(),
                                                     outputPointers.data(), (int) outputPointers.size(),
                                                     n, context);

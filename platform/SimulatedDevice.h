@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SimulatedAudio.h"
+#include "platform/SimulatedAudioState.h"
 #include "platform/SimulatedRecorder.h"
 
 #include <atomic>
@@ -81,7 +82,9 @@ private:
     std::vector<int> blockPattern;
 
     // Clock: the block that follows is due once its last sample has passed.
-    double clockRate = 48000.0, startTime = 0.0, stallUntil = 0.0;
+    double clockRate = 48000.0, startTime = 0.0, stallUntil = 0.0, serviceTime = 0.0;
+    SimulatedAudioState::LateWakes lateWakes;
+    juce::Random lateRandom;
     juce::int64 samplesDelivered = 0;
     size_t blockIndex = 0;
     std::atomic<int> xruns { 0 };

@@ -13,6 +13,15 @@ namespace
 constexpr float leftValue = 0.25f;
 constexpr float rightValue = -0.5f;
 
+// Both sides' blocks run at one frozen moment, so the level the correction sees is the fill.
+const uint64_t frozenTimeNs = 0;
+const juce::AudioIODeviceCallbackContext frozen { &frozenTimeNs };
+
+// With 480-sample blocks on both sides and a margin of 5 ms: T = 480 + 480 + 240, and the
+// level held at T + 480 + 3, so that the least fill a block meets is T.
+constexpr int target = 1200;
+constexpr int setPoint = target + 480 + 3;
+
 /** The engine at 48 kHz with 480-sample blocks and the monitor callback started on a device
     of its own; the test pushes into the FIFO as the engine's block would.
 */
@@ -35,7 +44,7 @@ struct MonitorRig
     void push (int numSamples)
     {
         const std::vector<float> l ((size_t) numSamples, leftValue), r ((size_t) numSamples, rightValue);
-        engine.pushMonitor (l.data(), r.data(), numSamples);
+        engine.pushMonitor (l.data(), r.data(), numSamples, 0.0);
     }
 
     /** One monitor block on a device with that many output channels. */
@@ -47,7 +56,7 @@ struct MonitorRig
         for (auto& channel : outputs)
             pointers.push_back (channel.data());
 
-        monitor.audioDeviceIOCallbackWithContext (nullptr, 0, pointers.data(), numChannels, n, {});
+        monitor.audioDeviceIOCallbackWithContext (nullptr, 0, pointers.data(), numChannels, n, frozen);
     }
 
     bool silent() const
@@ -67,12 +76,15 @@ struct MonitorRig
             ASSERT_NEAR (outputs[channel][i], value, 1.0e-5f) << "channel " << channel << " sample " << i;
     }
 
-    /** Fills the FIFO to the target and plays the block that ends priming. */
-    void prime (int target)
+    /** Fills the FIFO just enough for the block that ends priming, and plays it: the FIFO then
+        holds one block less than the set point.
+    */
+    void prime()
     {
-        push (target);
+        push (setPoint - 480);
         play (2);
         ASSERT_FALSE (monitor.priming);
+        ASSERT_EQ (engine.monitorFifo.getNumReady(), setPoint - 480);
     }
 
     AudioEngine engine;
@@ -108,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, MonitorOutputSizes,
 TEST (MonitorOutput, PlaysSilenceUntilTheFifoHoldsTheTarget)
 {
     MonitorRig rig;
+    ASSERT_EQ (setPoint, DriftReader::setPoint (target, 480, 480));
 
-    // T = 480 + 480 + 240 = 1200.
     for (const auto fill : { 480, 960 })
     {
         rig.push (480);
@@ -119,19 +131,21 @@ TEST (MonitorOutput, PlaysSilenceUntilTheFifoHoldsTheTarget)
         EXPECT_EQ (rig.engine.monitorFifo.getNumReady(), fill) << "nothing is read while priming";
     }
 
-    // Reaching the target ends priming, cuts the excess and still plays silence.
+    // Enough for the next block to meet the set point ends priming, cuts the excess and still
+    // plays silence; the next block, with one more block in, starts from the set point.
     rig.push (480);
     rig.play (2);
     EXPECT_TRUE (rig.silent());
     EXPECT_FALSE (rig.monitor.priming);
-    EXPECT_EQ (rig.engine.monitorFifo.getNumReady(), 1200);
-    EXPECT_EQ (rig.monitor.smoothedFill, 1200.0);
+    EXPECT_EQ (rig.engine.monitorFifo.getNumReady(), setPoint - 480);
+    EXPECT_EQ (rig.monitor.smoothedFill, (double) setPoint);
 
     rig.push (480);
     rig.play (2);
     rig.expectChannel (0, leftValue);
     rig.expectChannel (1, rightValue);
-    EXPECT_NEAR (rig.engine.monitorFifo.getNumReady(), 1680 - 480, 2);
+    EXPECT_NEAR (rig.engine.monitorFifo.getNumReady(), setPoint - 480, 2);
+    EXPECT_NEAR (rig.monitor.ratio, 1.0, 1.0e-9);
 }
 
 struct ChannelCase
@@ -146,7 +160,7 @@ TEST_P (MonitorOutputChannels, LeftOnTheFirstChannelRightOnTheOthers)
 {
     const auto& c = GetParam();
     MonitorRig rig;
-    rig.prime (1200);
+    rig.prime();
     rig.push (480);
     rig.play (c.numChannels);
 
@@ -170,15 +184,15 @@ class MonitorOutputDiscard : public ::testing::TestWithParam<DiscardCase> {};
 TEST_P (MonitorOutputDiscard, ExcessAboveTheThresholdIsThrownAway)
 {
     MonitorRig rig;
-    rig.prime (1200);
+    rig.prime();
 
-    // The threshold: T + 4 × (480 + 480) + 2400 = 7440.
-    rig.push (GetParam().fill - 1200);
+    // The threshold: T + 4 × (480 + 480) + 2400 = 7440; what passes it is cut to the set point.
+    rig.push (GetParam().fill - (setPoint - 480));
     ASSERT_EQ (rig.engine.monitorFifo.getNumReady(), GetParam().fill);
     rig.play (2);
 
     const auto left = rig.engine.monitorFifo.getNumReady();
-    EXPECT_EQ (left < 1200, GetParam().discarded) << left;
+    EXPECT_EQ (left < setPoint, GetParam().discarded) << left;
     EXPECT_FALSE (rig.monitor.priming);
 }
 
@@ -188,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, MonitorOutputDiscard,
 TEST (MonitorOutput, UnderrunPlaysWhatThereIsAndPrimesAgain)
 {
     MonitorRig rig;
-    rig.prime (1200);
-    rig.play (2); // reads about 480 of the 1200
+    rig.prime();
+    rig.play (2); // reads about 480 of the 1203
     rig.play (2); // and about 480 more
     const auto fill = rig.engine.monitorFifo.getNumReady();
     ASSERT_LT (fill, 482);
@@ -204,7 +218,7 @@ TEST (MonitorOutput, UnderrunPlaysWhatThereIsAndPrimesAgain)
 TEST (MonitorOutput, BlockLongerThanTheScratchIsPlayedInFull)
 {
     MonitorRig rig;
-    rig.prime (1200);
+    rig.prime();
     const auto n = rig.monitor.scratch.getNumSamples() + 1000;
     rig.push (2 * n);
 
@@ -220,15 +234,16 @@ TEST (MonitorOutput, TargetFollowsTheEnginesBlockSize)
     rig.startEngine (960);
     rig.play (2); // takes up the engine's request to empty the FIFO
 
-    // T = 960 + 480 + 240 = 1680.
-    rig.push (1679);
+    // T = 960 + 480 + 240 = 1680 and the set point T + 960 + 3: priming ends once the fill
+    // and the block that the engine adds meanwhile reach it.
+    rig.push (2643 - 480 - 1);
     rig.play (2);
     EXPECT_TRUE (rig.monitor.priming);
 
     rig.push (1);
     rig.play (2);
     EXPECT_FALSE (rig.monitor.priming);
-    EXPECT_EQ (rig.engine.monitorFifo.getNumReady(), 1680);
+    EXPECT_EQ (rig.engine.monitorFifo.getNumReady(), 2643 - 480);
 }
 
 // The FIFO's read position belongs to the monitor's thread: a start of the main device, on
@@ -236,7 +251,7 @@ TEST (MonitorOutput, TargetFollowsTheEnginesBlockSize)
 TEST (MonitorOutput, FifoIsEmptiedOnlyByItsReader)
 {
     MonitorRig rig;
-    rig.prime (1200);
+    rig.prime();
     rig.push (3000);
     const auto held = rig.engine.monitorFifo.getNumReady();
 

@@ -2,6 +2,7 @@
 // cable, with the monitor on simulated headphones of a clock of their own, and a trial
 // recorded and looped in the middle. Runs on the virtual clock.
 
+#include "CorrectionFigures.h"
 #include "StableFakes.h"
 
 #include "engine/StableDeviceManager.h"
@@ -48,6 +49,7 @@ struct MonitorProbe : juce::AudioIODeviceCallback
         underruns += monitor.priming ? 1 : 0;
         overflows += fill > threshold ? 1 : 0;
         maxDeviation = juce::jmax (maxDeviation, std::abs (fill - target));
+        correction.add (SimulatedAudio::getVirtualTime(), (monitor.ratio - 1.0) * 1.0e6);
     }
 
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override { engine.monitorCallback.audioDeviceAboutToStart (device); }
@@ -56,6 +58,7 @@ struct MonitorProbe : juce::AudioIODeviceCallback
     AudioEngine& engine;
     bool primed = false;
     int blocks = 0, underruns = 0, overflows = 0, maxDeviation = 0;
+    stable_fakes::CorrectionFigures correction;
 };
 
 /** What a stretch of time should carry: a sine of this frequency plus the DC mark of the
@@ -116,7 +119,7 @@ struct ContentCheck
             residual += r * r;
         }
 
-        if (std::sqrt (residual / n) > 0.05 || std::hypot (a, b) < 0.4)
+        if (std::sqrt (residual / n) > 0.02 || std::hypot (a, b) < 0.4)
         {
             ++unclear;
             return;
@@ -169,6 +172,12 @@ protected:
         SimulatedAudio::setSineSignal (liveHz);
         SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, 100.0);
         SimulatedAudio::setClockOffsetPpm (SimulatedAudio::headphonesName, GetParam());
+
+        // Every device's thread wakes late now and then, by up to 15 ms, each in its own way.
+        juce::int64 seed = 7;
+
+        for (auto* name : { &SimulatedAudio::microphoneName, &SimulatedAudio::cableInputName, &SimulatedAudio::headphonesName })
+            SimulatedAudio::setLateWakes (*name, 0.015, 0.005, seed += 10);
         SimulatedAudio::setOutputTap (SimulatedAudio::cableInputName, [this] (auto... args) { cable (args...); });
         SimulatedAudio::setOutputTap (SimulatedAudio::headphonesName, [this] (auto... args) { headphones (args...); });
 
@@ -303,6 +312,10 @@ TEST_P (MonitorSoak, MonitorHoldsItsFillAndCarriesWhatItShould)
     EXPECT_EQ (probe->overflows, 0);
     EXPECT_NEAR (probe->blocks, duration * rate / block, duration * rate / block * 0.001);
 
+    // Faster headphones take more than the engine gives: the correction reads slower.
+    EXPECT_LT (probe->correction.limitShare(), 0.01);
+    EXPECT_NEAR (probe->correction.meanPpm(), -GetParam(), 20.0);
+
     auto* stable = dynamic_cast<StableDevice*> (engine->deviceManager.getCurrentAudioDevice());
     ASSERT_NE (stable, nullptr);
     EXPECT_EQ (stable->underruns.load() + stable->overflows.load(), 0);
@@ -317,10 +330,12 @@ TEST_P (MonitorSoak, MonitorHoldsItsFillAndCarriesWhatItShould)
     }
 
     std::cout << GetParam() << " ppm: monitor fill within T +/- " << probe->maxDeviation
+              << ", mean correction " << probe->correction.meanPpm() << " ppm, at the limit in "
+              << probe->correction.limitShare() * 100.0 << " % of the seconds"
               << ", unclear blocks " << cable.unclear << " (cable), " << headphones.unclear << " (headphones)\n";
 }
 
-INSTANTIATE_TEST_SUITE_P (HeadphoneOffsets, MonitorSoak, ::testing::Values (-300.0, 0.0, 300.0),
+INSTANTIATE_TEST_SUITE_P (HeadphoneOffsets, MonitorSoak, ::testing::Values (-450.0, -300.0, 0.0, 300.0, 450.0),
                           [] (const auto& info)
                           {
                               const auto ppm = (int) info.param;

@@ -8,7 +8,12 @@ using namespace stable_fakes;
 
 namespace
 {
-const juce::AudioIODeviceCallbackContext noContext;
+// Both halves' blocks run at one frozen moment, so the level the correction sees is the fill.
+const uint64_t frozenTimeNs = 0;
+const juce::AudioIODeviceCallbackContext noContext { &frozenTimeNs };
+
+// The level the loop holds at 48000 Hz with 480-sample blocks and a margin of 5 ms.
+constexpr int setPoint = 1200 + 480 + 3;
 
 /** A stable device over two fake halves, driven block by block. */
 struct Rig
@@ -56,6 +61,18 @@ struct Rig
         return left;
     }
 
+    /** One input block of an input clock that runs ppm fast (in whole samples, the fractions
+        carried on), then one output block.
+    */
+    void driftingBlock (double ppm)
+    {
+        given += 480.0 * (1.0 + ppm * 1.0e-6);
+        const auto n = (int) given - pushed;
+        push (n);
+        pushed += n;
+        pull();
+    }
+
     /** Skips priming: the FIFO holds fill samples and the smoothed fill is as given. */
     void runningWith (int fill, double smoothed)
     {
@@ -70,6 +87,8 @@ struct Rig
     FakeDevice* in = nullptr;
     FakeDevice* out = nullptr;
     std::unique_ptr<StableDevice> device;
+    double given = 0.0;
+    juce::int64 pushed = 0;
 };
 
 bool allEqual (const std::vector<float>& v, size_t from, size_t to, float value)
@@ -226,6 +245,9 @@ TEST (StableDevice, MissingInputChannelsFeedFromChannelZeroOrSilence)
 
 TEST (StableDevice, PrimingGivesSilenceUntilTheTargetThenCutsTheExcess)
 {
+    // T = 1200; the loop holds the level at T + the input block + 3 (what a block at the
+    // fastest ratio reads beyond its own 480), so the least fill a block meets is T.
+    ASSERT_EQ (setPoint, DriftReader::setPoint (1200, 480, 480));
     Rig rig;
     rig.openAndStart();
 
@@ -238,18 +260,24 @@ TEST (StableDevice, PrimingGivesSilenceUntilTheTargetThenCutsTheExcess)
         EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 480, 0.0f));
     }
 
+    // The block that ends priming takes nothing, so it leaves one input block less than the
+    // set point: the next block, with that block in, starts the loop from the set point.
     rig.push (480);
     rig.pull();
     EXPECT_FALSE (rig.device->priming);
-    EXPECT_EQ (rig.device->fifo.getNumReady(), 1200);
-    EXPECT_EQ (stableFillSamples.load(), 1200);
+    EXPECT_EQ (rig.device->fifo.getNumReady(), setPoint - 480);
+    EXPECT_EQ (stableFillSamples.load(), setPoint - 480);
     EXPECT_EQ (stableTargetSamples.load(), 1200);
     EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 480, 0.0f));
     EXPECT_EQ (stableDriftPpm.load(), 0.0f);
+    EXPECT_EQ (rig.device->smoothedFill, (double) setPoint);
 
+    rig.push (480);
     rig.pull();
+    EXPECT_EQ (stableFillSamples.load(), setPoint);
+    EXPECT_EQ (stableDriftPpm.load(), 0.0f);
     EXPECT_NEAR (rig.client.lastInput[479], 0.5f, 1.0e-6f);
-    EXPECT_LT (rig.device->fifo.getNumReady(), 1200);
+    EXPECT_NEAR (rig.device->fifo.getNumReady(), setPoint - 480, 2);
     EXPECT_EQ (rig.client.blocks, 4);
     EXPECT_EQ (rig.client.lastNumInputs, 1);
 }
@@ -288,27 +316,106 @@ TEST (StableDevice, UnderrunPassesWhatThereIsThenSilenceAndPrimesAgain)
 
 TEST (StableDevice, RatioIsLimitedTo500Ppm)
 {
-    const struct { int offset; float ppm; } cases[] { { 100, 500.0f }, { -100, -500.0f }, { 12, 250.0f } };
+    // A level 12 samples (0.25 ms) above the set point asks for 0.6 × 0.25 ms per second.
+    const struct { int offset; float ppm; } cases[] { { 100, 500.0f }, { -100, -500.0f }, { 12, 150.0f } };
 
     for (auto c : cases)
     {
         Rig rig;
         rig.openAndStart();
-        rig.runningWith (1200 + c.offset, 1200.0 + c.offset);
+        rig.runningWith (setPoint + c.offset, setPoint + c.offset);
         rig.pull();
         EXPECT_NEAR (stableDriftPpm.load(), c.ppm, 1.0e-3f) << c.offset;
     }
 }
 
-TEST (StableDevice, AFillAboveTheThresholdIsCutToTheTarget)
+TEST (StableDevice, ASteadyDriftIsFollowedWithoutAStandingError)
 {
-    const struct { int fill; int overflows; int published; } cases[] { { 7441, 1, 1200 }, { 7440, 0, 7440 } };
+    // The input gives 300 ppm more than the output takes. A proportional loop alone would hold
+    // the level 24 samples high to ask for 300 ppm; the integral takes that error away.
+    Rig rig;
+    rig.openAndStart();
+    rig.runningWith (setPoint - 480, setPoint);
+    double ppmSum = 0.0;
+
+    for (int block = 0; block < 9000; ++block)
+    {
+        rig.driftingBlock (300.0);
+
+        if (block >= 6000)
+            ppmSum += stableDriftPpm.load();
+    }
+
+    EXPECT_EQ (rig.device->underruns.load(), 0);
+    EXPECT_NEAR (ppmSum / 3000.0, 300.0, 1.0);
+    EXPECT_NEAR (rig.device->smoothedFill, (double) setPoint, 2.0);
+}
+
+TEST (StableDevice, TheCorrectionLeavesItsLimitAsSoonAsTheErrorIsGone)
+{
+    // Ten seconds of a smoothed level held 100 samples high keep the correction at its limit,
+    // with the input giving just what that takes; the integral must not grow on meanwhile, or
+    // the correction would stay at the limit long after the error has gone.
+    Rig rig;
+    rig.openAndStart();
+    rig.runningWith (setPoint - 480, setPoint);
+
+    for (int i = 0; i < 1000; ++i)
+    {
+        rig.device->smoothedFill = setPoint + 100.0;
+        rig.driftingBlock (500.0);
+        ASSERT_EQ (stableDriftPpm.load(), 500.0f) << i;
+    }
+
+    // The smoothing lets go of the error within half a second or so.
+    for (int i = 0; i < 100; ++i)
+        rig.driftingBlock (0.0);
+
+    EXPECT_LT (stableDriftPpm.load(), 400.0f);
+    EXPECT_EQ (rig.device->underruns.load(), 0);
+}
+
+TEST (StableDevice, InputThatLostSamplesIsMeasuredAfreshWithinASecond)
+{
+    // Blocks on a clock of their own; the microphone then gives nothing for 100 ms. What it
+    // lost must not count as taken in for long: a few seconds later the level the loop sees
+    // is what the FIFO holds again, not 100 ms more.
+    Rig rig;
+    rig.openAndStart();
+    uint64_t nowNs = 0;
+    const juce::AudioIODeviceCallbackContext timed { &nowNs };
+    std::vector<float> data (480, 0.5f), left (480), right (480);
+    const float* ins[] { data.data() };
+    float* outs[] { left.data(), right.data() };
+
+    std::vector<double> seenOverHeld;
+
+    for (int block = 0; block < 800; ++block)
+    {
+        nowNs = (uint64_t) block * 10000000;
+
+        if (block < 200 || block >= 210)
+            rig.in->callback->audioDeviceIOCallbackWithContext (ins, 1, nullptr, 0, 480, timed);
+
+        rig.out->callback->audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, 480, timed);
+        seenOverHeld.push_back (rig.device->smoothedFill - stableFillSamples.load());
+    }
+
+    EXPECT_EQ (rig.device->underruns.load(), 1);
+
+    for (auto i = (size_t) 600; i < seenOverHeld.size(); ++i)
+        ASSERT_LT (std::abs (seenOverHeld[i]), 50.0) << i;
+}
+
+TEST (StableDevice, AFillAboveTheThresholdIsCutToTheSetPoint)
+{
+    const struct { int fill; int overflows; int published; } cases[] { { 7441, 1, setPoint }, { 7440, 0, 7440 } };
 
     for (auto c : cases)
     {
         Rig rig;
         rig.openAndStart();
-        rig.runningWith (c.fill, 1200.0);
+        rig.runningWith (c.fill, setPoint);
         rig.pull();
         EXPECT_EQ (rig.device->overflows.load(), c.overflows) << c.fill;
         EXPECT_EQ (stableOverflows.load(), c.overflows);
@@ -330,8 +437,9 @@ TEST (StableDevice, AFullFifoDropsTheWholeInputBlock)
 
 TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
 {
-    // At 8000 Hz: T = 480 + 480 + 40, the threshold T + 4 × 960 + 400 = 5240, α = 0.12 and
-    // 2 samples above T are 250 ppm; the reported 4000 Hz would give 980, 5020, 0.24 and 500.
+    // At 8000 Hz: T = 480 + 480 + 40, the set point T + 483, the threshold T + 4 × 960 + 400 =
+    // 5240, α = 0.12 and 2 samples above the set point are 150 ppm; the reported 4000 Hz would
+    // give 980, 1463, 5020, 0.24 and 300.
     {
         Rig rig;
         rig.openAndStart (4000.0, 480);
@@ -339,11 +447,12 @@ TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
         EXPECT_EQ (stableTargetSamples.load(), 1000);
     }
 
+    constexpr int low = 1483;
     const struct { int fill; double smoothed; int overflows; double smoothedAfter; float ppm; } cases[] {
-        { 5240, 1000.0, 0, 1000.0 + 4240.0 * 0.12, 500.0f },
-        { 5241, 1000.0, 1, 1000.0, 0.0f },
-        { 1100, 1000.0, 0, 1012.0, 500.0f },
-        { 1002, 1002.0, 0, 1002.0, 250.0f },
+        { 5240, low, 0, low + (5240.0 - low) * 0.12, 500.0f },
+        { 5241, low, 1, low, 0.0f },
+        { low + 100, low, 0, low + 12.0, 500.0f },
+        { low + 2, low + 2.0, 0, low + 2.0, 150.0f },
     };
 
     for (auto c : cases)

@@ -1,5 +1,6 @@
 #include "StableFakes.h"
 #include "support/TestSupport.h"
+#include "CorrectionFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,15 @@ struct SoakClient : juce::AudioIODeviceCallback
         if (primedOnce && seconds > 60.0)
             maxDeviation = juce::jmax (maxDeviation, std::abs (stableFillSamples.load() - stableTargetSamples.load()));
 
+        const auto ppm = (double) stableDriftPpm.load();
+
         if (seconds > lastTenMinutesFrom)
         {
-            driftSum += stableDriftPpm.load();
+            driftSum += ppm;
             ++driftBlocks;
         }
+
+        limits.add (seconds, ppm);
     }
 
     void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
@@ -51,17 +56,20 @@ struct SoakClient : juce::AudioIODeviceCallback
     bool primedOnce = false;
     double firstFaultSeconds = -1.0, driftSum = 0.0;
     juce::int64 driftBlocks = 0;
+    stable_fakes::CorrectionFigures limits;
 };
 
+/** lateMs: both halves' threads wake late now and then, by up to that much. */
 struct SoakCase
 {
     double micPpm;
     int inputBlock, outputBlock;
+    double lateMs = 0.0;
 };
 
 void PrintTo (const SoakCase& c, std::ostream* os)
 {
-    *os << c.micPpm << " ppm, blocks " << c.inputBlock << "/" << c.outputBlock;
+    *os << c.micPpm << " ppm, blocks " << c.inputBlock << "/" << c.outputBlock << ", late by up to " << c.lateMs << " ms";
 }
 
 class StableDriftSoak : public ::testing::TestWithParam<SoakCase>
@@ -77,6 +85,10 @@ protected:
 
         if (c.inputBlock != c.outputBlock)
             SimulatedAudio::setBufferSizes (SimulatedAudio::microphoneName, { c.inputBlock });
+
+        // One wake in 200 (every two seconds or so) is late; each half has its own sequence.
+        SimulatedAudio::setLateWakes (SimulatedAudio::microphoneName, c.lateMs * 0.001, 0.005, 11);
+        SimulatedAudio::setLateWakes (SimulatedAudio::cableInputName, c.lateMs * 0.001, 0.005, 23);
 
         type = stable_fakes::makeSimulatedStableType();
         device = stable_fakes::openSimulatedStable (*type, c.outputBlock);
@@ -112,14 +124,22 @@ TEST_P (StableDriftSoak, HoldsTheFillAndFindsTheOffset)
     EXPECT_TRUE (client.primedOnce);
     EXPECT_EQ (device->underruns.load(), 0);
     EXPECT_EQ (device->overflows.load(), 0);
-    EXPECT_LE (client.maxDeviation, c.inputBlock + c.outputBlock);
+
+    // A late thread moves the fill by what it kept back, not the loop.
+    EXPECT_LE (client.maxDeviation, c.inputBlock + c.outputBlock + (int) (c.lateMs * 48.0));
 
     const auto meanPpm = client.driftSum / (double) client.driftBlocks;
     const auto trueOffsetPpm = c.micPpm;
     EXPECT_NEAR (meanPpm, trueOffsetPpm, 3.0);
 
-    std::cout << "offset " << c.micPpm << " ppm, blocks " << c.inputBlock << "/" << c.outputBlock
-              << ": fill within T +/- " << client.maxDeviation << ", mean drift " << meanPpm << " ppm\n";
+    // The correction follows the drift instead of switching between its limits.
+    EXPECT_LT (client.limits.limitShare(), 0.01);
+    EXPECT_NEAR (client.limits.meanPpm(), trueOffsetPpm, 20.0);
+
+    std::cout << "offset " << c.micPpm << " ppm, blocks " << c.inputBlock << "/" << c.outputBlock << ", late "
+              << c.lateMs << " ms: fill within T +/- " << client.maxDeviation << ", mean drift " << meanPpm
+              << " ppm (" << client.limits.meanPpm() << " after 10 s), at the limit in "
+              << client.limits.limitShare() * 100.0 << " % of the seconds\n";
 }
 
 INSTANTIATE_TEST_SUITE_P (Offsets, StableDriftSoak,
@@ -127,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P (Offsets, StableDriftSoak,
                                              SoakCase { -100.0, 480, 480 }, SoakCase { 0.0, 480, 480 },
                                              SoakCase { 100.0, 480, 480 }, SoakCase { 300.0, 480, 480 },
                                              SoakCase { 450.0, 480, 480 },
-                                             SoakCase { 300.0, 441, 480 }, SoakCase { -300.0, 128, 1024 }));
+                                             SoakCase { 300.0, 441, 480 }, SoakCase { -300.0, 128, 1024 },
+                                             SoakCase { -450.0, 480, 480, 15.0 }, SoakCase { -300.0, 480, 480, 15.0 },
+                                             SoakCase { 0.0, 480, 480, 15.0 }, SoakCase { 300.0, 480, 480, 15.0 },
+                                             SoakCase { 450.0, 480, 480, 15.0 }));
 
 class StableDriftSoakBeyondReach : public StableDriftSoak {};
 

@@ -15,12 +15,13 @@ namespace
 struct Counter : juce::AudioIODeviceCallback
 {
     void audioDeviceIOCallbackWithContext (const float* const* ins, int numIns, float* const* outs, int numOuts,
-                                           int n, const juce::AudioIODeviceCallbackContext&) override
+                                           int n, const juce::AudioIODeviceCallbackContext& context) override
     {
         ++blocks;
         samples += n;
         sizes.add (n);
         times.add (SimulatedAudio::getVirtualTime());
+        hostTimes.add (context.hostTimeNs != nullptr ? (double) *context.hostTimeNs * 1.0e-9 : -1.0);
         nullInputs += numIns > 0 && ins[0] == nullptr ? 1 : 0;
         nullOutputs += numOuts > 0 && outs[0] == nullptr ? 1 : 0;
 
@@ -40,7 +41,22 @@ struct Counter : juce::AudioIODeviceCallback
     juce::int64 samples = 0;
     float peak = 0.0f, outputValue = 0.5f;
     juce::Array<int> sizes;
-    juce::Array<double> times;
+    juce::Array<double> times, hostTimes;
+
+    /** How late each block came after its last sample had passed, at 48000 Hz. */
+    double latestSeconds() const
+    {
+        juce::int64 delivered = 0;
+        double latest = 0.0;
+
+        for (int i = 0; i < blocks; ++i)
+        {
+            delivered += sizes[i];
+            latest = juce::jmax (latest, times[i] - (double) delivered / 48000.0);
+        }
+
+        return latest;
+    }
 };
 
 struct SimulatedRig
@@ -255,6 +271,14 @@ TEST (SimulatedAudio, FaultsForTests)
               EXPECT_EQ (c.times[0], c.times[19]);
               EXPECT_NEAR ((double) c.samples, 48000.0, 480.0);
           } },
+        { "late wakes", [] { SimulatedAudio::setLateWakes (SimulatedAudio::microphoneName, 0.015, 0.2, 5); },
+          [] (const Counter& c, juce::AudioIODevice& device)
+          {
+              EXPECT_EQ (device.getXRunCount(), 0);
+              EXPECT_GT (c.latestSeconds(), 0.005);
+              EXPECT_LE (c.latestSeconds(), 0.015 + 1.0e-9);
+              EXPECT_NEAR ((double) c.samples, 48000.0, 480.0);
+          } },
     };
 
     for (const auto& c : cases)
@@ -271,6 +295,28 @@ TEST (SimulatedAudio, FaultsForTests)
         mic->stop();
         c.check (counter, *mic);
     }
+}
+
+TEST (SimulatedAudio, LateWakesRepeatWithTheirSeedAndBlocksCarryTheVirtualTime)
+{
+    const auto run = [] (juce::int64 seed)
+    {
+        SimulatedRig rig;
+        SimulatedAudio::setLateWakes (SimulatedAudio::microphoneName, 0.015, 0.1, seed);
+        auto mic = rig.openDevice ({}, SimulatedAudio::microphoneName);
+        Counter counter;
+        mic->start (&counter);
+        SimulatedAudio::advance (2.0);
+        mic->stop();
+        return counter;
+    };
+
+    const auto first = run (3);
+    EXPECT_EQ (first.times, run (3).times);
+    EXPECT_NE (first.times, run (4).times);
+
+    for (int i = 0; i < first.blocks; ++i)
+        ASSERT_NEAR (first.hostTimes[i], first.times[i], 1.0e-9) << i;
 }
 
 TEST (SimulatedAudio, RealThreadsKeepTheWallClock)
@@ -294,6 +340,9 @@ TEST (SimulatedAudio, RealThreadsKeepTheWallClock)
 
     EXPECT_NEAR ((double) counter.samples, seconds * 48000.0, 0.1 * 48000.0);
     EXPECT_EQ (counter.stops, 1);
+
+    // As the system's devices, a real thread gives its blocks no time of its own.
+    EXPECT_EQ (counter.hostTimes.getFirst(), -1.0);
 }
 
 TEST (SimulatedAudio, EnvironmentForcesTheListAndSetsTheMicrophonesDrift)
