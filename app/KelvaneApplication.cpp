@@ -50,6 +50,27 @@ void KelvaneApplication::MainWindow::closeButtonPressed()
         setVisible (false);
 }
 
+void KelvaneApplication::MainWindow::setVisible (bool shouldBeVisible)
+{
+    if (shouldBeVisible && ! isOnDesktop())
+    {
+        addToDesktop();
+        release.placeAnew();
+        showIcon();
+    }
+
+    DocumentWindow::setVisible (shouldBeVisible);
+
+    if (! shouldBeVisible)
+        release.hidden();
+}
+
+void KelvaneApplication::MainWindow::showIcon()
+{
+    if (auto* peer = getPeer())
+        peer->setIcon (AppIcon::render (256));
+}
+
 //==============================================================================
 KelvaneApplication::KelvaneApplication() = default;
 KelvaneApplication::~KelvaneApplication() = default;
@@ -344,7 +365,7 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
 
     if (auto* peer = mainWindow->getPeer())
     {
-        peer->setIcon (AppIcon::render (256));
+        mainWindow->showIcon();
 
         // Recreating the native window (for the native title bar, for resizing) brings the
         // new one to the front, which on Linux maps it even while the window is hidden.
@@ -455,7 +476,7 @@ void KelvaneApplication::showMini()
         const auto size = mini->getLocalBounds().getBottomRight();
         mini->setTopLeftPosition (placeMini ({ miniX, miniY }, size,
                                              juce::Desktop::getInstance().getDisplays().displays));
-        mini->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        mini->addToDesktop (MiniWidget::desktopFlags);
         mini->setAlwaysOnTop (true);
     }
 
