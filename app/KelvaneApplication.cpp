@@ -59,9 +59,12 @@ void KelvaneApplication::MainWindow::setVisible (bool shouldBeVisible)
         showIcon();
     }
 
+    const bool wasShown = isVisible();
     DocumentWindow::setVisible (shouldBeVisible);
 
-    if (! shouldBeVisible)
+    // A window started hidden keeps its native window: a start from the logon is known by it
+    // to whoever looks for the program's windows.
+    if (wasShown && ! shouldBeVisible)
         release.hidden();
 }
 

@@ -28,8 +28,8 @@ class KelvaneApplication : public juce::JUCEApplication,
                            private juce::Timer
 {
 public:
-    /** The main window; closing it calls onClose, or hides it when there is none. While hidden
-        it has no native window.
+    /** The main window; closing it calls onClose, or hides it when there is none. Hidden after
+        it showed, it has no native window.
     */
     class MainWindow : public juce::DocumentWindow
     {
