@@ -15,22 +15,17 @@
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformQuitSignals.h"
 #include "platform/PlatformSingleInstance.h"
-#include "platform/PlatformTray.h"
 #include "ui/LaunchDialog.h"
 #include "ui/MainComponent.h"
 #include "ui/PageScreenshots.h"
 #include "platform/PlatformBrokenPipe.h"
 #include "platform/PlatformLocale.h"
+#include "look/Utf8.h"
 
 #include <iostream>
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 constexpr int retryPeriodMs = 3000;
 constexpr int maxRetries = 10;
 constexpr int cableCheckDelayMs = 800;
@@ -214,6 +209,10 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     createTrayIcon();
 
+    // A logon start on a desktop without a tray would leave nothing on screen.
+    if (autostart && ! hasTrayIcon())
+        showMini();
+
     for (const auto& problem : { SettingsFile::migrationProblemText (migration), loaded.problemText() })
         if (problem.isNotEmpty())
             tellUser (problem);
@@ -359,6 +358,13 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
         if (mainComponent != nullptr && (mainComponent->showsMiniOnClose() || ! hasTrayIcon()))
             showMini();
     };
+
+    // The native title bar and resizing each recreate the native window and bring the new
+    // one to the front, which maps it. Under a window manager the unmap that follows loses
+    // the race with the manager's own map, so a hidden window is set up off the desktop.
+    if (! visible)
+        mainWindow->removeFromDesktop();
+
     mainWindow->setUsingNativeTitleBar (true);
     mainWindow->setContentOwned (content.release(), true);
     mainWindow->setResizable (true, false);
@@ -366,38 +372,42 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
     mainWindow->centreWithSize (mainWindow->getWidth(), mainWindow->getHeight());
     mainWindow->setVisible (visible);
 
-    if (auto* peer = mainWindow->getPeer())
-    {
-        mainWindow->showIcon();
+    if (! visible)
+        mainWindow->addToDesktop();
 
-        // Recreating the native window (for the native title bar, for resizing) brings the
-        // new one to the front, which on Linux maps it even while the window is hidden.
-        if (! visible)
-            peer->setVisible (false);
-    }
+    mainWindow->showIcon();
 }
 
 void KelvaneApplication::createTrayIcon()
 {
-    if (! PlatformTray::hostAvailable())
-    {
-        std::cerr << "Orlenza: the desktop has no system tray; running without the tray icon." << std::endl;
-        return;
-    }
-
     auto icon = std::make_unique<TrayIcon>();
     icon->onLeftClick = [this] { showMainWindow(); };
     icon->onRightClick = [this] { showTrayMenu(); };
+    icon->onShownChanged = [this] { trayHostChanged(); };
 
     int size = 16;
 
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         size = juce::jlimit (16, 64, juce::roundToInt (16.0 * display->scale));
 
-    const auto image = AppIcon::render (size);
-    icon->setIconImage (image, image);
-    icon->setIconTooltip ("Orlenza");
+    icon->show ([] (int pixels) { return AppIcon::render (pixels); }, size, "Orlenza");
     trayIcon = std::move (icon);
+
+    if (! hasTrayIcon())
+        std::cerr << "Orlenza: the desktop has no system tray; the icon shows when one starts." << std::endl;
+}
+
+bool KelvaneApplication::hasTrayIcon() const
+{
+    return trayIcon != nullptr && trayIcon->isShown();
+}
+
+void KelvaneApplication::trayHostChanged()
+{
+    // The tray went away while nothing else of the program was on screen.
+    if (! shuttingDown && ! hasTrayIcon() && mainWindow != nullptr && ! mainWindow->isVisible()
+        && (mini == nullptr || ! mini->isVisible()))
+        showMini();
 }
 
 void KelvaneApplication::showMainWindow()
@@ -593,6 +603,15 @@ void KelvaneApplication::showTrayMenu()
     {
         trayMenuChosen (id, presetItems);
     });
+
+   #if JUCE_LINUX
+    // A click on the docked icon does not make the program the active one, as a click on its
+    // own windows does, and a menu closes at once in a program without the focus: the
+    // menu's window takes it, which also brings the keys to the menu.
+    if (auto* menu = juce::Component::getCurrentlyModalComponent())
+        if (auto* peer = menu->getPeer())
+            peer->grabFocus();
+   #endif
 }
 
 void KelvaneApplication::applyUiScale (int percent)

@@ -91,10 +91,10 @@ public:
     /** Does what an item of the tray menu asks; 0 (dismissed) and unknown ids do nothing. */
     void trayMenuChosen (int id, const PresetMenu& presets);
 
-    /** Whether the program has its notification-area icon (it runs without one where the
-        desktop has no tray).
+    /** Whether the desktop shows the program's notification-area icon now (a Linux desktop
+        shows it only while a tray host runs).
     */
-    bool hasTrayIcon() const { return trayIcon != nullptr; }
+    bool hasTrayIcon() const;
 
     /** Where a new mini window of size goes: its remembered top-left (none when x is below 0)
         while a display holds a point just inside it, else the default corner of the primary
@@ -144,6 +144,8 @@ private:
 
     void createMainWindow (std::unique_ptr<MainComponent> content, bool visible);
     void createTrayIcon();
+    /** A tray host came or went: without the icon the mini window is the way back. */
+    void trayHostChanged();
     /** Takes the requested scale and sets the one that fits the primary display. */
     void applyUiScale (int percent);
     AppSettings collectSettings() const;

@@ -5,14 +5,10 @@
 #include "look/AppIcon.h"
 #include "look/Palette.h"
 #include "ui/MainComponent.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 /** A dropout counts as recent for a minute. */
 constexpr double recentDropoutMs = 60000.0;
 
@@ -122,7 +118,7 @@ void MiniWidget::refreshButtons()
 
 MiniWidget::Status MiniWidget::currentStatus() const
 {
-    if (engine.deviceManager.getCurrentAudioDevice() == nullptr)
+    if (! engine.carriesVoice())
         return { utf8 ("停止中"), Palette::danger };
 
     if (engine.playing.load())
@@ -155,17 +151,6 @@ float MiniWidget::meterValue (float peak)
         return 0.0f;
 
     return juce::jmin (1.0f, (db + 60.0f) / 60.0f);
-}
-
-int MiniWidget::litSegments (float value)
-{
-    int lit = 0;
-
-    for (int i = 0; i < numSegments; ++i)
-        if (value >= ((float) i + 0.5f) / (float) numSegments)
-            ++lit;
-
-    return lit;
 }
 
 juce::String MiniWidget::currentPresetText() const

@@ -52,9 +52,6 @@ public:
     /** The meter's value for a linear peak: -60 dBFS and below are 0, 0 dBFS and above 1. */
     static float meterValue (float peak);
 
-    /** How many of the meter's segments a value lights. */
-    static int litSegments (float value);
-
     static constexpr int numSegments = 18;
 
     /** The current preset's name with its unsaved mark; empty without a current preset. */

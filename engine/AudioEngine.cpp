@@ -350,13 +350,33 @@ void AudioEngine::audioDeviceAboutToStart (juce::AudioIODevice* device)
 
 void AudioEngine::audioDeviceStopped()
 {
-    const juce::SpinLock::ScopedLockType lock (chainLock);
+    {
+        const juce::SpinLock::ScopedLockType lock (chainLock);
 
-    for (auto& slot : activeSlots)
-        if (slot != nullptr && slot->instance != nullptr)
-            slot->instance->releaseResources();
+        for (auto& slot : activeSlots)
+            if (slot != nullptr && slot->instance != nullptr)
+                slot->instance->releaseResources();
 
-    for (auto& pair : activeShadowPairs)
-        if (pair.clone != nullptr && pair.clone->instance != nullptr)
-            pair.clone->instance->releaseResources();
+        for (auto& pair : activeShadowPairs)
+            if (pair.clone != nullptr && pair.clone->instance != nullptr)
+                pair.clone->instance->releaseResources();
+    }
+
+    // No more blocks come to decay the levels or fill the ring: without this the meters and
+    // the spectrum would keep showing the last sound while nothing runs.
+    inputLevel = 0.0f;
+    outputLevelLeft = 0.0f;
+    outputLevelRight = 0.0f;
+
+    for (auto& sample : spectrumRing)
+        sample.store (0.0f, std::memory_order_relaxed);
+}
+
+bool AudioEngine::carriesVoice() const
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+
+    return device != nullptr
+        && ! device->getActiveInputChannels().isZero()
+        && ! device->getActiveOutputChannels().isZero();
 }

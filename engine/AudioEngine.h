@@ -56,6 +56,11 @@ public:
     /** The whole path's latency: the device's, plus every switched-on plug-in's. */
     double getLatencyMs() const;
 
+    /** Whether the main device has an input and an output open, so that the voice reaches the
+        output; a device with one side only (after a failed switch) carries nothing.
+    */
+    bool carriesVoice() const;
+
     //==============================================================================
     /** Creates, sets up and prepares a slot without touching the chain; on failure returns
         an empty pointer and the reason in error.

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // Exported and imported again.
     const auto exported = fuzzing::folder().getChildFile ("out.orlzpreset");
-    fuzzing::require (PresetFile::write (*preset, exported), "a preset cannot be exported");
+    fuzzing::require (PresetFile::write (*preset, exported).wasOk(), "a preset cannot be exported");
     const auto again = PresetFile::read (exported);
     fuzzing::require (again != nullptr, "an exported preset does not import");
     fuzzing::require (fuzzing::snapshot (*again) == stored, "a preset changes through export and import");

@@ -100,12 +100,15 @@ void SimulatedAudio::setSineSignal (double frequencyHz)
     SimulatedAudioState::get().sineHz = juce::jmax (0.0, frequencyHz);
 }
 
-void SimulatedAudio::setOpenFailure (const juce::String& deviceName, const juce::String& errorText)
+void SimulatedAudio::setOpenFailure (const juce::String& deviceName, const juce::String& errorText,
+                                     int onlyAtBufferSize, double onlyAtSampleRate)
 {
     if (auto* s = settingsFor (deviceName))
     {
         const juce::ScopedLock sl (SimulatedAudioState::get().settingsLock);
         s->openFailure = errorText;
+        s->failingBufferSize = onlyAtBufferSize;
+        s->failingSampleRate = onlyAtSampleRate;
     }
 }
 

@@ -91,8 +91,12 @@ struct SimulatedAudio
     */
     static void setSineSignal (double frequencyHz);
 
-    /** Makes open() of that device fail with the given text; an empty text lets it open again. */
-    static void setOpenFailure (const juce::String& deviceName, const juce::String& errorText);
+    /** Makes open() of that device fail with the given text; an empty text lets it open again.
+        A buffer size or a sample rate above 0 makes it fail only when asked for that size or
+        rate, as a device does that refuses one setting.
+    */
+    static void setOpenFailure (const juce::String& deviceName, const juce::String& errorText,
+                                int onlyAtBufferSize = 0, double onlyAtSampleRate = 0.0);
 
     //==============================================================================
     /** Channels whose bit is set reach the client as null pointers (the device's inputs for an

@@ -56,6 +56,8 @@ void SimulatedAudioState::reset()
             s.pendingStall = 0.0;
             s.available = true;
             s.openFailure.clear();
+            s.failingBufferSize = 0;
+            s.failingSampleRate = 0.0;
             s.blockPattern.clear();
             s.bufferSizes.clear();
             s.sampleRates.clear();

@@ -34,6 +34,8 @@ public:
 
         // Read when a device opens or starts, under settingsLock.
         juce::String openFailure;
+        int failingBufferSize = 0;       // 0: the failure holds at every size
+        double failingSampleRate = 0.0;  // 0: at every rate
         std::vector<int> blockPattern;
         juce::Array<int> bufferSizes;
         juce::Array<double> sampleRates;

@@ -84,8 +84,17 @@ juce::String SimulatedDevice::open (const juce::BigInteger& inputChannels, const
         const juce::ScopedLock sl (state.settingsLock);
 
         for (auto endpoint : { outputEndpoint, inputEndpoint })
-            if (endpoint >= 0 && state.settings[endpoint].openFailure.isNotEmpty())
-                lastError = state.settings[endpoint].openFailure;
+        {
+            if (endpoint < 0)
+                continue;
+
+            const auto& s = state.settings[endpoint];
+
+            if (s.openFailure.isNotEmpty()
+                && (s.failingBufferSize <= 0 || s.failingBufferSize == newBufferSize)
+                && (s.failingSampleRate <= 0.0 || s.failingSampleRate == newRate))
+                lastError = s.openFailure;
+        }
     }
 
     if (lastError.isNotEmpty())

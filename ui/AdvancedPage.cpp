@@ -5,14 +5,11 @@
 #include "look/Palette.h"
 #include "settings/SettingsFile.h"
 #include "settings/UiScale.h"
+#include "look/Utf8.h"
+#include "look/Alerts.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 void useDimText (juce::Label& label)
 {
     label.setColour (juce::Label::textColourId, Palette::textDim);
@@ -222,8 +219,7 @@ void MainComponent::autostartClicked()
         return;
 
     refreshAutostartSwitch();
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza",
-                                            utf8 ("自動起動の設定を変更できませんでした"));
+    showWarning (utf8 ("自動起動の設定を変更できませんでした"));
 }
 
 void MainComponent::openFolder (const juce::File& folder)

@@ -4,14 +4,7 @@
 #include "ui/MainComponent.h"
 
 #include "look/Palette.h"
-
-namespace
-{
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-}
+#include "look/Utf8.h"
 
 juce::URL MainComponent::cableVendorPage()
 {

@@ -5,14 +5,11 @@
 
 #include "look/Palette.h"
 #include "ui/SlotView.h"
+#include "look/Utf8.h"
+#include "look/Alerts.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 /** "2.  Name   (Maker)": the row's number, the plug-in's name and, when known, its maker. */
 juce::String rowText (int row, const PluginSlot& slot)
 {
@@ -223,7 +220,7 @@ void MainComponent::refreshChain()
             for (int i = 0; i < failed.size(); ++i)
                 text << "\n" << failed[i] << utf8 ("（") << reasons[i] << utf8 ("）");
 
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", text);
+            showWarning (text);
         }
     }
 

@@ -4,14 +4,11 @@
 
 #include "look/Glyphs.h"
 #include "look/Palette.h"
+#include "look/Utf8.h"
+#include "look/Alerts.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 constexpr int cardGap = 14;
 constexpr int cardWidth = 196;
 constexpr int cardSpacing = 34;
@@ -70,9 +67,18 @@ void refillDeviceBox (juce::ComboBox& box, const juce::StringArray& names, const
         box.setText (current, juce::dontSendNotification);
 }
 
-void showWarning (const juce::String& message)
+/** What a failed change left running, to follow the reason it failed: what, by name, could
+    not start, and whether the devices from before run again.
+*/
+juce::String fallbackNote (const DeviceFallback::Outcome& outcome, const juce::String& what)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", message);
+    if (outcome.restored)
+        return "\n\n" + what + utf8 ("は開けなかったため、前の設定に戻しました。");
+
+    if (outcome.restoreError.isNotEmpty())
+        return "\n\n" + what + utf8 ("は開けず、前の設定にも戻せませんでした:\n") + outcome.restoreError;
+
+    return {};
 }
 }
 
@@ -286,10 +292,11 @@ void MainComponent::switchDevice (bool input)
 
     current = name;
     (input ? setup.useDefaultInputChannels : setup.useDefaultOutputChannels) = true;
-    const auto error = engine.deviceManager.setAudioDeviceSetup (setup, true);
+    const auto outcome = deviceFallback.apply (setup);
 
-    if (error.isNotEmpty())
-        showWarning (utf8 ("このデバイスでは開始できませんでした:\n") + error);
+    if (outcome.error.isNotEmpty())
+        showWarning (utf8 ("このデバイスでは開始できませんでした:\n") + outcome.error
+                     + fallbackNote (outcome, utf8 ("「") + name + utf8 ("」")));
 
     refreshDeviceCombos();
     updateStatus();
@@ -310,11 +317,13 @@ void MainComponent::switchBufferSize()
 
     auto setup = engine.deviceManager.getAudioDeviceSetup();
     setup.bufferSize = size;
-    const auto error = engine.deviceManager.setAudioDeviceSetup (setup, true);
+    const auto outcome = deviceFallback.apply (setup);
 
-    if (error.isNotEmpty())
-        showWarning (utf8 ("このバッファサイズでは開始できませんでした:\n") + error);
+    if (outcome.error.isNotEmpty())
+        showWarning (utf8 ("このバッファサイズでは開始できませんでした:\n") + outcome.error
+                     + fallbackNote (outcome, juce::String (size) + utf8 (" サンプル")));
 
+    refreshDeviceCombos();
     updateStatus();
     settingsSaveCountdown = saveDelayTicks;
 }

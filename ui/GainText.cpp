@@ -18,8 +18,21 @@ juce::juce_wchar toAscii (juce::juce_wchar c)
     switch (c)
     {
         case 0xff0b: return '+';       // full-width plus
+
+        // Every dash a keyboard layout or an input method gives for the minus key: in
+        // hiragana mode that key types the long vowel mark, in half-width mode its
+        // half-width form, and word processors' autocorrection turns "-" into the dashes.
         case 0xff0d:                   // full-width hyphen-minus
-        case 0x2212: return '-';       // minus sign
+        case 0x2212:                   // minus sign
+        case 0x30fc:                   // katakana-hiragana prolonged sound mark
+        case 0xff70:                   // its half-width form
+        case 0x2010:                   // hyphen
+        case 0x2011:                   // non-breaking hyphen
+        case 0x2012:                   // figure dash
+        case 0x2013:                   // en dash
+        case 0x2014:                   // em dash
+        case 0x2015:                   // horizontal bar
+        case 0xfe63: return '-';       // small hyphen-minus
         case 0xff0e: return '.';       // full-width full stop
         default:     return c;
     }
@@ -34,6 +47,7 @@ std::optional<double> parseGainEntry (const juce::String& text)
     auto seenDigit = false;
     auto gapSinceDigit = false;   // anything but digits and points since the last digit
     auto points = 0;
+    auto signs = 0;
 
     for (auto it = text.getCharPointer(); ! it.isEmpty(); ++it)
     {
@@ -52,9 +66,9 @@ std::optional<double> parseGainEntry (const juce::String& text)
             if (++points > 1)
                 return std::nullopt;
         }
-        else if (isSign (c) && seenDigit)
+        else if (isSign (c) && (seenDigit || ++signs > 1))
         {
-            return std::nullopt;
+            return std::nullopt;   // "6-", "+-6", "--6": no number has two signs
         }
         else if (seenDigit)
         {

@@ -2,14 +2,10 @@
 
 #include "engine/StableDevice.h"
 #include "look/Palette.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 juce::Font plainFont (float height) { return juce::Font (height, juce::Font::plain); }
 juce::Font boldFont (float height)  { return juce::Font (height, juce::Font::bold); }
 

@@ -2,7 +2,106 @@
 
 #include "look/Palette.h"
 
-juce::DialogWindow* launchDialog (juce::Component* content, const juce::String& title, bool resizable)
+namespace
+{
+/** Gives a new dialog the keyboard focus as soon as its window is on screen, and hands it on
+    to the control that should have it.
+
+    Entering the modal state asks for the focus while the window is not mapped yet, which the
+    window system refuses; without a window manager the focus then stays wherever it was. And
+    once the window system has given the window the focus, the framework gives it to the
+    dialog window itself, which does nothing with keys. Either way typing was lost until the
+    user clicked into the dialog. For its first seconds, while the focus is on the dialog
+    itself, this hands it to the control; a control the user chose keeps it. Lives at most as
+    long as the dialog.
+*/
+class FocusWhenShown : private juce::Timer,
+                       private juce::ComponentListener,
+                       private juce::FocusChangeListener
+{
+public:
+    FocusWhenShown (juce::DialogWindow& d, juce::Component* control) : dialog (d), target (control)
+    {
+        dialog.addComponentListener (this);
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+        startTimer (intervalMs);
+    }
+
+    ~FocusWhenShown() override
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+        dialog.removeComponentListener (this);
+    }
+
+private:
+    static constexpr int intervalMs = 10;
+    static constexpr int attempts = 300;   // three seconds; a window manager may pass it on late
+
+    void timerCallback() override
+    {
+        if (step() || ++tries >= attempts)
+            delete this;
+    }
+
+    // The window system tells when the window is mapped: the earliest moment it can take the
+    // focus, before the user can see it, let alone type.
+    void componentBroughtToFront (juce::Component&) override
+    {
+        if (step())
+            delete this;
+    }
+
+    void globalFocusChanged (juce::Component*) override
+    {
+        if (step())
+            delete this;
+    }
+
+    void componentBeingDeleted (juce::Component&) override
+    {
+        delete this;
+    }
+
+    /** True when there is nothing more to do. */
+    bool step()
+    {
+        auto* peer = dialog.getPeer();
+
+        if (busy || peer == nullptr || ! dialog.isShowing())
+            return false;
+
+        // Bringing the window to the front and moving the focus tell the listeners again.
+        const juce::ScopedValueSetter<bool> inStep (busy, true);
+
+        if (! hadFocus)
+        {
+            dialog.toFront (true);
+            hadFocus = peer->isFocused();   // false: not mapped yet, or the window manager has not passed it on
+        }
+
+        if (! hadFocus)
+            return false;
+
+        if (target == nullptr)
+            return true;
+
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+        if (peer->isFocused() && (focused == nullptr || focused == &dialog))
+            target->grabKeyboardFocus();
+
+        return false;
+    }
+
+    juce::DialogWindow& dialog;
+    juce::Component::SafePointer<juce::Component> target;
+    int tries = 0;
+    bool hadFocus = false, busy = false;
+};
+}
+
+juce::DialogWindow* launchDialog (juce::Component* content, const juce::String& title, bool resizable,
+                                  juce::Component* focusTarget)
 {
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned (content);
@@ -11,7 +110,10 @@ juce::DialogWindow* launchDialog (juce::Component* content, const juce::String& 
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = resizable;
-    return options.launchAsync();
+
+    auto* dialog = options.launchAsync();
+    new FocusWhenShown (*dialog, focusTarget);
+    return dialog;
 }
 
 void closeAllDialogs()

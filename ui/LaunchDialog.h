@@ -5,9 +5,12 @@
 /** Shows content in a modal dialog window of its own and returns at once.
 
     The dialog owns content and deletes it with itself when it is dismissed: by its close
-    button, by Escape, or by the content ending its modal state. Returns the dialog.
+    button, by Escape, or by the content ending its modal state. As soon as the window is on
+    screen it takes the keyboard focus and hands it to focusTarget, a control of the content,
+    when one is given. Returns the dialog.
 */
-juce::DialogWindow* launchDialog (juce::Component* content, const juce::String& title, bool resizable);
+juce::DialogWindow* launchDialog (juce::Component* content, const juce::String& title, bool resizable,
+                                  juce::Component* focusTarget = nullptr);
 
 /** Deletes every dialog window that is still open, with its content, at once.
 

@@ -4,6 +4,8 @@
 #include "look/Palette.h"
 #include "ui/SlotView.h"
 #include "ui/LaunchDialog.h"
+#include "look/Utf8.h"
+#include "look/Alerts.h"
 
 namespace
 {
@@ -13,11 +15,6 @@ const char* const pageTitles[MainComponent::numPages] {
 };
 
 const int pageGlyphs[MainComponent::numPages] { 0, 1, 17, 3, 2, 4, 5, 6 };
-
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
 
 /** A rate as the status line writes it: 48000 rather than 48000.0. */
 juce::String rateText (double rate)
@@ -249,11 +246,18 @@ void MainComponent::updateStatus()
     juce::Colour colour;
     juce::String state, detail, warning;
 
-    if (device == nullptr)
+    if (device == nullptr || ! engine.carriesVoice())
     {
+        // The voice only runs with both sides open; a device with one side carries silence.
         colour = Palette::danger;
         state = utf8 ("停止中");
-        warning = utf8 ("⚠ オーディオデバイスが開けていません。「オーディオ設定」を確認してください");
+
+        if (device == nullptr)
+            warning = utf8 ("⚠ オーディオデバイスが開けていません。「オーディオ設定」を確認してください");
+        else if (device->getActiveInputChannels().isZero())
+            warning = utf8 ("⚠ 入力デバイスが開いていません。「オーディオ設定」を確認してください");
+        else
+            warning = utf8 ("⚠ 出力デバイスが開いていません。「オーディオ設定」を確認してください");
     }
     else
     {
@@ -401,14 +405,17 @@ void MainComponent::reportFailedEffects()
     if (failed.isEmpty())
         return;
 
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza",
-                                            AudioEngine::describeSlotFailures (failed));
+    showWarning (AudioEngine::describeSlotFailures (failed));
     // The failed effects' switches show off on their cards and rows.
     refreshChain();
 }
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // A device, rate or buffer size the audio page's selector could not start left nothing
+    // open; the framework has told why.
+    deviceFallback.restoreAfterFailedChange();
+
     refreshDeviceCombos();
     updateStatus();
 

@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "ui/CardStrip.h"
+#include "ui/DeviceFallback.h"
 #include "ui/GainText.h"
 #include "ui/HealthChip.h"
 #include "ui/HiddenTimers.h"
@@ -207,6 +208,8 @@ public:
     juce::ToggleButton muteSwitch;
     juce::ToggleButton bypassAllSwitch;
     juce::Array<int> bufferSizes;
+    /** Brings back the devices that ran when a device, buffer size or rate cannot start. */
+    DeviceFallback deviceFallback { engine.deviceManager };
 
     // Effect chain page.
     juce::Label chainInfoLabel;

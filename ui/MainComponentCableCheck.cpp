@@ -2,14 +2,10 @@
 // start without it explains where to get it.
 
 #include "ui/MainComponent.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 bool anyContains (const juce::StringArray& names, const juce::String& part)
 {
     for (const auto& name : names)

@@ -8,14 +8,7 @@
 #include "ui/MainComponent.h"
 
 #include "ui/SlotView.h"
-
-namespace
-{
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-}
+#include "look/Utf8.h"
 
 void MainComponent::connectChainHandlers()
 {

@@ -7,19 +7,11 @@
 #include "ui/PluginPickerComponent.h"
 #include "ui/SlotView.h"
 #include "ui/Vst3FileChooser.h"
+#include "look/Utf8.h"
+#include "look/Alerts.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
-void showWarning (const juce::String& text)
-{
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", text);
-}
-
 /** Where the ".vst3" chooser opens: the system's VST3 folder, or on a system without one the
     first of the default scan folders that exists.
 */
@@ -72,8 +64,9 @@ void MainComponent::showPicker()
             safeThis->startScan (true);
     };
 
-    launchDialog (new PluginPickerComponent (engine, std::move (onPick), std::move (onAddFile), std::move (onScan)),
-                  utf8 ("エフェクトを追加"), true);
+    // The search box has the focus once the window is up, so typing filters at once.
+    auto* picker = new PluginPickerComponent (engine, std::move (onPick), std::move (onAddFile), std::move (onScan));
+    launchDialog (picker, utf8 ("エフェクトを追加"), true, &picker->searchBox);
 }
 
 void MainComponent::addPlugin (const juce::PluginDescription& description)
@@ -188,9 +181,8 @@ void MainComponent::openEditor (int index)
 
     if (! SlotView::isLoaded (*slot))
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Orlenza",
-                                                utf8 ("「") + slot->description.name
-                                                    + utf8 ("」のプラグインが読み込まれていないため、設定画面を開けません。"));
+        showNotice (utf8 ("「") + slot->description.name
+                    + utf8 ("」のプラグインが読み込まれていないため、設定画面を開けません。"));
         return;
     }
 

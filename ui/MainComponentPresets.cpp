@@ -5,14 +5,10 @@
 
 #include "look/Palette.h"
 #include "settings/AppSettings.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 juce::String nameOf (const juce::XmlElement& preset)
 {
     return preset.getStringAttribute ("name");

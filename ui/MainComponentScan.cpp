@@ -5,6 +5,7 @@
 #include "ui/LaunchDialog.h"
 #include "ui/ScanComponent.h"
 #include "ui/ScanSettingsComponent.h"
+#include "look/Alerts.h"
 
 void MainComponent::startScan (bool fromPicker)
 {
@@ -32,10 +33,9 @@ void MainComponent::startScan (bool fromPicker)
             return;
         }
 
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Orlenza",
-                                                ScanComponent::reportText (main.engine.getVst3Effects().size(),
-                                                                           found, failed,
-                                                                           main.engine.knownPlugins.getBlacklistedFiles()));
+        showNotice (ScanComponent::reportText (main.engine.getVst3Effects().size(),
+                                               found, failed,
+                                               main.engine.knownPlugins.getBlacklistedFiles()));
     };
 
     launchDialog (new ScanComponent (engine, std::move (report)),

@@ -4,6 +4,7 @@
 
 #include "settings/AppSettings.h"
 #include "settings/UiScale.h"
+#include "look/Alerts.h"
 
 void MainComponent::loadFromSettings (const juce::XmlElement* document)
 {
@@ -29,7 +30,7 @@ void MainComponent::applySettings (const AppSettings* read)
                 if (onStartupWarning != nullptr)
                     onStartupWarning (text);
                 else
-                    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", text);
+                    showWarning (text);
             }
         }
 

@@ -5,14 +5,11 @@
 #include "ui/MainComponent.h"
 
 #include "look/Palette.h"
+#include "look/Utf8.h"
+#include "look/Alerts.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 constexpr int takeSecondsShown = 10;
 }
 
@@ -76,9 +73,8 @@ void MainComponent::loopClicked()
     if (monitorDeviceBox.getText().isEmpty())
     {
         showPage (4);
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Orlenza",
-                                                utf8 ("試し録りの声はモニター先（ヘッドホン）で聞きます。\n"
-                                                      "モニター先を選んでから、もう一度「ループ再生」を押してください。"));
+        showNotice (utf8 ("試し録りの声はモニター先（ヘッドホン）で聞きます。\n"
+                          "モニター先を選んでから、もう一度「ループ再生」を押してください。"));
         return;
     }
 
@@ -103,14 +99,12 @@ void MainComponent::loopClicked()
         {
             // Nothing plays, so a monitor switched on for the loop goes off again.
             stopTrialPlayback();
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza",
-                                                    AudioEngine::describeCloneFailures (failed));
+            showWarning (AudioEngine::describeCloneFailures (failed));
         }
     }
     else
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Orlenza",
-                                                utf8 ("先に録音してください"));
+        showNotice (utf8 ("先に録音してください"));
     }
 
     updateTrialUi();

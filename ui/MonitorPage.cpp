@@ -5,14 +5,11 @@
 
 #include "look/Palette.h"
 #include "platform/PlatformAudio.h"
+#include "look/Utf8.h"
+#include "look/Alerts.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 /** Closes the monitor output: the audio callback stops feeding the FIFO before its reader goes. */
 void closeMonitor (AudioEngine& engine)
 {
@@ -192,7 +189,7 @@ void MainComponent::openWishedMonitor (bool atStart)
     if (onStartupWarning != nullptr)
         onStartupWarning (message);
     else
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", message);
+        showWarning (message);
 }
 
 void MainComponent::retryWishedMonitor()
@@ -234,7 +231,7 @@ void MainComponent::applyMonitor()
             if (monitorDeviceBox.getText().isEmpty())
                 showPage (4);
 
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", message);
+            showWarning (message);
         }
     }
 

@@ -1,14 +1,7 @@
 #include "ui/PluginPickerComponent.h"
 
 #include "look/Palette.h"
-
-namespace
-{
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-}
+#include "look/Utf8.h"
 
 PluginPickerComponent::PluginPickerComponent (AudioEngine& e,
                                               std::function<void (juce::PluginDescription)> pick,
@@ -21,6 +14,8 @@ PluginPickerComponent::PluginPickerComponent (AudioEngine& e,
     searchBox.setTextToShowWhenEmpty (utf8 ("プラグイン名・メーカー名で検索"), Palette::textDim);
     searchBox.onTextChange = [this] { applyFilter(); };
     searchBox.onReturnKey = [this] { pickSelected(); };
+    // The box has the keys from the start and keeps Escape for itself: close as the dialog would.
+    searchBox.onEscapeKey = [this] { closeAndCall (nullptr); };
     addAndMakeVisible (searchBox);
 
     list.setModel (this);

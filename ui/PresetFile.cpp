@@ -6,9 +6,29 @@
 
 #include <cmath>
 
-bool PresetFile::write (const juce::XmlElement& preset, const juce::File& file)
+juce::Result PresetFile::write (const juce::XmlElement& preset, const juce::File& file)
 {
-    return preset.writeTo (file, juce::XmlElement::TextFormat());
+    const juce::TemporaryFile temp (file);
+
+    {
+        juce::FileOutputStream out (temp.getFile());
+
+        if (out.openedOk())
+        {
+            preset.writeTo (out, juce::XmlElement::TextFormat());
+            out.flush();
+        }
+
+        // The system's own reason ("No such file or directory", "Permission denied", a full
+        // disk), which is what the user needs to put it right.
+        if (out.getStatus().failed())
+            return out.getStatus();
+    }
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("The file could not be replaced: " + file.getFullPathName());
+
+    return juce::Result::ok();
 }
 
 std::unique_ptr<juce::XmlElement> PresetFile::read (const juce::File& file, bool* tooLarge)

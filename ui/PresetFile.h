@@ -17,9 +17,10 @@ struct PresetFile
     static constexpr const char* formerExtension = "kelvanepreset";
 
     /** Writes the element with the declaration, "\r\n" line breaks and attribute wrapping at
-        60 characters, replacing the file only once the whole text is written.
+        60 characters, replacing the file only once the whole text is written. On failure the
+        result holds the system's reason.
     */
-    static bool write (const juce::XmlElement& preset, const juce::File& file);
+    static juce::Result write (const juce::XmlElement& preset, const juce::File& file);
 
     /** The preset of a file as the program keeps it (KeptXml::preset: what it reads, the gains
         limited); null when the file is larger than a preset file may be, is not checked XML,

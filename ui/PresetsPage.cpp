@@ -6,17 +6,17 @@
 #include "settings/OutsideText.h"
 #include "ui/GainText.h"
 #include "ui/PresetFile.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
+// Where the file choosers start: the documents folder, or the home folder where there is no
+// documents folder (a fresh account on a desktop that never made the user folders), since a
+// file proposed in a folder that does not exist cannot be written.
+juce::File presetFolder()
 {
-    return juce::String::fromUTF8 (text);
-}
-
-juce::File documentsFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 }
 
@@ -218,7 +218,7 @@ void MainComponent::exportPreset (int index)
         return;
 
     const auto& preset = *presets[index];
-    const auto start = documentsFolder().getChildFile (juce::File::createLegalFileName (preset.getStringAttribute ("name"))
+    const auto start = presetFolder().getChildFile (juce::File::createLegalFileName (preset.getStringAttribute ("name"))
                                                        + "." + PresetFile::extension);
     fileChooser = std::make_unique<juce::FileChooser> (utf8 ("プリセットを書き出す"), start,
                                                        juce::String ("*.") + PresetFile::extension, true);
@@ -248,8 +248,9 @@ void MainComponent::writePresetFile (const juce::XmlElement& preset, const juce:
 {
     const auto write = [this, leavesChangesOut] (const juce::XmlElement& element, const juce::File& file)
     {
-        if (! PresetFile::write (element, file))
-            showPresetMessage (juce::MessageBoxIconType::WarningIcon, utf8 ("書き出せませんでした"));
+        if (const auto result = PresetFile::write (element, file); result.failed())
+            showPresetMessage (juce::MessageBoxIconType::WarningIcon,
+                               utf8 ("書き出せませんでした:\n") + file.getFullPathName() + "\n" + result.getErrorMessage());
         else if (leavesChangesOut)
             showPresetMessage (juce::MessageBoxIconType::InfoIcon,
                                utf8 ("保存済みの内容を書き出しました。保存していない変更はファイルに入っていません。"
@@ -290,7 +291,7 @@ void MainComponent::writePresetFile (const juce::XmlElement& preset, const juce:
 
 void MainComponent::importPreset()
 {
-    fileChooser = std::make_unique<juce::FileChooser> (utf8 ("プリセットを読み込む"), documentsFolder(),
+    fileChooser = std::make_unique<juce::FileChooser> (utf8 ("プリセットを読み込む"), presetFolder(),
                                                        juce::String ("*.") + PresetFile::extension
                                                            + ";*." + PresetFile::formerExtension,
                                                        true);

@@ -2,14 +2,10 @@
 
 #include "look/Palette.h"
 #include "settings/SettingsFile.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 juce::AudioPluginFormat* findVst3 (juce::AudioPluginFormatManager& formats)
 {
     for (auto* format : formats.getFormats())

@@ -1,14 +1,7 @@
 #include "ui/ScanSettingsComponent.h"
 
 #include "look/Palette.h"
-
-namespace
-{
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-}
+#include "look/Utf8.h"
 
 ScanSettingsComponent::ScanSettingsComponent (AudioEngine& e, std::function<void()> close)
     : engine (e), onClose (std::move (close))

@@ -15,6 +15,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/UiScale.h"
 #include "ui/PluginPickerComponent.h"
+#include "look/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 /** Generous: the sanitized build starts and scans several times slower. */
 constexpr int startTimeoutMs = 60000;
 constexpr int scanTimeoutMs = 240000;
@@ -327,8 +326,7 @@ void Acceptance::addEffects()
             })) << "the picker's rows show the found effects; rows without a name: " << emptyRows;
         }
 
-        DeskWindows::clickAt (layout.screenPointIn (area, twin, twin.searchBox));
-        DeskWindows::keys ({ "ctrl+a" });
+        // No click: the search box has the keys as soon as the picker shows.
         DeskWindows::type (addedEffects[i]);
         DeskWindows::keys ({ "Return" });
         EXPECT_TRUE (windowGone (window)) << "the picker closes on Return";
@@ -545,7 +543,10 @@ void Acceptance::miniWindowAndMute()
     const auto chooseMute = [&]
     {
         const auto before = otherWindows().size();
-        OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], "0", "4", "click", "3" });
+        const auto iconSize = OwnDisplay::sizeOf (docked[0]);
+        EXPECT_EQ (iconSize.x, iconSize.y) << "the icon is square";
+        OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], juce::String (iconSize.x / 2),
+                           juce::String (iconSize.y / 2), "click", "3" });
         EXPECT_TRUE (waitUntil (uiTimeoutMs, [&] { return otherWindows().size() > before; })) << "the tray menu opens";
         // From the bottom: "終了", then "ミュート".
         DeskWindows::keys ({ "Up", "Up", "Return" });

@@ -9,12 +9,7 @@
 #include "ui/ScanSettingsComponent.h"
 #include "ui/ScanTestSupport.h"
 #include "ui/SimulatedMainFixture.h"
-
-namespace
-{
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
-}
+#include "look/Utf8.h"
 
 /** The tests of the main window's content alone call create(); the others start the program. */
 struct AdvancedPage : public ui_testing::SimulatedMain

@@ -6,11 +6,10 @@
 
 #include "look/Palette.h"
 #include "settings/AppSettings.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 juce::Displays::Display displayOf (juce::Rectangle<int> total, juce::Rectangle<int> user, bool isMain)
 {
     juce::Displays::Display d;
@@ -79,6 +78,44 @@ TEST (MiniWindow, TheMeterLightsItsSegmentsFromTheOutputPeak)
     ShownMini shown;
     auto& mini = shown.mini();
 
+    // What the window draws: a pixel fully inside each of the 18 segments.
+    const auto picture = [&] { return mini.createComponentSnapshot (mini.getLocalBounds(), true, 1.0f); };
+    const auto segmentPixel = [&] (const juce::Image& image, int i)
+    {
+        const auto width = (float) mini.meterArea.getWidth() / 18.0f;
+        const auto x = (int) std::floor ((float) mini.meterArea.getX() + (float) i * width) + 1;
+        return image.getPixelAt (x, mini.meterArea.getCentreY());
+    };
+
+    shown.engine().outputLevelLeft = 0.0f;
+    mini.tick();
+    const auto unlit = picture();
+
+    const auto litNow = [&]
+    {
+        const auto image = picture();
+        int lit = 0;
+
+        for (int i = 0; i < 18; ++i)
+        {
+            const auto now = segmentPixel (image, i), dark = segmentPixel (unlit, i);
+            const auto difference = std::abs (now.getRed() - dark.getRed()) + std::abs (now.getGreen() - dark.getGreen())
+                                  + std::abs (now.getBlue() - dark.getBlue());
+
+            // Lit segments form one run from the left.
+            if (difference > 40)
+            {
+                EXPECT_EQ (lit, i) << "segment " << i;
+                ++lit;
+            }
+        }
+
+        return lit;
+    };
+
+    // The peak that puts the meter (0 at -60 dBFS, 1 at 0 dBFS) at a value.
+    const auto peakFor = [] (float meter) { return juce::Decibels::decibelsToGain (meter * 60.0f - 60.0f); };
+
     struct Case { float peak; int lit; };
     const std::vector<Case> cases {
         { 0.0f, 0 }, { -0.5f, 0 }, { 0.0005f, 0 },                 // silence, nonsense, below -60 dBFS
@@ -86,14 +123,30 @@ TEST (MiniWindow, TheMeterLightsItsSegmentsFromTheOutputPeak)
         { juce::Decibels::decibelsToGain (-30.0f), 9 },             // t up to 0.4722
         { juce::Decibels::decibelsToGain (-57.0f), 1 },
         { juce::Decibels::decibelsToGain (-6.0f), 16 },
+        // Either side of the ninth segment's threshold, 8.5 / 18 of the meter.
+        { peakFor (8.5f / 18.0f + 0.002f), 9 },
+        { juce::Decibels::decibelsToGain (-57.0f), 1 },
+        { peakFor (8.5f / 18.0f - 0.002f), 8 },
     };
 
     for (const auto& c : cases)
     {
         shown.engine().outputLevelLeft = c.peak;
         mini.tick();
-        EXPECT_EQ (MiniWidget::litSegments (mini.level), c.lit) << c.peak;
+        EXPECT_EQ (litNow(), c.lit) << c.peak;
     }
+
+    // Green at the bottom, the warning colour near the top and the danger colour at the top.
+    shown.engine().outputLevelLeft = 1.0f;
+    mini.tick();
+    const auto full = picture();
+    const auto near = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) < 12;
+    };
+    EXPECT_TRUE (near (segmentPixel (full, 0), Palette::meterGreen.interpolatedWith (Palette::meterYellow, (0.5f / 18.0f) / 0.85f)));
+    EXPECT_TRUE (near (segmentPixel (full, 16), Palette::warning));
+    EXPECT_TRUE (near (segmentPixel (full, 17), Palette::danger));
 
     // Changes below the meter's step leave the value (and the picture) alone.
     shown.engine().outputLevelLeft = juce::Decibels::decibelsToGain (-30.0f);

@@ -2,10 +2,12 @@
 
 #include "AppProcess.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <unistd.h>
 
-OwnDisplay::OwnDisplay (bool withTrayHost)
+OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
 {
     if (const auto* current = std::getenv ("DISPLAY"))
     {
@@ -13,38 +15,80 @@ OwnDisplay::OwnDisplay (bool withTrayHost)
         previousDisplay = current;
     }
 
-    // A number from this process, moved on while another server has it.
-    for (int attempt = 0; attempt < 20 && ! ready; ++attempt)
+    // A number from this process, moved on while another server has it. The server writes
+    // the number once it takes clients and ends at once when the number is taken, so tests
+    // running side by side never meet on one display.
+    for (int attempt = 0; attempt < 200 && ! ready; ++attempt)
     {
-        const auto number = 300 + (int) ((::getpid() * 7 + attempt * 13) % 600);
-        const juce::File socket ("/tmp/.X11-unix/X" + juce::String (number));
+        const auto candidate = juce::String (300 + (int) ((::getpid() * 7 + attempt * 13) % 600));
 
-        if (socket.exists())
+        if (juce::File ("/tmp/.X11-unix/X" + candidate).exists() || juce::File ("/tmp/.X" + candidate + "-lock").exists())
             continue;
 
-        if (! server.start (juce::StringArray { "Xvfb", ":" + juce::String (number), "-screen", "0", "1280x800x24",
-                                                "-nolisten", "tcp" }, 0))
+        if (! server.start (juce::StringArray { "Xvfb", ":" + candidate, "-displayfd", "1", "-screen", "0", "1280x800x24",
+                                                "-nolisten", "tcp" },
+                            juce::ChildProcess::wantStdOut))
             return;
 
-        if (waitUntil (10000, [&] { return socket.exists() || ! server.isRunning(); }) && server.isRunning())
+        juce::String written;
+        char buffer[32] = {};
+
+        while (! written.containsChar ('\n'))
         {
-            ::setenv ("DISPLAY", (":" + juce::String (number)).toRawUTF8(), 1);
+            const auto count = server.readProcessOutput (buffer, (int) sizeof (buffer) - 1);
+
+            if (count <= 0)
+                break;
+
+            written += juce::String (buffer, (size_t) count);
+        }
+
+        if (written.trim() == candidate && server.isRunning())
+        {
+            number = candidate;
+            ::setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
             ready = true;
         }
     }
 
-    if (ready && withTrayHost)
+    if (ready && withWindowManager)
     {
-        ready = trayHost.start (juce::StringArray { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                                    "--width", "120", "--heighttype", "pixel", "--height", "30" }, 0)
-             && waitUntil (10000, [] { return run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\""); });
+        ready = windowManager.start (juce::StringArray { "openbox" }, 0)
+             && waitUntil (20000, [] { return run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id"); });
     }
+
+    if (ready && withTrayHost)
+        ready = startTrayHost();
+
+    if (! ready)
+        std::cerr << "OwnDisplay: " << (number.isEmpty() ? "no server" : ":" + number) << ", window manager "
+                  << (int) windowManager.isRunning() << ", tray host " << (int) trayHost.isRunning() << std::endl;
+}
+
+bool OwnDisplay::startTrayHost()
+{
+    return trayHost.start (juce::StringArray { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                               "--width", "120", "--heighttype", "pixel", "--height", "30" }, 0)
+        && waitUntil (20000, [] { return run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\""); });
+}
+
+bool OwnDisplay::stopTrayHost()
+{
+    trayHost.kill();
+    trayHost.waitForProcessToFinish (5000);
+    return waitUntil (10000, [] { return ! run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\""); });
 }
 
 OwnDisplay::~OwnDisplay()
 {
     trayHost.kill();
+    windowManager.kill();
     server.kill();
+
+    // A killed server leaves its socket and lock behind, which would keep the number taken.
+    if (server.waitForProcessToFinish (5000) && ready)
+        for (const auto& path : { "/tmp/.X11-unix/X" + number, "/tmp/.X" + number + "-lock" })
+            std::remove (path.toRawUTF8());
 
     if (hadDisplay)
         ::setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
@@ -65,15 +109,36 @@ juce::String OwnDisplay::run (const juce::StringArray& command)
 juce::StringArray OwnDisplay::dockedProgramWindows()
 {
     juce::StringArray docked;
+    int panelIndent = -1;
 
     for (const auto& line : juce::StringArray::fromLines (run ({ "xwininfo", "-root", "-tree" })))
     {
-        // Top-level windows stand five blanks in; a docked icon sits three levels deeper.
         const auto indent = line.length() - line.trimStart().length();
 
-        if (indent > 5 && line.contains ("(\"Orlenza\" \"Orlenza\")"))
+        // The panel's subtree is the lines below it that stand further in.
+        if (panelIndent >= 0 && indent <= panelIndent && line.trim().startsWith ("0x"))
+            panelIndent = -1;
+
+        if (line.contains ("\"panel\": (\"panel\" \"trayer\")"))
+            panelIndent = indent;
+        else if (panelIndent >= 0 && line.contains ("(\"Orlenza\" \"Orlenza\")"))
             docked.add (line.trim().upToFirstOccurrenceOf (" ", false, false));
     }
 
     return docked;
+}
+
+juce::Point<int> OwnDisplay::sizeOf (const juce::String& window)
+{
+    juce::Point<int> size;
+
+    for (const auto& line : juce::StringArray::fromLines (run ({ "xwininfo", "-id", window })))
+    {
+        if (line.trim().startsWith ("Width:"))
+            size.x = line.fromFirstOccurrenceOf (":", false, false).getIntValue();
+        else if (line.trim().startsWith ("Height:"))
+            size.y = line.fromFirstOccurrenceOf (":", false, false).getIntValue();
+    }
+
+    return size;
 }

@@ -1,29 +1,35 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
-/** An X display of the test's own (Xvfb), optionally with a tray host (trayer) on it; while
-    it lives, DISPLAY names it, so the processes the test starts use it. A tray host owns the
-    display's tray, so a test that needs one, or needs none, cannot share a display.
+/** An X display of the test's own (Xvfb), optionally with a tray host (trayer) and a window
+    manager (openbox) on it; while it lives, DISPLAY names it, so the processes the test starts
+    use it. A tray host owns the display's tray, so a test that needs one, or needs none,
+    cannot share a display.
 */
 class OwnDisplay
 {
 public:
-    explicit OwnDisplay (bool withTrayHost);
+    explicit OwnDisplay (bool withTrayHost, bool withWindowManager = false);
     ~OwnDisplay();
 
     bool isReady() const { return ready; }
 
+    /** Starts the tray host (again) and waits for its panel; ends it and waits until it is gone. */
+    bool startTrayHost();
+    bool stopTrayHost();
+
     /** Runs a command on this display and returns its standard output. */
     static juce::String run (const juce::StringArray& command);
 
-    /** The windows of the program reparented into another window: on a display without a
-        window manager only a tray host does that, so these are the docked tray icons.
-    */
+    /** The windows of the program inside the tray host's panel: the docked tray icons. */
     static juce::StringArray dockedProgramWindows();
 
+    /** A window's width and height, (0, 0) when it is gone. */
+    static juce::Point<int> sizeOf (const juce::String& window);
+
 private:
-    juce::ChildProcess server, trayHost;
-    juce::String previousDisplay;
+    juce::ChildProcess server, trayHost, windowManager;
+    juce::String previousDisplay, number;
     bool hadDisplay = false, ready = false;
 };

@@ -10,10 +10,55 @@
 #include "app/TrayIcon.h"
 #include "look/Palette.h"
 #include "ui/SimulatedMainFixture.h"
+#include "look/Utf8.h"
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+/** The program started at logon, with the mini window's option off. */
+AppProcess startAtLogon()
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\" miniOnClose=\"0\"/>"));
+    return AppProcess ({ "--autostart" });
+}
+
+/** The program's windows that the X server shows, as decimal ids. */
+juce::StringArray mappedWindows (const AppProcess& app)
+{
+    auto windows = juce::StringArray::fromLines (OwnDisplay::run ({ "xdotool", "search", "--all", "--onlyvisible",
+                                                                    "--pid", juce::String ((int) app.pid()) }).trim());
+    windows.removeEmptyStrings();
+    return windows;
+}
+
+/** Waits until one icon is docked and square at the size the tray gives (more than a sliver). */
+bool waitForIcon (juce::String& icon)
+{
+    juce::StringArray docked;
+    juce::Point<int> size;
+
+    const auto found = waitUntil (20000, [&]
+    {
+        docked = OwnDisplay::dockedProgramWindows();
+        icon = docked.size() == 1 ? docked[0] : juce::String();
+        size = icon.isNotEmpty() ? OwnDisplay::sizeOf (icon) : juce::Point<int>();
+        return size.x >= 16 && size.x == size.y;
+    });
+
+    if (! found)
+        ADD_FAILURE() << "docked: " << docked.joinIntoString (" ") << ", size " << size.toString();
+
+    return found;
+}
+
+/** Clicks a button in the middle of a window, not at its edge. */
+void clickMiddle (const juce::String& window, int button)
+{
+    const auto size = OwnDisplay::sizeOf (window);
+    OwnDisplay::run ({ "xdotool", "mousemove", "--window", window, juce::String (size.x / 2), juce::String (size.y / 2),
+                       "click", juce::String (button) });
+}
 
 void addPresets (MainComponent& main, const juce::StringArray& names)
 {
@@ -45,10 +90,16 @@ TEST (TrayIcon, TheRightButtonAsksForTheMenuAndAnyOtherOpensTheMainWindow)
 
 TEST (TrayIcon, TheMenuItemsActOnTheRunningProgram)
 {
+    // The program's own icon, docked in a tray host.
+    OwnDisplay display (true);
+    ASSERT_TRUE (display.isReady()) << "Xvfb and trayer (scripts/deps)";
+
+    // The framework lets go of the display before it ends.
+    struct FrameworkEndsFirst { ~FrameworkEndsFirst() { juce::shutdownJuce_GUI(); } } frameworkEndsFirst;
     app_testing::RunningApp running ("miniOnClose=\"0\"", "--autostart");
     auto& app = running.app;
-    // This display has no tray host; an icon of the program's own stands in for the docked one.
-    app.trayIcon = std::make_unique<TrayIcon>();
+    ASSERT_TRUE (app.hasTrayIcon());
+    ASSERT_TRUE (waitUntil (20000, [] { return OwnDisplay::dockedProgramWindows().size() == 1; })) << "the icon is docked";
     auto& engine = running.engine();
     addPresets (running.main(), { "Talk", "Sing", "Game" });
     running.main().currentPreset = 1;
@@ -186,30 +237,114 @@ TEST (TrayIcon, TheProgramStartedWithoutATrayHostRunsAndQuitsNormally)
 
 TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
 {
-    OwnDisplay display (true);
-    ASSERT_TRUE (display.isReady()) << "Xvfb and trayer (scripts/deps)";
+    // Each click is the first thing the user does, while nothing else of the program is on
+    // screen or has the focus.
+    for (const bool windowManager : { false, true })
+    {
+        for (const int button : { 1, 3 })
+        {
+            SCOPED_TRACE ((windowManager ? "with a window manager, button " : "without a window manager, button ")
+                          + std::to_string (button));
+            OwnDisplay display (true, windowManager);
+            ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
+            AppProcess app = startAtLogon();
+            ASSERT_TRUE (app.waitForMainWindow (20000));
 
-    const auto file = settingsFile();
-    file.getParentDirectory().createDirectory();
-    ASSERT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\" miniOnClose=\"0\"/>"));
+            juce::String icon;
+            ASSERT_TRUE (waitForIcon (icon)) << "the icon is docked in the tray, square at the tray's size";
+            juce::Thread::sleep (500);
+            const juce::StringArray onlyTheIcon (juce::String (icon.getHexValue64()));
+            EXPECT_EQ (mappedWindows (app), onlyTheIcon) << "started at logon, in the tray only";
 
-    AppProcess app ({ "--autostart" });
+            clickMiddle (icon, button);
+
+            if (button == 1)
+            {
+                EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); })) << "a left click opens the main window";
+                app.terminate();
+            }
+            else
+            {
+                EXPECT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() > 1; })) << "a right click opens the menu";
+                juce::Thread::sleep (500);
+                EXPECT_GT (mappedWindows (app).size(), 1) << "and it stays open";
+                // Its last item quits.
+                OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
+            }
+
+            EXPECT_EQ (app.waitForExit (15000), 0) << "the program ends through its normal shutdown";
+        }
+    }
+}
+
+TEST (TrayIcon, ALogonStartWithoutATrayHostShowsTheMiniWindow)
+{
+    for (const bool windowManager : { false, true })
+    {
+        SCOPED_TRACE (windowManager ? "with a window manager" : "without a window manager");
+        OwnDisplay display (false, windowManager);
+        ASSERT_TRUE (display.isReady()) << "Xvfb and openbox (scripts/deps)";
+        AppProcess app = startAtLogon();
+        ASSERT_TRUE (app.waitForMainWindow (20000));
+
+        juce::StringArray mapped;
+        EXPECT_TRUE (waitUntil (20000, [&] { mapped = mappedWindows (app); return ! mapped.isEmpty(); }))
+            << "something of the program is on screen";
+        juce::Thread::sleep (1000);
+        mapped = mappedWindows (app);
+        ASSERT_EQ (mapped.size(), 1) << mapped.joinIntoString (" ");
+        EXPECT_EQ (OwnDisplay::sizeOf (mapped[0]), juce::Point<int> (300, 116)) << "the mini window, and only it";
+        EXPECT_TRUE (app.mainWindows (true).isEmpty());
+
+        app.terminate();
+        EXPECT_EQ (app.waitForExit (10000), 0);
+    }
+}
+
+TEST (TrayIcon, TheIconComesWhenATrayHostStartsAfterTheProgram)
+{
+    OwnDisplay display (false, true);
+    ASSERT_TRUE (display.isReady()) << "Xvfb and openbox (scripts/deps)";
+    AppProcess app = startAtLogon();
     ASSERT_TRUE (app.waitForMainWindow (20000));
+    ASSERT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() == 1; })) << "the mini window";
 
-    juce::StringArray docked;
-    ASSERT_TRUE (waitUntil (10000, [&] { docked = OwnDisplay::dockedProgramWindows(); return docked.size() == 1; }))
-        << "the icon is docked in the tray";
-    EXPECT_TRUE (app.mainWindows (true).isEmpty()) << "started at logon, in the tray only";
+    ASSERT_TRUE (display.startTrayHost());
+    juce::String icon;
+    ASSERT_TRUE (waitForIcon (icon)) << "a tray host that starts later gets the icon";
 
-    // A left click opens the main window.
-    OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], "0", "4", "click", "1" });
-    EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); }));
+    clickMiddle (icon, 1);
+    EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); })) << "and its click opens the main window";
 
-    // A right click opens the menu; its last item quits.
-    OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], "0", "4", "click", "3" });
-    juce::Thread::sleep (1000);
-    OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
-    EXPECT_EQ (app.waitForExit (15000), 0) << "終了 ends the program through its normal shutdown";
+    app.terminate();
+    EXPECT_EQ (app.waitForExit (10000), 0);
+}
+
+TEST (TrayIcon, ATrayHostThatRestartsGetsTheIconBackAndTheMiniWindowBridgesTheGap)
+{
+    OwnDisplay display (true, true);
+    ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
+    AppProcess app = startAtLogon();
+    ASSERT_TRUE (app.waitForMainWindow (20000));
+    juce::String icon;
+    ASSERT_TRUE (waitForIcon (icon));
+    juce::Thread::sleep (500);
+    ASSERT_EQ (mappedWindows (app).size(), 1) << "the icon only";
+
+    ASSERT_TRUE (display.stopTrayHost());
+    juce::StringArray mapped;
+    EXPECT_TRUE (waitUntil (10000, [&] { mapped = mappedWindows (app); return mapped.size() == 1 && mapped[0] != juce::String (icon.getHexValue64()); }))
+        << "without its tray the icon is nowhere on screen, and the mini window is the way back";
+    juce::Thread::sleep (500);
+    mapped = mappedWindows (app);
+    ASSERT_EQ (mapped.size(), 1) << mapped.joinIntoString (" ");
+    EXPECT_EQ (OwnDisplay::sizeOf (mapped[0]), juce::Point<int> (300, 116));
+
+    ASSERT_TRUE (display.startTrayHost());
+    EXPECT_TRUE (waitForIcon (icon)) << "the restarted tray host gets it back";
+
+    app.terminate();
+    EXPECT_EQ (app.waitForExit (10000), 0);
 }
 
 TEST (TrayIcon, AMenuSwitchAsksAboutUnsavedChangesAndFindsTheChosenPresetAfterChanges)

@@ -52,7 +52,8 @@ TEST_F (AddEffect, AnEffectThatCannotBeMadeIsToldAndTheChainStays)
     struct Case { juce::PluginDescription description; juce::String told; };
 
     for (const auto& c : { Case { scanFixture (engine, "Orlenza Test Wide"), utf8 ("8 チャンネルまでしか扱えない") },
-                           Case { missing, {} } })
+                           // The framework's own reason: no format takes a file that is not there.
+                           Case { missing, "No compatible plug-in format exists for this plug-in" } })
     {
         main->settingsSaveCountdown = 0;
         main->presetCheckPending = false;

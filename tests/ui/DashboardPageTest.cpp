@@ -5,13 +5,12 @@
 
 #include "settings/AppSettings.h"
 #include "support/TestSupport.h"
+#include "look/Utf8.h"
 
 using namespace ui_testing;
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 using R = juce::Rectangle<int>;
 
 struct DashboardPage : public MainComponentRig {};
@@ -24,6 +23,21 @@ juce::StringArray itemTexts (const juce::ComboBox& box)
         texts.add (box.getItemText (i));
 
     return texts;
+}
+
+/** The audio page selector's box that offers the item id (a rate or a buffer size). */
+juce::ComboBox* selectorBoxOffering (juce::Component& parent, int id)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* box = dynamic_cast<juce::ComboBox*> (child); box != nullptr && box->indexOfItemId (id) >= 0)
+            return box;
+
+        if (auto* found = selectorBoxOffering (*child, id))
+            return found;
+    }
+
+    return nullptr;
 }
 
 /** The peak of the first channel of everything the cable plays while the virtual clock runs. */
@@ -74,6 +88,16 @@ TEST_F (DashboardPage, GainEntryMeansWhatWasTyped)
         { "\xef\xbc\x8d\xef\xbc\x96", "-6.0 dB" },                           // full-width "－６"
         { "\xef\xbc\x8b\xef\xbc\x91\xef\xbc\x92\xef\xbc\x8e\xef\xbc\x95", "+12.5 dB" },  // "＋１２．５"
         { "\xef\xbc\x96 dB", "+6.0 dB" },                                    // "６ dB"
+        // The minus key in hiragana mode gives the long vowel mark: "ー６" is -6.
+        { "\xe3\x83\xbc\xef\xbc\x96", "-6.0 dB" },                           // "ー６"
+        { "\xef\xbd\xb0" "6", "-6.0 dB" },                                   // U+FF70 half-width "ｰ"
+        { "\xe2\x80\x90" "6", "-6.0 dB" },     { "\xe2\x80\x91" "6", "-6.0 dB" },   // U+2010, U+2011
+        { "\xe2\x80\x92" "6", "-6.0 dB" },     { "\xe2\x80\x93" "6", "-6.0 dB" },   // U+2012, U+2013
+        { "\xe2\x80\x94" "6", "-6.0 dB" },     { "\xe2\x80\x95" "6", "-6.0 dB" },   // U+2014, U+2015
+        { "\xef\xb9\xa3" "6", "-6.0 dB" },                                   // U+FE63 small hyphen-minus
+        // Two signs are no number, not 0.0 dB.
+        { "+-6", "+3.0 dB" },       { "--6", "+3.0 dB" },       { "-+6", "+3.0 dB" },
+        { "\xe3\x83\xbc-6", "+3.0 dB" },                                     // "ー-6"
         // Digits split by anything but one point, or a sign after a digit: refused.
         { "1,5", "+3.0 dB" },       { "1 5", "+3.0 dB" },       { "1e-3", "+3.0 dB" },
         { "6-", "+3.0 dB" },        { "1.5.2", "+3.0 dB" },     { "\xef\xbc\x91\xef\xbc\x8c\xef\xbc\x95", "+3.0 dB" },  // "１，５"
@@ -335,12 +359,13 @@ TEST_F (DashboardPage, DeviceBoxesListTheTypesDevicesAndSwitchDevices)
     EXPECT_EQ (main->statusBar.warningText, utf8 ("⚠ 出力先が CABLE Input ではありません"));
 }
 
-TEST_F (DashboardPage, ThePreviousDeviceCanBePickedAgainAfterAFailedSwitch)
+TEST_F (DashboardPage, SwitchingToTheDeviceTheSetupNamesReopensItWhenNothingIsOpen)
 {
     openSimulated();
 
-    // What a failed switch leaves behind with some versions of the framework, and closing the
-    // device with all of them: the setup still names the cable, but nothing is open.
+    // What a device that went away leaves behind, and closing the device: the setup still
+    // names the cable, but nothing is open. The box shows the cable, so picking it in the box
+    // is no change; what a box change calls must still open it.
     engine.deviceManager.closeAudioDevice();
     main->updateStatus();
     ASSERT_EQ (engine.deviceManager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
@@ -361,23 +386,151 @@ TEST_F (DashboardPage, ThePreviousDeviceCanBePickedAgainAfterAFailedSwitch)
     EXPECT_NE (engine.deviceManager.getCurrentAudioDevice(), nullptr);
 }
 
-TEST_F (DashboardPage, AFailedSwitchIsReportedAndTheBoxesShowWhatIsOpen)
+TEST_F (DashboardPage, AFailedChangeIsToldAndTheDevicesThatRanComeBack)
+{
+    // The dashboard's boxes, and the audio page's selector, which changes the device manager
+    // itself and is caught by the change listener.
+    struct Case
+    {
+        const char* name;
+        const juce::String& failing;
+        int failingSize;
+        double failingRate;
+        std::function<void (DashboardPage&)> change;
+        const char* told;
+    };
+
+    const auto pickInBox = [] (juce::ComboBox& box, int id) { box.setSelectedId (id, juce::sendNotificationSync); };
+    const auto pickOnAudioPage = [] (DashboardPage& t, int id)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);   // the selector shows the device
+        auto* box = selectorBoxOffering (*t.main->deviceSelector, id);
+        ASSERT_NE (box, nullptr) << id;
+        box->setSelectedId (id, juce::sendNotificationSync);
+    };
+
+    const Case cases[] {
+        { "output device", SimulatedAudio::headphonesName, 0, 0.0,
+          [pickInBox] (DashboardPage& t)
+          { pickInBox (t.main->outputDeviceBox, itemTexts (t.main->outputDeviceBox).indexOf (SimulatedAudio::headphonesName) + 1); },
+          "このデバイスでは開始できませんでした:\nrefused\n\n「Simulated Headphones」は開けなかったため、前の設定に戻しました。" },
+        { "buffer size", SimulatedAudio::cableInputName, 1024, 0.0,
+          [pickInBox] (DashboardPage& t) { pickInBox (t.main->bufferSizeBox, 1024); },
+          "このバッファサイズでは開始できませんでした:\nrefused\n\n1024 サンプルは開けなかったため、前の設定に戻しました。" },
+        { "audio page rate", SimulatedAudio::cableInputName, 0, 44100.0,
+          [pickOnAudioPage] (DashboardPage& t) { pickOnAudioPage (t, 44100); }, "refused" },
+        { "audio page buffer size", SimulatedAudio::cableInputName, 2048, 0.0,
+          [pickOnAudioPage] (DashboardPage& t) { pickOnAudioPage (t, 2048); }, "refused" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        openSimulated();
+        SimulatedAudio::setOpenFailure (c.failing, "refused", c.failingSize, c.failingRate);
+
+        c.change (*this);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);   // the change listener
+
+        auto* device = engine.deviceManager.getCurrentAudioDevice();
+        ASSERT_NE (device, nullptr);
+        const auto setup = engine.deviceManager.getAudioDeviceSetup();
+        EXPECT_EQ (setup.inputDeviceName, SimulatedAudio::microphoneName);
+        EXPECT_EQ (setup.outputDeviceName, SimulatedAudio::cableInputName);
+        EXPECT_EQ (device->getCurrentBufferSizeSamples(), 480);
+        EXPECT_EQ (device->getCurrentSampleRate(), 48000.0);
+        EXPECT_EQ (main->inputDeviceBox.getText(), SimulatedAudio::microphoneName);
+        EXPECT_EQ (main->outputDeviceBox.getText(), SimulatedAudio::cableInputName);
+        EXPECT_EQ (main->bufferSizeBox.getSelectedId(), 480);
+        EXPECT_EQ (main->statusBar.stateText, utf8 ("稼働中（エフェクトなし）"));
+
+        auto* box = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        ASSERT_NE (box, nullptr);
+        EXPECT_TRUE (box->getDescription().contains (utf8 (c.told))) << box->getDescription();
+
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        SimulatedAudio::setOpenFailure (c.failing, {});
+        engine.deviceManager.closeAudioDevice();
+    }
+}
+
+TEST_F (DashboardPage, WhenNothingCameBackTheStatusRunsOnlyWithBothSidesOpen)
 {
     openSimulated();
-    SimulatedAudio::setOpenFailure (SimulatedAudio::headphonesName, "device in use");
 
-    const auto headphones = itemTexts (main->outputDeviceBox).indexOf (SimulatedAudio::headphonesName) + 1;
-    main->outputDeviceBox.setSelectedId (headphones, juce::sendNotificationSync);
-    EXPECT_EQ (engine.deviceManager.getCurrentAudioDevice(), nullptr);
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
-    EXPECT_EQ (main->outputDeviceBox.getText(), engine.deviceManager.getAudioDeviceSetup().outputDeviceName);
-
-    // Back to the cable.
-    SimulatedAudio::setOpenFailure (SimulatedAudio::headphonesName, {});
-    main->outputDeviceBox.setSelectedId (itemTexts (main->outputDeviceBox).indexOf (SimulatedAudio::cableInputName) + 1,
+    // The switch fails, and so does the way back: nothing is open.
+    SimulatedAudio::setOpenFailure (SimulatedAudio::headphonesName, "refused");
+    SimulatedAudio::setOpenFailure (SimulatedAudio::microphoneName, "gone");
+    main->outputDeviceBox.setSelectedId (itemTexts (main->outputDeviceBox).indexOf (SimulatedAudio::headphonesName) + 1,
                                          juce::sendNotificationSync);
-    ASSERT_NE (engine.deviceManager.getCurrentAudioDevice(), nullptr);
-    EXPECT_EQ (engine.deviceManager.getCurrentAudioDevice()->getName(), SimulatedAudio::cableInputName);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (engine.deviceManager.getCurrentAudioDevice(), nullptr);
+    for (auto* box : { &main->inputDeviceBox, &main->outputDeviceBox })
+    {
+        EXPECT_EQ (box->getText(), "");
+        EXPECT_EQ (box->getSelectedId(), 0) << "so that picking any device is a change";
+    }
+
+    auto* box = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (box->getDescription().contains (utf8 ("は開けず、前の設定にも戻せませんでした:\ngone"))) << box->getDescription();
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    SimulatedAudio::setOpenFailure (SimulatedAudio::microphoneName, {});
+
+    // Picked again in the boxes, one side at a time: only both together run.
+    const struct { juce::ComboBox& box; const juce::String& name; const char* state; const char* warning; } steps[] {
+        { main->outputDeviceBox, SimulatedAudio::cableInputName, "停止中",
+          "⚠ 入力デバイスが開いていません。「オーディオ設定」を確認してください" },
+        { main->inputDeviceBox, SimulatedAudio::microphoneName, "稼働中（エフェクトなし）", "" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (utf8 (step.state));
+        step.box.setSelectedId (itemTexts (step.box).indexOf (step.name) + 1, juce::sendNotificationSync);
+        ASSERT_NE (engine.deviceManager.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (step.box.getText(), step.name);
+        EXPECT_EQ (main->statusBar.stateText, utf8 (step.state));
+        EXPECT_EQ (main->statusBar.warningText, utf8 (step.warning));
+        EXPECT_EQ (main->statusBar.dotColour, juce::String (step.warning).isEmpty() ? Palette::running : Palette::danger);
+    }
+
+    // An output closed by hand reads the same way.
+    auto setup = engine.deviceManager.getAudioDeviceSetup();
+    setup.outputDeviceName = {};
+    ASSERT_TRUE (engine.deviceManager.setAudioDeviceSetup (setup, true).isEmpty());
+    main->updateStatus();
+    EXPECT_EQ (main->statusBar.stateText, utf8 ("停止中"));
+    EXPECT_EQ (main->statusBar.warningText, utf8 ("⚠ 出力デバイスが開いていません。「オーディオ設定」を確認してください"));
+}
+
+TEST_F (DashboardPage, MetersAndSpectrumFallToSilenceWhenNothingRuns)
+{
+    SimulatedAudio::setSineSignal (1000.0);
+    openSimulated();
+
+    const auto spectrumPeak = [this]
+    {
+        for (int i = 0; i < 60; ++i)
+            main->spectrum.analyse (engine.spectrumRing, engine.spectrumWritePos.load(), engine.sampleRate);
+
+        return *std::max_element (main->spectrum.levels.begin(), main->spectrum.levels.end());
+    };
+
+    SimulatedAudio::advance (0.5);
+    tick();
+    EXPECT_GT (main->inputMeter.levels[0], 0.5f);
+    EXPECT_GT (main->outputMeter.levels[0], 0.5f);
+    EXPECT_GT (spectrumPeak(), -30.0f);
+
+    engine.deviceManager.closeAudioDevice();
+    tick (100);
+    EXPECT_EQ (main->inputMeter.levels[0], 0.0f);
+    EXPECT_EQ (main->outputMeter.levels[0], 0.0f);
+    EXPECT_EQ (main->outputMeter.levels[1], 0.0f);
+    EXPECT_EQ (main->inputMeter.peaks[0], 0.0f) << "the marker falls as well";
+    EXPECT_LT (spectrumPeak(), -90.0f);
 }
 
 TEST_F (DashboardPage, TheGainChangesWhatReachesTheCable)

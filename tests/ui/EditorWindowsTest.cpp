@@ -123,10 +123,30 @@ TEST_F (EditorWindows, OneWindowPerSlotBroughtToTheFrontAgain)
 
     EXPECT_EQ (main->editorWindows.size(), 2u);
 
-    // The cards and rows open the same windows.
-    main->cardStrip.cards[1]->openButton.triggerClick();
-    pumpMessages (50);
-    EXPECT_EQ (main->editorWindows.size(), 2u);
+    // A card's button and a row's button open their slot's window when it is closed, and
+    // bring the one that is open to the front without another.
+    const struct { const char* what; int index; std::function<juce::Button&()> button; } ways[] {
+        { "card", 1, [this]() -> juce::Button& { return main->cardStrip.cards[1]->openButton; } },
+        { "row", 0, [this]() -> juce::Button& { return row (0)->settingsButton; } },
+    };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.what);
+        main->editorWindows.erase (engine.slots[(size_t) way.index].get());
+        ASSERT_EQ (windowOf (way.index), nullptr);
+
+        way.button().triggerClick();
+        pumpMessages (50);
+        auto* opened = windowOf (way.index);
+        ASSERT_NE (opened, nullptr);
+        EXPECT_EQ (main->editorWindows.size(), 2u);
+
+        way.button().triggerClick();
+        pumpMessages (50);
+        EXPECT_EQ (windowOf (way.index), opened);
+        EXPECT_EQ (main->editorWindows.size(), 2u);
+    }
 }
 
 TEST_F (EditorWindows, ARemovalAfterTheWindowIsGoneOnlyAsksForTheChecks)

@@ -8,13 +8,12 @@
 #include "engine/StableDeviceManager.h"
 #include "support/TestSupport.h"
 #include "ui/HealthPanel.h"
+#include "look/Utf8.h"
 
 using namespace ui_testing;
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 using Counters = MainComponent::DropoutCounters;
 
 struct HealthFigures : public MainComponentRig

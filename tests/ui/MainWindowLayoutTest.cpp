@@ -4,13 +4,12 @@
 #include "support/TestSupport.h"
 #include "ui/MainComponent.h"
 #include "ui/PageScreenshots.h"
+#include "look/Utf8.h"
 
 using namespace ui_testing;
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 struct MainWindowLayout : public WithLookAndFeel
 {
     MainWindowLayout()

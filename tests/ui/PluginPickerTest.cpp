@@ -6,13 +6,12 @@
 
 #include "ui/LaunchDialog.h"
 #include "ui/PluginPickerComponent.h"
+#include "look/Utf8.h"
 
 using namespace ui_testing;
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 struct PluginPicker : public AllowWindows, public WithLookAndFeel
 {
     void add (const char* name, const char* maker, bool instrument = false)
@@ -187,10 +186,16 @@ TEST_F (PluginPicker, WithoutARowNothingIsPickedAndTheOtherButtonsHandOver)
     ASSERT_TRUE (pumpUntil (2000, [this] { return addFileCalls == 1; }));
     EXPECT_EQ (dialogsAtCallback, 0);
 
-    // Escape calls nothing.
-    launch();
-    static_cast<juce::Component*> (openDialogs()[0])->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (pumpUntil (2000, [] { return openDialogs().isEmpty(); }));
-    pumpUntil (100, [] { return false; });
-    EXPECT_EQ (scanCalls + addFileCalls + picked.size(), 2);
+    // Escape calls nothing, pressed on the dialog or in the search box, which has the keys.
+    for (const auto inSearchBox : { false, true })
+    {
+        SCOPED_TRACE (inSearchBox ? "search box" : "dialog");
+        auto* shown = launch();
+        auto* target = inSearchBox ? static_cast<juce::Component*> (&shown->searchBox)
+                                   : static_cast<juce::Component*> (openDialogs()[0]);
+        target->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (pumpUntil (2000, [] { return openDialogs().isEmpty(); }));
+        pumpUntil (100, [] { return false; });
+        EXPECT_EQ (scanCalls + addFileCalls + picked.size(), 2);
+    }
 }

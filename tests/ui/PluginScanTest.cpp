@@ -7,6 +7,7 @@
 #include "settings/SettingsFile.h"
 #include "ui/LaunchDialog.h"
 #include "ui/MainComponent.h"
+#include "look/Utf8.h"
 
 #include <cstdlib>
 
@@ -17,8 +18,6 @@ using testing_support::zamFolder;
 namespace
 {
 struct PluginScan : public AllowWindows, public WithLookAndFeel {};
-
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
 juce::StringArray paths (int count)
 {

@@ -9,6 +9,9 @@
 #include "ui/GainText.h"
 #include "ui/PresetFile.h"
 
+#include <cerrno>
+#include <cstring>
+
 using namespace ui_testing;
 
 namespace
@@ -68,9 +71,8 @@ TEST_F (PresetFiles, ExportAndImportRoundTripByteForByte)
     auto* chooser = dynamic_cast<juce::FileChooserDialogBox*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
     ASSERT_NE (chooser, nullptr);
     EXPECT_EQ (chooser->getName(), utf8 ("プリセットを書き出す"));
-    EXPECT_EQ (fileBrowserOf (*chooser)->getSelectedFile (0),
-               juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Voice ab.orlzpreset"))
-        << "the proposal is the name made legal as a file name, in the documents folder";
+    EXPECT_EQ (fileBrowserOf (*chooser)->getSelectedFile (0).getFileName(), "Voice ab.orlzpreset")
+        << "the proposal is the name made legal as a file name";
 
     const auto file = folder.getChildFile ("voice.orlzpreset");
     chooseFile (file);
@@ -279,16 +281,59 @@ TEST_F (PresetFiles, ExportingThePresetInUseWithUnsavedChangesSaysTheyAreNotInTh
     EXPECT_EQ (juce::parseXML (file)->getDoubleAttribute ("inputGain"), 6.0);
 }
 
-TEST_F (PresetFiles, AFailedWriteIsToldAndChangesNothing)
+TEST_F (PresetFiles, TheProposedPlaceOfAnExportCanBeWritten)
 {
-    const auto before = presetState();
-    main->writePresetFile (*main->presets[0], folder.getChildFile ("no such folder").getChildFile ("x.orlzpreset"), false);
+    // A fresh home has no documents folder until a desktop makes one.
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto name = juce::File::createLegalFileName (main->presets[0]->getStringAttribute ("name")) + ".orlzpreset";
 
-    auto* box = dialog();
-    ASSERT_NE (box, nullptr);
-    EXPECT_EQ (box->getDescription(), utf8 ("書き出せませんでした"));
-    answer (0);
-    EXPECT_EQ (presetState(), before);
+    struct Case { const char* what; bool documentsExist; juce::File folder; };
+
+    for (const auto& c : { Case { "no documents folder", false, home }, Case { "a documents folder", true, documents } })
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.documentsExist)
+            ASSERT_TRUE (documents.createDirectory().wasOk());
+        else
+            ASSERT_TRUE (! documents.exists() || documents.deleteFile()) << "an empty folder only";
+
+        main->exportPreset (0);
+        auto* chooser = dynamic_cast<juce::FileChooserDialogBox*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        ASSERT_NE (chooser, nullptr);
+        const auto proposed = fileBrowserOf (*chooser)->getSelectedFile (0);
+        EXPECT_EQ (proposed, c.folder.getChildFile (name));
+
+        // Save as proposed.
+        chooser->exitModalState (1);
+        testing_support::pumpMessages (30);
+        EXPECT_EQ (dialog(), nullptr) << (dialog() != nullptr ? dialog()->getDescription() : juce::String());
+        EXPECT_TRUE (proposed.existsAsFile());
+        proposed.deleteFile();
+        closeDialogs();
+    }
+}
+
+TEST_F (PresetFiles, AFailedWriteIsToldWithItsReasonAndChangesNothing)
+{
+    const auto aFile = write ("a file", "not a folder");
+    struct Case { juce::File target; int error; };
+
+    for (const auto& c : { Case { folder.getChildFile ("no such folder").getChildFile ("x.orlzpreset"), ENOENT },
+                           Case { aFile.getChildFile ("x.orlzpreset"), ENOTDIR } })
+    {
+        SCOPED_TRACE (c.target.getFullPathName());
+        const auto before = presetState();
+        main->writePresetFile (*main->presets[0], c.target, false);
+
+        auto* box = dialog();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getDescription(), utf8 ("書き出せませんでした:\n") + c.target.getFullPathName() + "\n"
+                                              + juce::String (std::strerror (c.error)));
+        answer (0);
+        EXPECT_EQ (presetState(), before);
+    }
 }
 
 TEST_F (PresetFiles, CancelledChoosersDoNothing)

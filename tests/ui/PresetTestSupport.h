@@ -6,11 +6,10 @@
 #include "settings/AppSettings.h"
 #include "support/TestSupport.h"
 #include "ui/MainComponent.h"
+#include "look/Utf8.h"
 
 namespace ui_testing
 {
-inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 inline juce::StringArray strings (std::initializer_list<juce::String> items)
 {
     juce::StringArray a;

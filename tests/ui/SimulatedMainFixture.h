@@ -7,13 +7,12 @@
 #include "platform/SimulatedAudio.h"
 #include "support/TestSupport.h"
 #include "ui/MainComponent.h"
+#include "look/Utf8.h"
 
 #include <vector>
 
 namespace ui_testing
 {
-inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 /** A message box that was shown: its title, message and icon. */
 struct ShownBox
 {

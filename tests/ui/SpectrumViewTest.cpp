@@ -174,7 +174,9 @@ TEST (SpectrumView, AViewTooNarrowForItsPlotDrawsNoCurve)
                 view.paint (g);
             }
 
-            int strokePixels = 0;
+            // The plot's floor is 22 px of frequency labels above the view's bottom.
+            const auto floorY = image.getHeight() - 22;
+            int strokePixels = 0, raisedPixels = 0;
 
             for (int y = 0; y < image.getHeight(); ++y)
                 for (int x = 0; x < image.getWidth(); ++x)
@@ -183,13 +185,18 @@ TEST (SpectrumView, AViewTooNarrowForItsPlotDrawsNoCurve)
                     const auto pixel = image.getPixelAt (x, y);
 
                     if (pixel.getBlue() - pixel.getRed() > 100)
+                    {
                         ++strokePixels;
+                        raisedPixels += y < floorY - 3 ? 1 : 0;
+                    }
                 }
 
-            if (sampleRate > 1.0)
-            {
-                EXPECT_EQ (strokePixels > 0, c.stroke);
-            }
+            if (! c.stroke)
+                EXPECT_EQ (strokePixels, 0) << "no curve";
+            else if (sampleRate > 1.0)
+                EXPECT_GT (raisedPixels, 0) << "the curve at -30 dB";
+            else
+                EXPECT_EQ (raisedPixels, 0) << "every band beyond the last bin lies on the floor";
         }
     }
 }

@@ -111,7 +111,11 @@ inline void openSilentDevice (juce::AudioDeviceManager& manager, const juce::Str
     setup.inputDeviceName = "Microphone";
     setup.sampleRate = 48000.0;
     setup.bufferSize = 480;
-    setup.useDefaultInputChannels = setup.useDefaultOutputChannels = true;
+    // The microphone's channel open, as the program asks for one input.
+    setup.useDefaultInputChannels = false;
+    setup.inputChannels.clear();
+    setup.inputChannels.setBit (0);
+    setup.useDefaultOutputChannels = true;
     const auto error = manager.setAudioDeviceSetup (setup, true);
     ASSERT_TRUE (error.isEmpty()) << error;
     ASSERT_NE (manager.getCurrentAudioDevice(), nullptr);
