@@ -57,8 +57,8 @@ void KelvaneApplication::MainWindow::setVisible (bool shouldBeVisible)
     const bool wasShown = isVisible();
     DocumentWindow::setVisible (shouldBeVisible);
 
-    // A window started hidden keeps its native window: a start from the logon is known by it
-    // to whoever looks for the program's windows.
+    // A window started hidden keeps its native window: by it a start from the logon can be told
+    // from a program that never came up (the start tests and benchmarks look for it).
     if (wasShown && ! shouldBeVisible)
         release.hidden();
 }
