@@ -46,6 +46,30 @@ void KelvaneApplication::MainWindow::closeButtonPressed()
         setVisible (false);
 }
 
+void KelvaneApplication::MainWindow::setVisible (bool shouldBeVisible)
+{
+    if (shouldBeVisible && ! isOnDesktop())
+    {
+        addToDesktop();
+        release.placeAnew();
+        showIcon();
+    }
+
+    const bool wasShown = isVisible();
+    DocumentWindow::setVisible (shouldBeVisible);
+
+    // A window started hidden keeps its native window: by it a start from the logon can be told
+    // from a program that never came up (the start tests and benchmarks look for it).
+    if (wasShown && ! shouldBeVisible)
+        release.hidden();
+}
+
+void KelvaneApplication::MainWindow::showIcon()
+{
+    if (auto* peer = getPeer())
+        peer->setIcon (AppIcon::render (256));
+}
+
 //==============================================================================
 KelvaneApplication::KelvaneApplication() = default;
 KelvaneApplication::~KelvaneApplication() = default;
@@ -354,8 +378,7 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
     if (! visible)
         mainWindow->addToDesktop();
 
-    if (auto* peer = mainWindow->getPeer())
-        peer->setIcon (AppIcon::render (256));
+    mainWindow->showIcon();
 }
 
 void KelvaneApplication::createTrayIcon()
@@ -469,7 +492,7 @@ void KelvaneApplication::showMini()
         const auto size = mini->getLocalBounds().getBottomRight();
         mini->setTopLeftPosition (placeMini ({ miniX, miniY }, size,
                                              juce::Desktop::getInstance().getDisplays().displays));
-        mini->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        mini->addToDesktop (MiniWidget::desktopFlags);
         mini->setAlwaysOnTop (true);
     }
 

@@ -3,6 +3,8 @@
 #include "settings/AppSettings.h"
 #include "look/KelvaneLookAndFeel.h"
 
+#include "app/HiddenWindowRelease.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -27,17 +29,25 @@ class KelvaneApplication : public juce::JUCEApplication,
                            private juce::Timer
 {
 public:
-    /** The main window; closing it calls onClose, or hides it when there is none. */
+    /** The main window; closing it calls onClose, or hides it when there is none. Hidden after
+        it showed, it has no native window.
+    */
     class MainWindow : public juce::DocumentWindow
     {
     public:
         explicit MainWindow (const juce::String& title);
 
         void closeButtonPressed() override;
+        void setVisible (bool shouldBeVisible) override;
+
+        /** Gives the native window the program's icon. */
+        void showIcon();
 
         std::function<void()> onClose;
 
     private:
+        HiddenWindowRelease release { *this };
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 

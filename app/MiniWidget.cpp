@@ -51,6 +51,20 @@ MiniWidget::MiniWidget (AudioEngine& e, MainComponent& m)
     refreshButtons();
 }
 
+void MiniWidget::setVisible (bool shouldBeVisible)
+{
+    if (shouldBeVisible && ! isOnDesktop())
+    {
+        addToDesktop (desktopFlags);
+        release.placeAnew();
+    }
+
+    Component::setVisible (shouldBeVisible);
+
+    if (! shouldBeVisible)
+        release.hidden();
+}
+
 void MiniWidget::visibilityChanged()
 {
     // All the timer does is keep the picture up to date: it rests while the window is hidden,

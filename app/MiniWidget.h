@@ -2,6 +2,8 @@
 
 #include "look/IconButton.h"
 
+#include "app/HiddenWindowRelease.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -15,7 +17,7 @@ class MainComponent;
 
     It can be dragged anywhere within the display, a release stores where it is, a double
     click opens the main window and the right button opens its menu. Its timer runs while it is
-    visible and repaints only what changed.
+    visible and repaints only what changed; while hidden it has no native window.
 */
 class MiniWidget : public juce::Component,
                    private juce::Timer
@@ -30,6 +32,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void visibilityChanged() override;
+    void setVisible (bool shouldBeVisible) override;
+
+    /** How it goes on the desktop. */
+    static constexpr int desktopFlags = juce::ComponentPeer::windowIsTemporary;
 
     /** Makes the mute and all-off buttons show the engine's flags. */
     void refreshButtons();
@@ -84,6 +90,8 @@ public:
     static constexpr int statusAreaWidth = 196, statusAreaHeight = 50;
 
 private:
+    HiddenWindowRelease release { *this };
+
     void timerCallback() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MiniWidget)

@@ -320,8 +320,21 @@ void MainComponent::timerCallback()
             outputMeter.setLevel (1, engine.outputLevelRight);
     }
 
+    const bool showing = isShowing();
+
+    if (showing != tooltipWindow.has_value())
+    {
+        if (showing)
+            tooltipWindow.emplace (this, 600);
+        else
+            tooltipWindow.reset();
+    }
+
+    if (deviceSelector != nullptr)
+        audioPageTimers.follow (*deviceSelector);
+
     // The spectrum and the cards only while someone can see them.
-    if (currentPage == 0 && isShowing())
+    if (currentPage == 0 && showing)
     {
         spectrum.analyse (engine.spectrumRing, engine.spectrumWritePos.load (std::memory_order_acquire), engine.sampleRate);
 

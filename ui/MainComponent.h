@@ -5,6 +5,7 @@
 #include "ui/DeviceFallback.h"
 #include "ui/GainText.h"
 #include "ui/HealthChip.h"
+#include "ui/HiddenTimers.h"
 #include "look/IconButton.h"
 #include "look/NavButton.h"
 #include "look/Page.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 struct AppSettings;
 
@@ -410,7 +412,9 @@ public:
     int settingsSaveCountdown = 0;
     int tickCount = 0;
     bool autoScanDone = false;
-    juce::TooltipWindow tooltipWindow { this, 600 };
+    // Only while the window shows: its timer looks under the mouse 8 times a second.
+    std::optional<juce::TooltipWindow> tooltipWindow;
+    HiddenTimers audioPageTimers;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)

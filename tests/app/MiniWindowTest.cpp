@@ -327,6 +327,44 @@ TEST (MiniWindow, ClosingTheMainWindowWithTheOptionOnShowsItAndSwitchingTheOptio
     EXPECT_FALSE (running.miniShown());
 }
 
+TEST (MiniWindow, AHiddenWindowHasNoNativeWindowAndAWindowShownAgainGetsOneInItsPlace)
+{
+    // A native window runs refresh callbacks for as long as it lives, mapped or not. The scale
+    // the display's size gives does not map whole pixels onto whole pixels.
+    app_testing::RunningApp running ("miniOnClose=\"1\"");
+    auto& main = *running.app.mainWindow;
+    const auto mainPlace = main.getScreenPosition();
+
+    main.closeButtonPressed();
+    testing_support::pumpMessages (50);
+    ASSERT_NE (running.app.mini, nullptr);
+    auto& mini = *running.app.mini;
+    EXPECT_FALSE (main.isOnDesktop()) << "the closed main window";
+    ASSERT_NE (mini.getPeer(), nullptr);
+    const auto miniPlace = mini.getScreenPosition();
+
+    running.app.showMainWindow();
+    testing_support::pumpMessages (50);
+    EXPECT_FALSE (mini.isOnDesktop()) << "the hidden mini window";
+    ASSERT_NE (main.getPeer(), nullptr);
+    EXPECT_TRUE (main.isShowing());
+    EXPECT_EQ (main.getScreenPosition(), mainPlace);
+
+    main.closeButtonPressed();
+    testing_support::pumpMessages (50);
+    ASSERT_NE (mini.getPeer(), nullptr);
+    EXPECT_TRUE (mini.isShowing());
+    EXPECT_EQ (mini.getScreenPosition(), miniPlace);
+    EXPECT_EQ (mini.getPeer()->getStyleFlags() & MiniWidget::desktopFlags, MiniWidget::desktopFlags);
+    EXPECT_TRUE (mini.isAlwaysOnTop());
+
+    // Hidden and shown again before the message loop lets go of the native window: it stays.
+    mini.setVisible (false);
+    mini.setVisible (true);
+    testing_support::pumpMessages (50);
+    EXPECT_TRUE (mini.isOnDesktop());
+}
+
 TEST (MiniWindow, ADragStopsWithTheWholeWindowVisibleAndTheReleaseIsSaved)
 {
     ShownMini shown ("miniX=\"200\" miniY=\"200\"");

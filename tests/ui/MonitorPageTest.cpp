@@ -127,6 +127,53 @@ TEST_F (MonitorPage, AudioPageOffersEveryTypeOfTheMainManagerInTheDarkTheme)
     EXPECT_LT (light, card.getWidth() * card.getHeight() / 20);
 }
 
+TEST_F (MonitorPage, TheSelectorsTimersAndTheTooltipsRunOnlyWhileTheyCanBeSeen)
+{
+    create();
+    openMainDevice();
+    main->setBounds (0, 0, 1280, 800);
+    main->addToDesktop (0);
+    main->setVisible (true);
+    main->showPage (3);
+    main->timerCallback();
+
+    // The input level meter polls the device 20 times a second.
+    const auto running = [this]
+    {
+        juce::Array<int> intervals;
+
+        for (auto* component : descendantsOf<juce::Component> (*main->deviceSelector))
+            if (auto* timer = dynamic_cast<juce::Timer*> (component); timer != nullptr && timer->isTimerRunning())
+                intervals.add (timer->getTimerInterval());
+
+        return intervals;
+    };
+    const auto shownIntervals = running();
+    ASSERT_FALSE (shownIntervals.isEmpty()) << "the page shows the input level meter";
+    EXPECT_TRUE (main->tooltipWindow.has_value());
+
+    struct Hidden { const char* how; std::function<void()> hide; bool tooltips; };
+    const Hidden cases[] = { { "another page", [this] { main->showPage (0); }, true },
+                             { "the window hidden", [this] { main->setVisible (false); }, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        c.hide();
+        main->timerCallback();
+        EXPECT_TRUE (running().isEmpty());
+        EXPECT_EQ (main->tooltipWindow.has_value(), c.tooltips);
+
+        main->setVisible (true);
+        main->showPage (3);
+        main->timerCallback();
+        EXPECT_EQ (running(), shownIntervals) << "shown again, at their own rates";
+        EXPECT_TRUE (main->tooltipWindow.has_value());
+    }
+
+    main->removeFromDesktop();
+}
+
 TEST_F (MonitorPage, VendorButtonOpensThePageThroughTheOneSeam)
 {
     create();
