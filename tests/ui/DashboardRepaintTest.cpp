@@ -53,9 +53,19 @@ struct DashboardRepaints : public MainComponentRig
         main->removeFromDesktop();
     }
 
-    /** Ticks once and lets the window paint; what the front probe saw, in the main component. */
+    /** Ticks once and lets the window paint; what the front probe saw, in the main component.
+        What the display asked for before the tick (a late expose on a busy machine) is let
+        through first, so that only the tick's own painting is counted.
+    */
     juce::Rectangle<int> paintedByTick()
     {
+        for (int quiet = 0, waited = 0; quiet < 2 && waited < 2000; waited += 50)
+        {
+            front.painted = behind.painted = {};
+            testing_support::pumpMessages (50);
+            quiet = front.painted.isEmpty() ? quiet + 1 : 0;
+        }
+
         front.painted = behind.painted = {};
         tick();
         testing_support::pumpMessages (60);
