@@ -14,6 +14,7 @@
 #include "AppProcess.h"
 #include "ProgramStart.h"
 #include "platform/SimulatedAudio.h"
+#include "platform/SimulatedVoice.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsFile.h"
 
@@ -26,6 +27,8 @@
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -577,28 +580,82 @@ CpuShare measureProgram (const juce::File& home, const juce::String& settingsTex
     return share;
 }
 
-/** The three effects called directly, as a share of one core at 48 kHz in 480-sample blocks. */
-double directEffectsPercent()
+/** What the three effects cost called directly, as a share of one core at 48 kHz in 480-sample
+    blocks: the chain of the settings the program runs, fed the simulated microphone's voice.
+*/
+struct EffectsCost
 {
+    /** At the devices' pace, a block every 10 ms, timed around the effects alone: caches and
+        predictors have gone cold between blocks, as they have in the program. What the waits
+        between the blocks cost the thread is left out, as it belongs to the device.
+    */
+    double pacedPercent = -1.0;
+    /** Block after block with no wait, everything warm: the least the effects can cost. */
+    double warmPercent = -1.0;
+};
+
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+EffectsCost directEffectsCost (const juce::String& settingsText)
+{
+    EffectsCost cost;
+    const auto saved = AppSettings::fromXml (juce::parseXML (settingsText).get());
     bench::EngineRig rig;
 
-    if (! rig.addZam3())
-        return -1.0;
+    if (saved.knownPlugins == nullptr || saved.plugins == nullptr)
+        return cost;
 
+    rig.engine.knownPlugins.recreateFromXml (*saved.knownPlugins);
+
+    if (! rig.engine.loadChainFromXml (*saved.plugins).isEmpty() || rig.engine.slots.size() != 3)
+        return cost;
+
+    SimulatedVoice voice;
     juce::AudioBuffer<float> buffer (2, bench::blockSize);
     juce::MidiBuffer midi;
-    constexpr int blocks = 3000;
-    const auto start = Clock::now();
 
-    for (int i = 0; i < blocks; ++i)
+    const auto processBlock = [&]
     {
+        voice.speak (rig.input.data(), bench::blockSize, bench::rate);
         rig.processDirectly (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    };
+
+    const auto blockSeconds = bench::blockSize / bench::rate;
+
+    {
+        constexpr int blocks = 3000;
+        const auto start = threadCpuSeconds();
+
+        for (int i = 0; i < blocks; ++i)
+            processBlock();
+
+        cost.warmPercent = (threadCpuSeconds() - start) / (blocks * blockSeconds) * 100.0;
     }
 
-    const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
-    const auto audioSeconds = blocks * bench::blockSize / bench::rate;
-    return seconds / audioSeconds * 100.0;
+    {
+        constexpr int blocks = 1000;
+        double busy = 0.0;
+        auto due = Clock::now();
+
+        for (int i = 0; i < blocks; ++i)
+        {
+            due += std::chrono::microseconds ((int) std::lround (blockSeconds * 1.0e6));
+            std::this_thread::sleep_until (due);
+            const auto start = threadCpuSeconds();
+            processBlock();
+            busy += threadCpuSeconds() - start;
+        }
+
+        cost.pacedPercent = busy / (blocks * blockSeconds) * 100.0;
+    }
+
+    return cost;
 }
 
 void printShare (const char* label, const CpuShare& share)
@@ -623,7 +680,7 @@ void BM_ProgramCpu (benchmark::State& state)
 
     const auto& settings = *found;
 
-    double dashboard = 0.0, closed = 0.0, effects = 0.0;
+    double dashboard = 0.0, closed = 0.0, effects = 0.0, effectsWarm = 0.0;
 
     for (auto _ : state)
     {
@@ -642,7 +699,18 @@ void BM_ProgramCpu (benchmark::State& state)
         printShare ("main window closed", hidden);
         dashboard += shown.percent;
         closed += hidden.percent;
-        effects += directEffectsPercent();
+        const auto direct = directEffectsCost (settings.text);
+
+        if (direct.pacedPercent < 0.0)
+        {
+            state.SkipWithError ("the effects of the settings could not be loaded directly");
+            break;
+        }
+
+        std::printf ("the three effects called directly: %.2f %% at the devices' pace, %.2f %% warm\n",
+                     direct.pacedPercent, direct.warmPercent);
+        effects += direct.pacedPercent;
+        effectsWarm += direct.warmPercent;
     }
 
     root.deleteRecursively();
@@ -650,6 +718,7 @@ void BM_ProgramCpu (benchmark::State& state)
     state.counters["dashboardPercent"] = benchmark::Counter (dashboard, benchmark::Counter::kAvgIterations);
     state.counters["closedPercent"] = benchmark::Counter (closed, benchmark::Counter::kAvgIterations);
     state.counters["effectsPercent"] = benchmark::Counter (effects, benchmark::Counter::kAvgIterations);
+    state.counters["effectsWarmPercent"] = benchmark::Counter (effectsWarm, benchmark::Counter::kAvgIterations);
 }
 }
 

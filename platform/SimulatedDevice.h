@@ -3,6 +3,7 @@
 #include "platform/SimulatedAudio.h"
 #include "platform/SimulatedAudioState.h"
 #include "platform/SimulatedRecorder.h"
+#include "platform/SimulatedVoice.h"
 
 #include <atomic>
 
@@ -89,9 +90,7 @@ private:
     size_t blockIndex = 0;
     std::atomic<int> xruns { 0 };
 
-    // The microphone's voice: a pulse train with vibrato through two formant resonators.
-    double pulsePhase = 0.0, vibratoPhase = 0.0, syllablePhase = 0.0;
-    double formantState[2][2] {};
+    SimulatedVoice voice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulatedDevice)
 };
