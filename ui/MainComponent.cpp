@@ -320,7 +320,7 @@ void MainComponent::timerCallback()
             outputMeter.setLevel (1, engine.outputLevelRight);
     }
 
-    const bool showing = isShowing();
+    const bool showing = showingCheck.isShowing();
 
     if (showing != tooltipWindow.has_value())
     {

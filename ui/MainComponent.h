@@ -10,6 +10,7 @@
 #include "look/NavButton.h"
 #include "look/Page.h"
 #include "ui/PluginEditorWindow.h"
+#include "ui/ShowingCheck.h"
 #include "ui/SpectrumView.h"
 #include "look/StatusBar.h"
 #include "ui/VMeter.h"
@@ -415,6 +416,8 @@ public:
     // Only while the window shows: its timer looks under the mouse 8 times a second.
     std::optional<juce::TooltipWindow> tooltipWindow;
     HiddenTimers audioPageTimers;
+    /** What the timer asks to know whether the window can be seen. */
+    ShowingCheck showingCheck { *this };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
