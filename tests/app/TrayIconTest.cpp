@@ -225,7 +225,7 @@ TEST (TrayIcon, TheProgramStartedWithoutATrayHostRunsAndQuitsNormally)
     ASSERT_TRUE (display.isReady());
 
     AppProcess app;
-    ASSERT_TRUE (app.waitForMainWindow (20000));
+    ASSERT_TRUE (app.waitUntilUp (20000));
     EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); }));
     juce::Thread::sleep (1000);
     EXPECT_TRUE (app.isRunning());
@@ -248,7 +248,7 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
             OwnDisplay display (true, windowManager);
             ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
             AppProcess app = startAtLogon();
-            ASSERT_TRUE (app.waitForMainWindow (20000));
+            ASSERT_TRUE (app.waitUntilUp (20000));
 
             juce::String icon;
             ASSERT_TRUE (waitForIcon (icon)) << "the icon is docked in the tray, square at the tray's size";
@@ -285,7 +285,7 @@ TEST (TrayIcon, ALogonStartWithoutATrayHostShowsTheMiniWindow)
         OwnDisplay display (false, windowManager);
         ASSERT_TRUE (display.isReady()) << "Xvfb and openbox (scripts/deps)";
         AppProcess app = startAtLogon();
-        ASSERT_TRUE (app.waitForMainWindow (20000));
+        ASSERT_TRUE (app.waitUntilUp (20000));
 
         juce::StringArray mapped;
         EXPECT_TRUE (waitUntil (20000, [&] { mapped = mappedWindows (app); return ! mapped.isEmpty(); }))
@@ -306,7 +306,7 @@ TEST (TrayIcon, TheIconComesWhenATrayHostStartsAfterTheProgram)
     OwnDisplay display (false, true);
     ASSERT_TRUE (display.isReady()) << "Xvfb and openbox (scripts/deps)";
     AppProcess app = startAtLogon();
-    ASSERT_TRUE (app.waitForMainWindow (20000));
+    ASSERT_TRUE (app.waitUntilUp (20000));
     ASSERT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() == 1; })) << "the mini window";
 
     ASSERT_TRUE (display.startTrayHost());
@@ -325,7 +325,7 @@ TEST (TrayIcon, ATrayHostThatRestartsGetsTheIconBackAndTheMiniWindowBridgesTheGa
     OwnDisplay display (true, true);
     ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
     AppProcess app = startAtLogon();
-    ASSERT_TRUE (app.waitForMainWindow (20000));
+    ASSERT_TRUE (app.waitUntilUp (20000));
     juce::String icon;
     ASSERT_TRUE (waitForIcon (icon));
     juce::Thread::sleep (500);
