@@ -52,6 +52,34 @@ bool waitForIcon (juce::String& icon)
     return found;
 }
 
+/** Where a window is on the screen and how large, as the X server has it; empty when it is gone. */
+juce::Rectangle<int> screenAreaOf (const juce::String& window)
+{
+    // "  Position: 20,0 (screen: 0)" and "  Geometry: 1240x800"
+    const auto text = OwnDisplay::run ({ "xdotool", "getwindowgeometry", window });
+    const auto position = text.fromFirstOccurrenceOf ("Position:", false, false).trim();
+    const auto geometry = text.fromFirstOccurrenceOf ("Geometry:", false, false).trim();
+
+    if (position.isEmpty() || geometry.isEmpty())
+        return {};
+
+    return { position.getIntValue(), position.fromFirstOccurrenceOf (",", false, false).getIntValue(),
+             geometry.getIntValue(), geometry.fromFirstOccurrenceOf ("x", false, false).getIntValue() };
+}
+
+/** Waits until the program shows its main window; where it is, or empty. */
+juce::Rectangle<int> waitForMainWindowShown (const AppProcess& app)
+{
+    juce::Rectangle<int> area;
+    waitUntil (20000, [&]
+    {
+        const auto shown = app.mainWindows (true);
+        area = shown.size() == 1 ? screenAreaOf (shown[0]) : juce::Rectangle<int>();
+        return ! area.isEmpty();
+    });
+    return area;
+}
+
 /** Clicks a button in the middle of a window, not at its edge. */
 void clickMiddle (const juce::String& window, int button)
 {
@@ -274,6 +302,52 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
 
             EXPECT_EQ (app.waitForExit (15000), 0) << "the program ends through its normal shutdown";
         }
+    }
+}
+
+TEST (TrayIcon, ALogonStartMakesNoMainWindowUntilItIsShownAndThenShowsItWhereAnyStartDoes)
+{
+    // Shown by the icon's click, or by a second start that hands itself over.
+    struct Case { bool windowManager; bool byClick; };
+
+    for (const auto c : { Case { false, true }, Case { true, false }, Case { true, true } })
+    {
+        SCOPED_TRACE (juce::String (c.windowManager ? "with" : "without") + " a window manager, shown by "
+                      + (c.byClick ? "the icon" : "a second start"));
+        OwnDisplay display (true, c.windowManager);
+        ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
+
+        juce::Rectangle<int> expected;
+        {
+            AppProcess app;
+            ASSERT_TRUE (app.waitUntilUp (20000));
+            expected = waitForMainWindowShown (app);
+            ASSERT_FALSE (expected.isEmpty()) << "a plain start shows the main window";
+            app.terminate();
+            ASSERT_EQ (app.waitForExit (10000), 0);
+        }
+
+        AppProcess app = startAtLogon();
+        ASSERT_TRUE (app.waitUntilUp (20000));
+        juce::String icon;
+        ASSERT_TRUE (waitForIcon (icon));
+        juce::Thread::sleep (1000);
+        EXPECT_TRUE (app.mainWindows (false).isEmpty()) << "no native window, mapped or not";
+
+        if (c.byClick)
+        {
+            clickMiddle (icon, 1);
+        }
+        else
+        {
+            AppProcess second;
+            EXPECT_EQ (second.waitForExit (20000), 0);
+        }
+
+        EXPECT_EQ (waitForMainWindowShown (app), expected) << "where a start that shows it at once puts it";
+
+        app.terminate();
+        EXPECT_EQ (app.waitForExit (10000), 0);
     }
 }
 
