@@ -23,13 +23,23 @@ AppProcess startAtLogon()
     return AppProcess ({ "--autostart" });
 }
 
-/** The program's windows that the X server shows, as decimal ids. */
-juce::StringArray mappedWindows (const AppProcess& app)
+/** The program's windows that the X server has, as decimal ids: all, or only the mapped ones. */
+juce::StringArray programWindows (const AppProcess& app, bool mappedOnly)
 {
-    auto windows = juce::StringArray::fromLines (OwnDisplay::run ({ "xdotool", "search", "--all", "--onlyvisible",
-                                                                    "--pid", juce::String ((int) app.pid()) }).trim());
+    juce::StringArray command { "xdotool", "search", "--all" };
+
+    if (mappedOnly)
+        command.add ("--onlyvisible");
+
+    command.addArray ({ "--pid", juce::String ((int) app.pid()) });
+    auto windows = juce::StringArray::fromLines (OwnDisplay::run (command).trim());
     windows.removeEmptyStrings();
     return windows;
+}
+
+juce::StringArray mappedWindows (const AppProcess& app)
+{
+    return programWindows (app, true);
 }
 
 /** Waits until one icon is docked and square at the size the tray gives (more than a sliver). */
@@ -332,7 +342,8 @@ TEST (TrayIcon, ALogonStartMakesNoMainWindowUntilItIsShownAndThenShowsItWhereAny
         juce::String icon;
         ASSERT_TRUE (waitForIcon (icon));
         juce::Thread::sleep (1000);
-        EXPECT_TRUE (app.mainWindows (false).isEmpty()) << "no native window, mapped or not";
+        EXPECT_EQ (programWindows (app, false), juce::StringArray (juce::String (icon.getHexValue64())))
+            << "no native window but the icon's, mapped or not";
 
         if (c.byClick)
         {
