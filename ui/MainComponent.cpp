@@ -330,9 +330,6 @@ void MainComponent::timerCallback()
             tooltipWindow.reset();
     }
 
-    if (deviceSelector != nullptr)
-        audioPageTimers.follow (*deviceSelector);
-
     // The spectrum and the cards only while someone can see them.
     if (currentPage == 0 && showing)
     {
