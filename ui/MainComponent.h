@@ -414,7 +414,8 @@ public:
     int settingsSaveCountdown = 0;
     int tickCount = 0;
     bool autoScanDone = false;
-    // Only while the window shows: its timer looks under the mouse 8 times a second.
+    // Only while the pointer is over the shown window: its timer looks under the mouse 8 times a
+    // second, and the framework polls the pointer for it.
     std::optional<juce::TooltipWindow> tooltipWindow;
 
 private:

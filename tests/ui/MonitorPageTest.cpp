@@ -181,6 +181,41 @@ TEST_F (MonitorPage, TheSelectorAndTheTextEditorsLiveOnlyWhileTheirPagesShow)
     EXPECT_GT (meters, 0) << "the input level meter runs";
 }
 
+TEST_F (MonitorPage, TooltipsRunOnlyWhileThePointerIsOverTheShownWindow)
+{
+    // The tooltip window looks under the mouse 8 times a second and has the framework poll the
+    // pointer 10 times a second.
+    create();
+    showOnDesktop (*main);
+    auto* peer = main->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto pointerAt = [this, peer] (juce::Point<int> at)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        main->timerCallback();
+    };
+
+    struct Case { const char* where; juce::Point<int> at; bool windowShown; bool tooltips; };
+    const Case cases[] {
+        { "over a button", main->quitButton.getBounds().getCentre(), true, true },
+        { "beside the window", { -40, 300 }, true, false },
+        { "over the page", main->pages[0].getBounds().getCentre(), true, true },
+        { "over the hidden window", main->pages[0].getBounds().getCentre(), false, false },
+        { "over the window shown again", main->statusBar.getBounds().getCentre(), true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.where);
+        main->setVisible (c.windowShown);
+        pointerAt (c.at);
+        EXPECT_EQ (main->tooltipWindow.has_value(), c.tooltips);
+    }
+}
+
 TEST_F (MonitorPage, VendorButtonOpensThePageThroughTheOneSeam)
 {
     create();
