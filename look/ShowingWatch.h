@@ -18,9 +18,6 @@ class ShowingWatch : private juce::ComponentMovementWatcher
 public:
     explicit ShowingWatch (juce::Component& componentToWatch);
 
-    /** Whether the component showed at the last change. */
-    bool isShowing() const noexcept { return showing; }
-
     /** Called with the new state when it changes. */
     std::function<void (bool showing)> onChange;
 
