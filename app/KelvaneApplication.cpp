@@ -240,6 +240,9 @@ void KelvaneApplication::shutdown()
     shuttingDown = true;
     // Before the save: a scan-folder dialog hands its folders to the engine as it closes.
     closeAllDialogs();
+    // Message boxes and menus still open belong to the framework's modal stack, which may be
+    // torn down after the timer thread that their native windows still call on at their end.
+    juce::ModalComponentManager::deleteInstance();
     stopTimer();
     deviceRetry = nullptr;
     figuresLog = nullptr;

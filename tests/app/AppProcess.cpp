@@ -154,16 +154,20 @@ juce::StringArray AppProcess::mainWindows (bool visibleOnly) const
 
 juce::String AppProcess::trayIconWindow() const
 {
-    // The framework's windows carry the same class and process id; only the icon asks to be
-    // embedded. A tray that took the icon in has it inside its own window, where a search of
-    // the whole tree still finds it.
+    // The framework's windows carry the same class and process id, and offer themselves for
+    // embedding too, but each has a title, if an empty one; the icon has none. A tray that took
+    // the icon in has it inside its own window, where a search of the whole tree still finds it.
     const auto candidates = outputLines ({ "xdotool", "search", "--all", "--pid", juce::String ((int) processId),
                                            "--classname", "^Orlenza$" });
 
     for (const auto& window : candidates)
-        for (const auto& line : outputLines ({ "xprop", "-id", window, "_XEMBED_INFO" }))
-            if (line.startsWith ("_XEMBED_INFO("))
-                return window;
+    {
+        const auto properties = outputLines ({ "xprop", "-id", window, "WM_NAME", "_XEMBED_INFO" });
+
+        if (properties.size() == 2 && properties[0].startsWith ("WM_NAME:") && properties[0].endsWith ("not found.")
+            && properties[1].startsWith ("_XEMBED_INFO("))
+            return window;
+    }
 
     return {};
 }

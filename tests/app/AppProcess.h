@@ -42,8 +42,8 @@ public:
     */
     bool waitUntilUp (int timeoutMs) const;
 
-    /** The window of the program's notification-area icon (an X window that announces itself
-        for embedding), docked or not; empty before the program has made it.
+    /** The window of the program's notification-area icon (the one window of the program that
+        asks to be embedded and has no title), docked or not; empty before the program has made it.
     */
     juce::String trayIconWindow() const;
 
