@@ -33,8 +33,8 @@ constexpr int cableCheckDelayMs = 800;
 }
 
 //==============================================================================
-KelvaneApplication::MainWindow::MainWindow (const juce::String& title)
-    : DocumentWindow (title, Palette::window, DocumentWindow::allButtons)
+KelvaneApplication::MainWindow::MainWindow (const juce::String& title, bool onDesktop)
+    : DocumentWindow (title, Palette::window, DocumentWindow::allButtons, onDesktop)
 {
 }
 
@@ -55,12 +55,9 @@ void KelvaneApplication::MainWindow::setVisible (bool shouldBeVisible)
         showIcon();
     }
 
-    const bool wasShown = isVisible();
     DocumentWindow::setVisible (shouldBeVisible);
 
-    // A window started hidden keeps its native window: by it a start from the logon can be told
-    // from a program that never came up (the start tests and benchmarks look for it).
-    if (wasShown && ! shouldBeVisible)
+    if (! shouldBeVisible)
         release.hidden();
 }
 
@@ -243,6 +240,9 @@ void KelvaneApplication::shutdown()
     shuttingDown = true;
     // Before the save: a scan-folder dialog hands its folders to the engine as it closes.
     closeAllDialogs();
+    // Message boxes and menus still open belong to the framework's modal stack, which may be
+    // torn down after the timer thread that their native windows still call on at their end.
+    juce::ModalComponentManager::deleteInstance();
     stopTimer();
     deviceRetry = nullptr;
     figuresLog = nullptr;
@@ -352,7 +352,12 @@ void KelvaneApplication::showWarning (const juce::String& text) const
 //==============================================================================
 void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> content, bool visible)
 {
-    mainWindow = std::make_unique<MainWindow> ("Orlenza");
+    // A start at logon may stay in the tray for hours: its window makes no native window until
+    // it is first shown, as one would run its refresh callbacks all that time. Set up on the
+    // desktop, it would also show: the native title bar and resizing each recreate the native
+    // window and bring the new one to the front, which maps it, and under a window manager the
+    // unmap that follows loses the race with the manager's own map.
+    mainWindow = std::make_unique<MainWindow> ("Orlenza", visible);
     mainWindow->onClose = [this]
     {
         mainWindow->setVisible (false);
@@ -362,22 +367,12 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
             showMini();
     };
 
-    // The native title bar and resizing each recreate the native window and bring the new
-    // one to the front, which maps it. Under a window manager the unmap that follows loses
-    // the race with the manager's own map, so a hidden window is set up off the desktop.
-    if (! visible)
-        mainWindow->removeFromDesktop();
-
     mainWindow->setUsingNativeTitleBar (true);
     mainWindow->setContentOwned (content.release(), true);
     mainWindow->setResizable (true, false);
     mainWindow->setResizeLimits (1080, 720, 3000, 2000);
     mainWindow->centreWithSize (mainWindow->getWidth(), mainWindow->getHeight());
     mainWindow->setVisible (visible);
-
-    if (! visible)
-        mainWindow->addToDesktop();
-
     mainWindow->showIcon();
 }
 

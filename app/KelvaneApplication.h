@@ -29,13 +29,13 @@ class KelvaneApplication : public juce::JUCEApplication,
                            private juce::Timer
 {
 public:
-    /** The main window; closing it calls onClose, or hides it when there is none. Hidden after
-        it showed, it has no native window.
+    /** The main window; closing it calls onClose, or hides it when there is none. While hidden
+        it has no native window: one started hidden makes its first when it is first shown.
     */
     class MainWindow : public juce::DocumentWindow
     {
     public:
-        explicit MainWindow (const juce::String& title);
+        MainWindow (const juce::String& title, bool onDesktop);
 
         void closeButtonPressed() override;
         void setVisible (bool shouldBeVisible) override;

@@ -15,6 +15,9 @@ constexpr double recentDropoutMs = 60000.0;
 /** The smallest change of the meter worth a repaint. */
 constexpr float meterStep = 0.004f;
 
+/** How far apart the steps are: 30 a second. */
+constexpr double tickMs = 1000.0 / 30.0;
+
 /** A menu shown after its owner may have gone: the callback checks. */
 using SafeMini = juce::Component::SafePointer<MiniWidget>;
 }
@@ -67,22 +70,23 @@ void MiniWidget::setVisible (bool shouldBeVisible)
 
 void MiniWidget::visibilityChanged()
 {
-    // All the timer does is keep the picture up to date: it rests while the window is hidden,
+    // All the steps do is keep the picture up to date: they rest while the window is hidden,
     // and a window shown again shows the engine's state at once.
     if (! isVisible())
     {
-        stopTimer();
+        following = false;
         return;
     }
 
-    if (isTimerRunning())
+    if (following)
         return;
 
     level = meterValue (engine.outputLevelLeft.load());
     presetText = currentPresetText();
     refreshButtons();
     repaint();
-    startTimerHz (30);
+    following = true;
+    nextTickMs = juce::Time::getMillisecondCounterHiRes() + tickMs;
 }
 
 //==============================================================================
@@ -316,8 +320,16 @@ void MiniWidget::resized()
 }
 
 //==============================================================================
-void MiniWidget::timerCallback()
+void MiniWidget::refreshed()
 {
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+
+    if (! following || now < nextTickMs)
+        return;
+
+    // Due times keep their own beat, so refreshes of any rate give 30 steps a second; after a
+    // stall the beat starts again from now.
+    nextTickMs = now - nextTickMs < tickMs ? nextTickMs + tickMs : now + tickMs;
     tick();
 }
 

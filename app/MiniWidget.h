@@ -16,11 +16,11 @@ class MainComponent;
     window and the presets.
 
     It can be dragged anywhere within the display, a release stores where it is, a double
-    click opens the main window and the right button opens its menu. Its timer runs while it is
-    visible and repaints only what changed; while hidden it has no native window.
+    click opens the main window and the right button opens its menu. While it is visible it
+    follows the engine 30 times a second and repaints only what changed; while hidden it has no
+    native window.
 */
-class MiniWidget : public juce::Component,
-                   private juce::Timer
+class MiniWidget : public juce::Component
 {
 public:
     MiniWidget (AudioEngine& engine, MainComponent& mainComponent);
@@ -61,10 +61,10 @@ public:
     void showPresetMenu();
     void showWindowMenu();
 
-    /** One step of the 30 Hz timer (the tests step it themselves). */
+    /** One step of following the engine, 30 a second (the tests step it themselves). */
     void tick();
-    /** Whether the timer runs, which it does only while the window is visible. */
-    using juce::Timer::isTimerRunning;
+    /** Whether it follows the engine, which it does only while the window is visible. */
+    bool isFollowing() const noexcept { return following; }
 
     std::function<void()> onOpenMain;
     std::function<void()> onHide;
@@ -90,9 +90,15 @@ public:
     static constexpr int statusAreaWidth = 196, statusAreaHeight = 50;
 
 private:
-    HiddenWindowRelease release { *this };
+    /** Each refresh of the display: a tick when one is due. */
+    void refreshed();
 
-    void timerCallback() override;
+    HiddenWindowRelease release { *this };
+    // The steps ride on the refreshes that the window's native window runs anyway, rather than
+    // on a timer of their own, which would wake the program 30 more times a second.
+    juce::VBlankAttachment refreshes { this, [this] { refreshed(); } };
+    double nextTickMs = 0.0;
+    bool following = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MiniWidget)
 };

@@ -2,7 +2,14 @@
 
 #include "platform/PlatformTrayIcon.h"
 
-TrayIcon::TrayIcon() = default;
+TrayIcon::TrayIcon()
+{
+   #if JUCE_LINUX
+    // The framework puts its icon on the desktop at once. Here the platform layer docks the
+    // icon, so that native window would only run its refresh callbacks, 100 times a second.
+    removeFromDesktop();
+   #endif
+}
 
 TrayIcon::~TrayIcon() = default;
 

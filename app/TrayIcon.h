@@ -12,7 +12,8 @@ class PlatformTrayIcon;
 
     Windows shows it through the framework. On Linux the framework's icon cannot be used by
     a tray (see PlatformTrayIcon), so the icon is docked by the platform layer, which also
-    brings it back whenever a tray host starts after the program.
+    brings it back whenever a tray host starts after the program; this component then stays
+    off the desktop and only passes the clicks on.
 */
 class TrayIcon : public juce::SystemTrayIconComponent
 {

@@ -545,9 +545,9 @@ CpuShare measureProgram (const juce::File& home, const juce::String& settingsTex
         app = std::make_unique<AppProcess> (arguments);
     }
 
-    if (! app->waitForMainWindow (startTimeoutMs))
+    if (! app->waitUntilUp (startTimeoutMs))
     {
-        share.error = "the program showed no main window";
+        share.error = "the program did not come up";
         return share;
     }
 

@@ -3,6 +3,20 @@
 #include "look/HalfPixel.h"
 #include "look/Palette.h"
 
+Page::Page()
+{
+    watch.onChange = [this] (bool showing)
+    {
+        if (onShowingChanged == nullptr)
+            return;
+
+        onShowingChanged (showing);
+
+        if (showing)
+            resized();
+    };
+}
+
 void Page::paint (juce::Graphics& g)
 {
     for (const auto& panel : panels)

@@ -267,13 +267,10 @@ void PlatformSingleInstance::listen()
 
     listener = fd;
     juce::LinuxEventLoop::registerFdCallback (listener, [this] (int) { acceptConnection(); });
-    startTimer (250);
 }
 
 void PlatformSingleInstance::stopTakingHandOvers()
 {
-    stopTimer();
-
     while (! clients.empty())
         closeClient (clients.begin()->first);
 
@@ -286,6 +283,19 @@ void PlatformSingleInstance::stopTakingHandOvers()
         listener = -1;
         ::unlink (listeningPath.toRawUTF8());
     }
+
+    acceptPaused = false;
+    stopTimer();
+}
+
+void PlatformSingleInstance::watchWhileNeeded()
+{
+    // The socket wakes an idle instance by itself; only open connections, which may have to be
+    // timed out, and an accept that had to pause need looking after.
+    if (clients.empty() && ! acceptPaused)
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (watchPeriodMs);
 }
 
 void PlatformSingleInstance::acceptConnection()
@@ -307,7 +317,7 @@ void PlatformSingleInstance::acceptConnection()
                 acceptPaused = true;
             }
 
-            return;
+            break;
         }
 
         if (! peerIsThisUser (client) || (int) clients.size() >= maxConnections)
@@ -319,6 +329,8 @@ void PlatformSingleInstance::acceptConnection()
         clients[client].openedAt = juce::Time::getMillisecondCounter();
         juce::LinuxEventLoop::registerFdCallback (client, [this] (int fd) { readFrom (fd); });
     }
+
+    watchWhileNeeded();
 }
 
 void PlatformSingleInstance::timerCallback()
@@ -340,6 +352,8 @@ void PlatformSingleInstance::timerCallback()
         acceptPaused = false;
         juce::LinuxEventLoop::registerFdCallback (listener, [this] (int) { acceptConnection(); });
     }
+
+    watchWhileNeeded();
 }
 
 void PlatformSingleInstance::readFrom (int client)
@@ -387,6 +401,7 @@ void PlatformSingleInstance::closeClient (int client)
     juce::LinuxEventLoop::unregisterFdCallback (client);
     ::close (client);
     clients.erase (client);
+    watchWhileNeeded();
 }
 
 #else
@@ -398,6 +413,7 @@ void PlatformSingleInstance::stopTakingHandOvers() {}
 void PlatformSingleInstance::listen() {}
 void PlatformSingleInstance::acceptConnection() {}
 void PlatformSingleInstance::timerCallback() {}
+void PlatformSingleInstance::watchWhileNeeded() {}
 void PlatformSingleInstance::readFrom (int) {}
 void PlatformSingleInstance::closeClient (int) {}
 

@@ -13,7 +13,8 @@
     so the instance takes a lock file in a folder that only the user can enter (the user's
     runtime folder, or a folder of mode 0700 in the temporary folder), and listens on a local
     socket beside it; a second start connects to it, hands over its command line and ends.
-    Both ends check that the other one runs as the same user.
+    Both ends check that the other one runs as the same user. The message loop wakes the
+    instance when the socket has something for it; a timer runs only while connections are open.
 
     Message thread only, except claim, which touches nothing but its own files and sockets.
 */
@@ -69,6 +70,9 @@ public:
     static constexpr int connectionTimeoutMs = 3000;
 
 private:
+    /** How often open connections are checked for their time, and a paused accept retried. */
+    static constexpr int watchPeriodMs = 250;
+
     struct Client
     {
         juce::MemoryBlock received;
@@ -76,6 +80,8 @@ private:
     };
 
     void timerCallback() override;
+    /** Runs the timer while connections are open or accepting had to pause, and only then. */
+    void watchWhileNeeded();
     void listen();
     void acceptConnection();
     void readFrom (int client);

@@ -33,11 +33,22 @@ void MainComponent::buildAudioPage()
     page.addAndMakeVisible (audioInfoLabel);
 
     // Every type of the main manager, the stable-mode ones included; what the user changes
-    // here comes back through this component's change listener.
-    deviceSelector = std::make_unique<juce::AudioDeviceSelectorComponent> (engine.deviceManager, 1, 2, 2, 2,
-                                                                           false, false, false, false);
-    deviceSelector->setItemHeight (30);
-    page.addAndMakeVisible (*deviceSelector);
+    // here comes back through this component's change listener. The selector lives only while
+    // its page shows: its input meter makes the device manager measure the microphone in every
+    // audio block, and its timers poll the device.
+    page.onShowingChanged = [this, &page] (bool showing)
+    {
+        if (! showing)
+        {
+            deviceSelector = nullptr;
+            return;
+        }
+
+        deviceSelector = std::make_unique<juce::AudioDeviceSelectorComponent> (engine.deviceManager, 1, 2, 2, 2,
+                                                                               false, false, false, false);
+        deviceSelector->setItemHeight (30);
+        page.addAndMakeVisible (*deviceSelector);
+    };
 
     cableVendorButton.setButtonText (utf8 ("VB-CABLE の公式ページを開く"));
     cableVendorButton.setTooltip (cableVendorPage().toString (false));
@@ -54,6 +65,8 @@ void MainComponent::buildAudioPage()
 
         const juce::Rectangle<int> card (x, y + 56, juce::jmin (w, 760), juce::jmax (0, juce::jmin (h - 56, 420)));
         pages[3].panels.add (card);
-        deviceSelector->setBounds (card.reduced (16));
+
+        if (deviceSelector != nullptr)
+            deviceSelector->setBounds (card.reduced (16));
     };
 }

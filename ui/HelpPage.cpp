@@ -4,8 +4,21 @@
 
 #include "look/Palette.h"
 
+#include <utility>
+
 namespace
 {
+/** The view that scrolls a text editor's text. */
+juce::Viewport* viewportOf (juce::TextEditor* editor)
+{
+    if (editor != nullptr)
+        for (auto* child : editor->getChildren())
+            if (auto* view = dynamic_cast<juce::Viewport*> (child))
+                return view;
+
+    return nullptr;
+}
+
 const char* const helpLines[] {
     "■ 基本の流れ",
     "マイク → Orlenza（VSTエフェクトを順番にかける）→ VB-CABLE「CABLE Input」→ Discord / OBS",
@@ -65,18 +78,40 @@ void MainComponent::buildHelpPage()
 {
     auto& page = pages[6];
 
-    helpText.setMultiLine (true, true);
-    helpText.setReadOnly (true);
-    helpText.setScrollbarsShown (true);
-    helpText.setCaretVisible (false);
-    helpText.setFont (juce::Font (16.0f, juce::Font::plain));
-    helpText.setColour (juce::TextEditor::backgroundColourId, Palette::card);
-    helpText.setColour (juce::TextEditor::outlineColourId, Palette::outline);
-    helpText.setText (helpPageText(), false);
-    page.addAndMakeVisible (helpText);
+    // Every text editor listens to the whole desktop's mouse, for which the framework polls the
+    // pointer ten times a second: the text lives only while its page shows.
+    page.onShowingChanged = [this, &page] (bool showing)
+    {
+        if (! showing)
+        {
+            if (auto* view = viewportOf (helpText.get()))
+                helpScrollY = view->getViewPositionY();
+
+            helpText = nullptr;
+            return;
+        }
+
+        helpText = std::make_unique<juce::TextEditor>();
+        helpText->setMultiLine (true, true);
+        helpText->setReadOnly (true);
+        helpText->setScrollbarsShown (true);
+        helpText->setCaretVisible (false);
+        helpText->setFont (juce::Font (16.0f, juce::Font::plain));
+        helpText->setColour (juce::TextEditor::backgroundColourId, Palette::card);
+        helpText->setColour (juce::TextEditor::outlineColourId, Palette::outline);
+        helpText->setText (helpPageText(), false);
+        page.addAndMakeVisible (*helpText);
+    };
 
     page.onLayout = [this] (juce::Rectangle<int> area)
     {
-        helpText.setBounds (area.withWidth (juce::jmin (area.getWidth(), 900)));
+        if (helpText == nullptr)
+            return;
+
+        helpText->setBounds (area.withWidth (juce::jmin (area.getWidth(), 900)));
+
+        // A text made anew shows the lines where the user left the last one.
+        if (auto* view = viewportOf (helpText.get()); view != nullptr && helpScrollY.has_value())
+            view->setViewPosition (0, *std::exchange (helpScrollY, std::nullopt));
     };
 }

@@ -322,16 +322,19 @@ void MainComponent::timerCallback()
 
     const bool showing = showingCheck.isShowing();
 
-    if (showing != tooltipWindow.has_value())
+    // Tooltips only while the pointer is over the window: the tooltip window looks under the
+    // mouse 8 times a second and has the framework poll the pointer 10 times a second. What is
+    // under the mouse is what the last mouse event left, so asking costs no trip to the display.
+    auto* underMouse = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    const bool pointedAt = showing && underMouse != nullptr && (underMouse == this || isParentOf (underMouse));
+
+    if (pointedAt != tooltipWindow.has_value())
     {
-        if (showing)
+        if (pointedAt)
             tooltipWindow.emplace (this, 600);
         else
             tooltipWindow.reset();
     }
-
-    if (deviceSelector != nullptr)
-        audioPageTimers.follow (*deviceSelector);
 
     // The spectrum and the cards only while someone can see them.
     if (currentPage == 0 && showing)

@@ -5,7 +5,6 @@
 #include "ui/DeviceFallback.h"
 #include "ui/GainText.h"
 #include "ui/HealthChip.h"
-#include "ui/HiddenTimers.h"
 #include "look/IconButton.h"
 #include "look/NavButton.h"
 #include "look/Page.h"
@@ -223,6 +222,7 @@ public:
     juce::Label audioInfoLabel;
     juce::Label monitorInfoLabel;
     juce::Label monitorTargetLabel;
+    /** Only while the audio page shows. */
     std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
     juce::ComboBox monitorDeviceBox;
     juce::TextButton monitorRefreshButton;
@@ -284,7 +284,9 @@ public:
     std::function<void (const juce::File&)> onOpenFolder;
 
     // Help and about pages.
-    juce::TextEditor helpText;
+    /** Only while the help page shows; where the last one was scrolled to, until the next one is. */
+    std::unique_ptr<juce::TextEditor> helpText;
+    std::optional<int> helpScrollY;
     /** The help page's text, line by line. */
     static juce::String helpPageText();
     void paintAboutPage (juce::Graphics& g);
@@ -413,9 +415,9 @@ public:
     int settingsSaveCountdown = 0;
     int tickCount = 0;
     bool autoScanDone = false;
-    // Only while the window shows: its timer looks under the mouse 8 times a second.
+    // Only while the pointer is over the shown window: its timer looks under the mouse 8 times a
+    // second, and the framework polls the pointer for it.
     std::optional<juce::TooltipWindow> tooltipWindow;
-    HiddenTimers audioPageTimers;
     /** What the timer asks to know whether the window can be seen. */
     ShowingCheck showingCheck { *this };
 

@@ -167,19 +167,41 @@ TEST_F (AdvancedPage, TheHelpTextIsFixedAndTheAboutCardSitsTopLeft)
 {
     create();
     auto& main = *this->main;
+    ui_testing::showOnDesktop (main);
+    main.showPage (6);
+    ASSERT_NE (main.helpText, nullptr);
 
-    const auto lines = juce::StringArray::fromLines (main.helpText.getText());
+    const auto lines = juce::StringArray::fromLines (main.helpText->getText());
     ASSERT_EQ (lines.size(), 42) << "41 lines, each ended by a line break";
     EXPECT_EQ (lines[0], utf8 ("■ 基本の流れ"));
     EXPECT_TRUE (lines[12].contains (juce::String::charToString (0xfe19) + utf8 (" で移動")));
     EXPECT_TRUE (lines[16].contains (utf8 ("○%") + juce::String::charToString (0x3000) + utf8 ("音切れ")));
     EXPECT_TRUE (lines[6].startsWith ("   "));
     EXPECT_EQ (lines[40], utf8 ("・モニター（自分の声を聞く）は「モニター」ページでモニター先を選んでからオンにします"));
-    EXPECT_TRUE (main.helpText.isReadOnly());
-    EXPECT_FALSE (main.helpText.isCaretVisible());
+    EXPECT_TRUE (main.helpText->isReadOnly());
+    EXPECT_FALSE (main.helpText->isCaretVisible());
 
     main.pages[6].setBounds (0, 0, 1200, 600);
-    EXPECT_EQ (main.helpText.getBounds(), juce::Rectangle<int> (0, 0, 900, 600));
+    EXPECT_EQ (main.helpText->getBounds(), juce::Rectangle<int> (0, 0, 900, 600));
+
+    // The text lives only while the page shows; left and come back to, it shows the lines the
+    // user had scrolled to.
+    const auto view = [&main]() -> juce::Viewport*
+    {
+        for (auto* child : main.helpText->getChildren())
+            if (auto* found = dynamic_cast<juce::Viewport*> (child))
+                return found;
+
+        return nullptr;
+    };
+    ASSERT_NE (view(), nullptr);
+    view()->setViewPosition (0, 60);
+    ASSERT_EQ (view()->getViewPositionY(), 60) << "the text is longer than the page";
+    main.showPage (7);
+    EXPECT_EQ (main.helpText, nullptr);
+    main.showPage (6);
+    ASSERT_NE (main.helpText, nullptr);
+    EXPECT_EQ (view()->getViewPositionY(), 60);
 
     main.pages[7].setBounds (0, 0, 1200, 600);
     ASSERT_EQ (main.pages[7].panels.size(), 1);

@@ -126,6 +126,21 @@ void AppProcess::terminate (int signal)
         ::kill (processId, signal);
 }
 
+namespace
+{
+juce::StringArray outputLines (const juce::StringArray& command)
+{
+    juce::ChildProcess child;
+
+    if (! child.start (command, juce::ChildProcess::wantStdOut))
+        return {};
+
+    auto lines = juce::StringArray::fromLines (child.readAllProcessOutput().trim());
+    lines.removeEmptyStrings();
+    return lines;
+}
+}
+
 juce::StringArray AppProcess::mainWindows (bool visibleOnly) const
 {
     juce::StringArray command { "xdotool", "search", "--all" };
@@ -134,18 +149,30 @@ juce::StringArray AppProcess::mainWindows (bool visibleOnly) const
         command.add ("--onlyvisible");
 
     command.addArray ({ "--pid", juce::String ((int) processId), "--name", "^Orlenza$" });
-
-    juce::ChildProcess search;
-
-    if (! search.start (command, juce::ChildProcess::wantStdOut))
-        return {};
-
-    auto lines = juce::StringArray::fromLines (search.readAllProcessOutput().trim());
-    lines.removeEmptyStrings();
-    return lines;
+    return outputLines (command);
 }
 
-bool AppProcess::waitForMainWindow (int timeoutMs) const
+juce::String AppProcess::trayIconWindow() const
 {
-    return waitUntil (timeoutMs, [this] { return ! mainWindows (false).isEmpty(); });
+    // The framework's windows carry the same class and process id, and offer themselves for
+    // embedding too, but each has a title, if an empty one; the icon has none. A tray that took
+    // the icon in has it inside its own window, where a search of the whole tree still finds it.
+    const auto candidates = outputLines ({ "xdotool", "search", "--all", "--pid", juce::String ((int) processId),
+                                           "--classname", "^Orlenza$" });
+
+    for (const auto& window : candidates)
+    {
+        const auto properties = outputLines ({ "xprop", "-id", window, "WM_NAME", "_XEMBED_INFO" });
+
+        if (properties.size() == 2 && properties[0].startsWith ("WM_NAME:") && properties[0].endsWith ("not found.")
+            && properties[1].startsWith ("_XEMBED_INFO("))
+            return window;
+    }
+
+    return {};
+}
+
+bool AppProcess::waitUntilUp (int timeoutMs) const
+{
+    return waitUntil (timeoutMs, [this] { return trayIconWindow().isNotEmpty(); });
 }

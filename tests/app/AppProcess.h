@@ -36,8 +36,16 @@ public:
     */
     juce::StringArray mainWindows (bool visibleOnly) const;
 
-    /** Waits until the process has a main window, shown or not. */
-    bool waitForMainWindow (int timeoutMs) const;
+    /** Waits until the program has come up: it has made the window of its notification-area
+        icon, as every start does at its end, with a tray host or without one, whichever of its
+        windows show.
+    */
+    bool waitUntilUp (int timeoutMs) const;
+
+    /** The window of the program's notification-area icon (the one window of the program that
+        asks to be embedded and has no title), docked or not; empty before the program has made it.
+    */
+    juce::String trayIconWindow() const;
 
 private:
     pid_t processId = -1;

@@ -28,7 +28,7 @@ inline void buildMainWindow (KelvaneApplication& app, const juce::File& scanFold
     app.engine->scanPath = juce::FileSearchPath (scanFolder.getFullPathName());
     auto content = std::make_unique<MainComponent> (*app.engine);
     app.mainComponent = content.get();
-    app.mainWindow = std::make_unique<KelvaneApplication::MainWindow> ("Orlenza");
+    app.mainWindow = std::make_unique<KelvaneApplication::MainWindow> ("Orlenza", true);
     app.mainWindow->setContentOwned (content.release(), true);
 }
 }

@@ -176,7 +176,7 @@ TEST (SettingsFile, AFailedSaveIsToldOnceUntilASaveWorks)
     app.engine = std::make_unique<AudioEngine>();
     MainComponent content (*app.engine);
     app.mainComponent = &content;
-    app.mainWindow = std::make_unique<KelvaneApplication::MainWindow> ("Orlenza");
+    app.mainWindow = std::make_unique<KelvaneApplication::MainWindow> ("Orlenza", true);
     app.mainWindow->setUsingNativeTitleBar (true);
 
     const auto alertsShown = []

@@ -217,16 +217,16 @@ TEST (MiniWindow, ItsButtonsSwitchTheEngineAndShowItsFlags)
     EXPECT_FALSE (shown.miniShown());
 }
 
-TEST (MiniWindow, ItsTimerRestsWhileHiddenAndAWindowShownAgainShowsTheStateAtOnce)
+TEST (MiniWindow, ItFollowsTheEngineOnlyWhileShownAndAWindowShownAgainShowsTheStateAtOnce)
 {
     ShownMini shown;
     auto& mini = shown.mini();
     auto& engine = shown.engine();
     auto& main = shown.main();
-    EXPECT_TRUE (mini.isTimerRunning());
+    EXPECT_TRUE (mini.isFollowing());
 
     mini.setVisible (false);
-    EXPECT_FALSE (mini.isTimerRunning());
+    EXPECT_FALSE (mini.isFollowing());
 
     // What changes while nobody sees the window: the flags, the level and the preset's mark.
     engine.mute = true;
@@ -236,11 +236,17 @@ TEST (MiniWindow, ItsTimerRestsWhileHiddenAndAWindowShownAgainShowsTheStateAtOnc
     ASSERT_NE (mini.presetText, expectedPreset);
 
     mini.setVisible (true);
-    EXPECT_TRUE (mini.isTimerRunning());
+    EXPECT_TRUE (mini.isFollowing());
     EXPECT_EQ (mini.level, 1.0f);
     EXPECT_EQ (mini.presetText, expectedPreset);
     EXPECT_EQ (mini.muteButton.kind, 8);
     EXPECT_EQ (mini.muteButton.iconColour, Palette::danger);
+
+    // Shown, it steps by itself with the display's refreshes, at most 30 times a second.
+    const auto ticksBefore = mini.ticks;
+    testing_support::pumpMessages (1000);
+    EXPECT_GE (mini.ticks - ticksBefore, 5);
+    EXPECT_LE (mini.ticks - ticksBefore, 31);
 
     engine.mute = false;
     engine.outputLevelLeft = 0.0f;

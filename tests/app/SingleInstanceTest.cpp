@@ -35,7 +35,7 @@ TEST (SingleInstance, ASecondStartBringsTheFirstWindowForwardAndWritesNothing)
     ASSERT_TRUE (file.replaceWithText ("<KELVANE inputGain=\"2.5\" miniOnClose=\"0\"/>"));
 
     AppProcess first ({ "--autostart" });
-    ASSERT_TRUE (first.waitForMainWindow (startTimeoutMs));
+    ASSERT_TRUE (first.waitUntilUp (startTimeoutMs));
     juce::Thread::sleep (500);
     ASSERT_FALSE (hasVisibleWindow (first)) << "started hidden, as at logon";
 
@@ -70,7 +70,7 @@ TEST (SingleInstance, OnlyTheExactAutostartOptionStartsHidden)
     for (const auto& c : cases)
     {
         AppProcess app (c.arguments);
-        ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs)) << c.arguments.joinIntoString (" ");
+        ASSERT_TRUE (app.waitUntilUp (startTimeoutMs)) << c.arguments.joinIntoString (" ");
 
         if (c.visible)
             EXPECT_TRUE (waitUntil (15000, [&] { return hasVisibleWindow (app); })) << c.arguments.joinIntoString (" ");
@@ -91,7 +91,7 @@ TEST (SingleInstance, AFreshHomeQuitsOnSigtermWithAStableModeSettingsFile)
         file.getParentDirectory().deleteRecursively();
 
         AppProcess app;
-        ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs));
+        ASSERT_TRUE (app.waitUntilUp (startTimeoutMs));
         ASSERT_TRUE (waitUntil (15000, [&] { return hasVisibleWindow (app); }));
         endBySignal (app, signal);
 
@@ -117,7 +117,7 @@ TEST (SettingsFile, AnUnreadableFileIsToldOnceAndKeptBesideTheNewOne)
     // Started hidden, so that the only window that can show is the message.
     {
         AppProcess app ({ "--autostart" });
-        ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs));
+        ASSERT_TRUE (app.waitUntilUp (startTimeoutMs));
         EXPECT_TRUE (waitUntil (15000, [&] { return app.mainWindows (true).size() == 1; }))
             << "the user is told that the file could not be read";
         endBySignal (app);
@@ -128,7 +128,7 @@ TEST (SettingsFile, AnUnreadableFileIsToldOnceAndKeptBesideTheNewOne)
         << "the unreadable file is kept beside it";
 
     AppProcess again ({ "--autostart" });
-    ASSERT_TRUE (again.waitForMainWindow (startTimeoutMs));
+    ASSERT_TRUE (again.waitUntilUp (startTimeoutMs));
     EXPECT_FALSE (waitUntil (1500, [&] { return hasVisibleWindow (again); })) << "and told only once";
     endBySignal (again);
 }

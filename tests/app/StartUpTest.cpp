@@ -66,7 +66,7 @@ TEST_P (StartUpWarnings, AWarningFoundAtStartUpComesInFrontOfTheMainWindow)
     ASSERT_TRUE (file.replaceWithText (GetParam().settings));
 
     AppProcess app;
-    ASSERT_TRUE (app.waitForMainWindow (startTimeoutMs));
+    ASSERT_TRUE (app.waitUntilUp (startTimeoutMs));
     ASSERT_TRUE (waitUntil (15000, [&] { return app.mainWindows (true).size() == 2; }))
         << "the main window and the warning";
     juce::Thread::sleep (500);

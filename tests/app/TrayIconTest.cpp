@@ -23,13 +23,23 @@ AppProcess startAtLogon()
     return AppProcess ({ "--autostart" });
 }
 
-/** The program's windows that the X server shows, as decimal ids. */
-juce::StringArray mappedWindows (const AppProcess& app)
+/** The program's windows that the X server has, as decimal ids: all, or only the mapped ones. */
+juce::StringArray programWindows (const AppProcess& app, bool mappedOnly)
 {
-    auto windows = juce::StringArray::fromLines (OwnDisplay::run ({ "xdotool", "search", "--all", "--onlyvisible",
-                                                                    "--pid", juce::String ((int) app.pid()) }).trim());
+    juce::StringArray command { "xdotool", "search", "--all" };
+
+    if (mappedOnly)
+        command.add ("--onlyvisible");
+
+    command.addArray ({ "--pid", juce::String ((int) app.pid()) });
+    auto windows = juce::StringArray::fromLines (OwnDisplay::run (command).trim());
     windows.removeEmptyStrings();
     return windows;
+}
+
+juce::StringArray mappedWindows (const AppProcess& app)
+{
+    return programWindows (app, true);
 }
 
 /** Waits until one icon is docked and square at the size the tray gives (more than a sliver). */
@@ -50,6 +60,34 @@ bool waitForIcon (juce::String& icon)
         ADD_FAILURE() << "docked: " << docked.joinIntoString (" ") << ", size " << size.toString();
 
     return found;
+}
+
+/** Where a window is on the screen and how large, as the X server has it; empty when it is gone. */
+juce::Rectangle<int> screenAreaOf (const juce::String& window)
+{
+    // "  Position: 20,0 (screen: 0)" and "  Geometry: 1240x800"
+    const auto text = OwnDisplay::run ({ "xdotool", "getwindowgeometry", window });
+    const auto position = text.fromFirstOccurrenceOf ("Position:", false, false).trim();
+    const auto geometry = text.fromFirstOccurrenceOf ("Geometry:", false, false).trim();
+
+    if (position.isEmpty() || geometry.isEmpty())
+        return {};
+
+    return { position.getIntValue(), position.fromFirstOccurrenceOf (",", false, false).getIntValue(),
+             geometry.getIntValue(), geometry.fromFirstOccurrenceOf ("x", false, false).getIntValue() };
+}
+
+/** Waits until the program shows its main window; where it is, or empty. */
+juce::Rectangle<int> waitForMainWindowShown (const AppProcess& app)
+{
+    juce::Rectangle<int> area;
+    waitUntil (20000, [&]
+    {
+        const auto shown = app.mainWindows (true);
+        area = shown.size() == 1 ? screenAreaOf (shown[0]) : juce::Rectangle<int>();
+        return ! area.isEmpty();
+    });
+    return area;
 }
 
 /** Clicks a button in the middle of a window, not at its edge. */
@@ -225,7 +263,7 @@ TEST (TrayIcon, TheProgramStartedWithoutATrayHostRunsAndQuitsNormally)
     ASSERT_TRUE (display.isReady());
 
     AppProcess app;
-    ASSERT_TRUE (app.waitForMainWindow (20000));
+    ASSERT_TRUE (app.waitUntilUp (20000));
     EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); }));
     juce::Thread::sleep (1000);
     EXPECT_TRUE (app.isRunning());
@@ -248,7 +286,7 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
             OwnDisplay display (true, windowManager);
             ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
             AppProcess app = startAtLogon();
-            ASSERT_TRUE (app.waitForMainWindow (20000));
+            ASSERT_TRUE (app.waitUntilUp (20000));
 
             juce::String icon;
             ASSERT_TRUE (waitForIcon (icon)) << "the icon is docked in the tray, square at the tray's size";
@@ -277,6 +315,53 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
     }
 }
 
+TEST (TrayIcon, ALogonStartMakesNoMainWindowUntilItIsShownAndThenShowsItWhereAnyStartDoes)
+{
+    // Shown by the icon's click, or by a second start that hands itself over.
+    struct Case { bool windowManager; bool byClick; };
+
+    for (const auto c : { Case { false, true }, Case { true, false }, Case { true, true } })
+    {
+        SCOPED_TRACE (juce::String (c.windowManager ? "with" : "without") + " a window manager, shown by "
+                      + (c.byClick ? "the icon" : "a second start"));
+        OwnDisplay display (true, c.windowManager);
+        ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
+
+        juce::Rectangle<int> expected;
+        {
+            AppProcess app;
+            ASSERT_TRUE (app.waitUntilUp (20000));
+            expected = waitForMainWindowShown (app);
+            ASSERT_FALSE (expected.isEmpty()) << "a plain start shows the main window";
+            app.terminate();
+            ASSERT_EQ (app.waitForExit (10000), 0);
+        }
+
+        AppProcess app = startAtLogon();
+        ASSERT_TRUE (app.waitUntilUp (20000));
+        juce::String icon;
+        ASSERT_TRUE (waitForIcon (icon));
+        juce::Thread::sleep (1000);
+        EXPECT_EQ (programWindows (app, false), juce::StringArray (juce::String (icon.getHexValue64())))
+            << "no native window but the icon's, mapped or not";
+
+        if (c.byClick)
+        {
+            clickMiddle (icon, 1);
+        }
+        else
+        {
+            AppProcess second;
+            EXPECT_EQ (second.waitForExit (20000), 0);
+        }
+
+        EXPECT_EQ (waitForMainWindowShown (app), expected) << "where a start that shows it at once puts it";
+
+        app.terminate();
+        EXPECT_EQ (app.waitForExit (10000), 0);
+    }
+}
+
 TEST (TrayIcon, ALogonStartWithoutATrayHostShowsTheMiniWindow)
 {
     for (const bool windowManager : { false, true })
@@ -285,7 +370,7 @@ TEST (TrayIcon, ALogonStartWithoutATrayHostShowsTheMiniWindow)
         OwnDisplay display (false, windowManager);
         ASSERT_TRUE (display.isReady()) << "Xvfb and openbox (scripts/deps)";
         AppProcess app = startAtLogon();
-        ASSERT_TRUE (app.waitForMainWindow (20000));
+        ASSERT_TRUE (app.waitUntilUp (20000));
 
         juce::StringArray mapped;
         EXPECT_TRUE (waitUntil (20000, [&] { mapped = mappedWindows (app); return ! mapped.isEmpty(); }))
@@ -306,7 +391,7 @@ TEST (TrayIcon, TheIconComesWhenATrayHostStartsAfterTheProgram)
     OwnDisplay display (false, true);
     ASSERT_TRUE (display.isReady()) << "Xvfb and openbox (scripts/deps)";
     AppProcess app = startAtLogon();
-    ASSERT_TRUE (app.waitForMainWindow (20000));
+    ASSERT_TRUE (app.waitUntilUp (20000));
     ASSERT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() == 1; })) << "the mini window";
 
     ASSERT_TRUE (display.startTrayHost());
@@ -325,7 +410,7 @@ TEST (TrayIcon, ATrayHostThatRestartsGetsTheIconBackAndTheMiniWindowBridgesTheGa
     OwnDisplay display (true, true);
     ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
     AppProcess app = startAtLogon();
-    ASSERT_TRUE (app.waitForMainWindow (20000));
+    ASSERT_TRUE (app.waitUntilUp (20000));
     juce::String icon;
     ASSERT_TRUE (waitForIcon (icon));
     juce::Thread::sleep (500);

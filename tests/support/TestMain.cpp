@@ -74,6 +74,9 @@ int main (int argc, char** argv)
     PlatformBrokenPipe::ignoreSignal();
     const juce::ScopedJuceInitialiser_GUI framework;
     const auto result = RUN_ALL_TESTS();
+    // Message boxes a test left open belong to the modal stack, which may have come before the
+    // timer thread and so go after it, when their native windows still call on it.
+    juce::ModalComponentManager::deleteInstance();
     juce::DeletedAtShutdown::deleteAll();
     return result;
 }

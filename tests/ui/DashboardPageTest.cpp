@@ -403,6 +403,8 @@ TEST_F (DashboardPage, AFailedChangeIsToldAndTheDevicesThatRanComeBack)
     const auto pickInBox = [] (juce::ComboBox& box, int id) { box.setSelectedId (id, juce::sendNotificationSync); };
     const auto pickOnAudioPage = [] (DashboardPage& t, int id)
     {
+        showOnDesktop (*t.main);
+        t.main->showPage (3);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);   // the selector shows the device
         auto* box = selectorBoxOffering (*t.main->deviceSelector, id);
         ASSERT_NE (box, nullptr) << id;

@@ -73,6 +73,7 @@ TEST_F (MonitorPage, AudioPageOffersEveryTypeOfTheMainManagerInTheDarkTheme)
 {
     create();
     openMainDevice();
+    showOnDesktop (*main);
     main->showPage (3);
 
     auto& page = main->pages[3];
@@ -127,51 +128,92 @@ TEST_F (MonitorPage, AudioPageOffersEveryTypeOfTheMainManagerInTheDarkTheme)
     EXPECT_LT (light, card.getWidth() * card.getHeight() / 20);
 }
 
-TEST_F (MonitorPage, TheSelectorsTimersAndTheTooltipsRunOnlyWhileTheyCanBeSeen)
+TEST_F (MonitorPage, TheSelectorAndTheTextEditorsLiveOnlyWhileTheirPagesShow)
 {
+    // The selector's input meter makes the device manager measure every block and polls it 20
+    // times a second; a text editor listens to the whole desktop's mouse, which the framework
+    // polls 10 times a second. Nothing of either is left over while nobody sees it.
     create();
     openMainDevice();
-    main->setBounds (0, 0, 1280, 800);
-    main->addToDesktop (0);
-    main->setVisible (true);
-    main->showPage (3);
-    main->timerCallback();
+    auto& levels = *engine->deviceManager.getInputLevelGetter();
+    const auto holders = levels.getReferenceCount();
+    showOnDesktop (*main);
 
-    // The input level meter polls the device 20 times a second.
-    const auto running = [this]
+    const auto selectors = [this] { return (int) descendantsOf<juce::AudioDeviceSelectorComponent> (*main).size(); };
+    const auto editors = [this] { return (int) descendantsOf<juce::TextEditor> (*main).size(); };
+
+    for (int index = 0; index < MainComponent::numPages; ++index)
     {
-        juce::Array<int> intervals;
+        SCOPED_TRACE (MainComponent::pageTitle (index));
+        main->showPage (index);
+        EXPECT_EQ (selectors(), index == 3 ? 1 : 0);
+        EXPECT_EQ (editors(), index == 6 ? 1 : 0);
+        EXPECT_EQ (levels.getReferenceCount(), holders + (index == 3 ? 1 : 0)) << "the input meter holds the level";
+    }
 
-        for (auto* component : descendantsOf<juce::Component> (*main->deviceSelector))
-            if (auto* timer = dynamic_cast<juce::Timer*> (component); timer != nullptr && timer->isTimerRunning())
-                intervals.add (timer->getTimerInterval());
-
-        return intervals;
-    };
-    const auto shownIntervals = running();
-    ASSERT_FALSE (shownIntervals.isEmpty()) << "the page shows the input level meter";
-    EXPECT_TRUE (main->tooltipWindow.has_value());
-
-    struct Hidden { const char* how; std::function<void()> hide; bool tooltips; };
-    const Hidden cases[] = { { "another page", [this] { main->showPage (0); }, true },
-                             { "the window hidden", [this] { main->setVisible (false); }, false } };
+    struct Case { int page; std::function<void()> hide; };
+    // The main window hides first and lets go of its native window after.
+    const Case cases[] { { 3, [this] { main->setVisible (false); } },
+                         { 6, [this] { main->setVisible (false); } },
+                         { 3, [this] { main->setVisible (false); main->removeFromDesktop(); } } };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.how);
+        showOnDesktop (*main);
+        main->showPage (c.page);
+        ASSERT_EQ (selectors() + editors(), 1);
         c.hide();
-        main->timerCallback();
-        EXPECT_TRUE (running().isEmpty());
-        EXPECT_EQ (main->tooltipWindow.has_value(), c.tooltips);
-
-        main->setVisible (true);
-        main->showPage (3);
-        main->timerCallback();
-        EXPECT_EQ (running(), shownIntervals) << "shown again, at their own rates";
-        EXPECT_TRUE (main->tooltipWindow.has_value());
+        EXPECT_EQ (selectors() + editors(), 0) << "the window closed on page " << c.page;
+        EXPECT_EQ (levels.getReferenceCount(), holders);
     }
 
-    main->removeFromDesktop();
+    // Shown again, the window's page has its part back, at work at once.
+    showOnDesktop (*main);
+    EXPECT_EQ (selectors(), 1);
+    ASSERT_NE (main->deviceSelector, nullptr);
+    EXPECT_EQ (main->deviceSelector->getBounds().getPosition(), juce::Point<int> (16, 72)) << "laid out";
+    int meters = 0;
+
+    for (auto* component : descendantsOf<juce::Component> (*main->deviceSelector))
+        if (auto* timer = dynamic_cast<juce::Timer*> (component); timer != nullptr && timer->isTimerRunning())
+            ++meters;
+
+    EXPECT_GT (meters, 0) << "the input level meter runs";
+}
+
+TEST_F (MonitorPage, TooltipsRunOnlyWhileThePointerIsOverTheShownWindow)
+{
+    // The tooltip window looks under the mouse 8 times a second and has the framework poll the
+    // pointer 10 times a second.
+    create();
+    showOnDesktop (*main);
+    auto* peer = main->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto pointerAt = [this, peer] (juce::Point<int> at)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        main->timerCallback();
+    };
+
+    struct Case { const char* where; juce::Point<int> at; bool windowShown; bool tooltips; };
+    const Case cases[] {
+        { "over a button", main->quitButton.getBounds().getCentre(), true, true },
+        { "beside the window", { -40, 300 }, true, false },
+        { "over the page", main->pages[0].getBounds().getCentre(), true, true },
+        { "over the hidden window", main->pages[0].getBounds().getCentre(), false, false },
+        { "over the window shown again", main->statusBar.getBounds().getCentre(), true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.where);
+        main->setVisible (c.windowShown);
+        pointerAt (c.at);
+        EXPECT_EQ (main->tooltipWindow.has_value(), c.tooltips);
+    }
 }
 
 TEST_F (MonitorPage, VendorButtonOpensThePageThroughTheOneSeam)

@@ -81,6 +81,15 @@ public:
     }
 };
 
+/** Puts a component on the desktop as a shown window of its own: its pages' parts that live
+    only while they show can come.
+*/
+inline void showOnDesktop (juce::Component& component)
+{
+    component.addToDesktop (0);
+    component.setVisible (true);
+}
+
 /** The texts of a dialog's buttons, in their order. */
 inline juce::StringArray buttonTexts (juce::AlertWindow& window)
 {
