@@ -143,8 +143,17 @@ void SpectrumView::paint (juce::Graphics& g)
     const auto labelStripTop = bounds.getBottom() - juce::jmin (bounds.getHeight(), 22.0f);
     const auto dbColumn = juce::jmin (bounds.getWidth(), 38.0f);
 
-    // The labels lie outside the plot, which is all that a tick repaints: their drawing is
-    // clipped away then.
+    // The labels lie outside the plot, which is all that a tick repaints: then they are not
+    // even laid out.
+    const auto drawLabel = [&g] (const juce::String& text, juce::Rectangle<float> box, juce::Justification justification)
+    {
+        if (! g.clipRegionIntersects (box.getSmallestIntegerContainer().expanded (2)))
+            return;
+
+        g.setColour (Palette::textDim);
+        g.drawText (text, box, justification, false);
+    };
+
     g.fillAll (Palette::card);
     g.setColour (Palette::valueBox);
     g.fillRect (plot);
@@ -155,9 +164,8 @@ void SpectrumView::paint (juce::Graphics& g)
         const auto y = yOfDecibels ((float) db);
         g.setColour (Palette::outline.withAlpha (0.6f));
         g.fillRect (left, (float) (int) y, w, 1.0f);
-        g.setColour (Palette::textDim);
-        g.drawText (juce::String (db), juce::Rectangle<float> (bounds.getX(), y - 7.0f, juce::jmax (0.0f, dbColumn - 8.0f), 14.0f),
-                    juce::Justification::centredRight, false);
+        drawLabel (juce::String (db), juce::Rectangle<float> (bounds.getX(), y - 7.0f, juce::jmax (0.0f, dbColumn - 8.0f), 14.0f),
+                   juce::Justification::centredRight);
     }
 
     for (const auto& line : frequencyLines)
@@ -165,9 +173,8 @@ void SpectrumView::paint (juce::Graphics& g)
         const auto x = frequencyToX (line.hz, left, w);
         g.setColour (Palette::outline.withAlpha (0.35f));
         g.fillRect ((float) (int) x, top, 1.0f, h);
-        g.setColour (Palette::textDim);
-        g.drawText (line.label, juce::Rectangle<float> (x - 20.0f, labelStripTop + 4.0f, 40.0f, 16.0f),
-                    juce::Justification::centred, false);
+        drawLabel (line.label, juce::Rectangle<float> (x - 20.0f, labelStripTop + 4.0f, 40.0f, 16.0f),
+                   juce::Justification::centred);
     }
 
     // A plot without width has no frequencies to draw: 0 / 0 would make the band's bins.

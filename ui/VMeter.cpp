@@ -104,14 +104,23 @@ void VMeter::paint (juce::Graphics& g)
     const auto scale = area.removeFromLeft (scaleWidth);
     area.removeFromLeft (juce::jmin (area.getWidth(), 6.0f));
 
-    g.setFont (13.5f);
-    g.setColour (Palette::textDim);
+    // A tick repaints the bars alone: texts outside the area being painted are not even laid
+    // out.
+    const auto drawText = [&g] (const juce::String& text, juce::Rectangle<float> box, float fontHeight, juce::Justification justification)
+    {
+        if (! g.clipRegionIntersects (box.getSmallestIntegerContainer().expanded (2)))
+            return;
+
+        g.setFont (fontHeight);
+        g.setColour (Palette::textDim);
+        g.drawText (text, box, justification, false);
+    };
 
     for (int db = 0; db >= -60; db -= 6)
     {
         const auto y = top + (1.0f - (float) (db + 60) / 60.0f) * barHeight;
-        g.drawText (juce::String (db), juce::Rectangle<float> (scale.getX(), y - 7.0f, juce::jmax (0.0f, scaleWidth - 2.0f), 14.0f),
-                    juce::Justification::centredRight, false);
+        drawText (juce::String (db), juce::Rectangle<float> (scale.getX(), y - 7.0f, juce::jmax (0.0f, scaleWidth - 2.0f), 14.0f),
+                  13.5f, juce::Justification::centredRight);
     }
 
     const auto count = getNumChannels();
@@ -123,12 +132,28 @@ void VMeter::paint (juce::Graphics& g)
     {
         const auto level = levels[(size_t) ch];
 
+        // Each lit segment has a colour of its own; the unlit ones share one and go to the
+        // framework together, as one shape instead of one per segment.
+        juce::RectangleList<float> unlit;
+
         for (int j = 0; j < numSegments; ++j)
         {
             const auto p = ((float) j + 0.5f) / (float) numSegments;
-            g.setColour (level >= p ? segmentColour (p) : Palette::outline.withAlpha (0.55f));
-            g.fillRect (x, bottom - (float) (j + 1) * t + 0.5f, barWidth, t - 1.2f);
+            const juce::Rectangle<float> segment (x, bottom - (float) (j + 1) * t + 0.5f, barWidth, t - 1.2f);
+
+            if (level >= p)
+            {
+                g.setColour (segmentColour (p));
+                g.fillRect (segment);
+            }
+            else
+            {
+                unlit.addWithoutMerging (segment);
+            }
         }
+
+        g.setColour (Palette::outline.withAlpha (0.55f));
+        g.fillRectList (unlit);
 
         const auto peak = peaks[(size_t) ch];
 
@@ -138,11 +163,8 @@ void VMeter::paint (juce::Graphics& g)
             g.fillRect (x, bottom - peak * barHeight - 1.0f, barWidth, 2.0f);
         }
 
-        g.setFont (14.0f);
-        g.setColour (Palette::textDim);
-        g.drawText (channelNames[ch], juce::Rectangle<float> (x - 10.0f, names.getY(), barWidth + 20.0f, names.getHeight()),
-                    juce::Justification::centred, false);
-        g.setFont (13.5f);
+        drawText (channelNames[ch], juce::Rectangle<float> (x - 10.0f, names.getY(), barWidth + 20.0f, names.getHeight()),
+                  14.0f, juce::Justification::centred);
 
         x += barWidth + 12.0f;
     }
