@@ -154,7 +154,14 @@ void SpectrumView::paint (juce::Graphics& g)
         g.drawText (text, box, justification, false);
     };
 
-    g.fillAll (Palette::card);
+    // The card shows only around the plot, so a tick, which repaints inside the plot, fills
+    // each pixel once.
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (plot.getSmallestIntegerContainer());
+        g.fillAll (Palette::card);
+    }
+
     g.setColour (Palette::valueBox);
     g.fillRect (plot);
     g.setFont (labelFontHeight);

@@ -25,11 +25,14 @@ juce::Rectangle<float> VMeter::getBarsGroup (juce::Rectangle<float> area) const
 juce::Rectangle<int> VMeter::getBarsArea() const
 {
     // The bars right of the scale column and its gap, above the names; the peak marker
-    // reaches a pixel above the bars, into the top margin.
+    // reaches a pixel above the bars, into the top margin. The area keeps clear of the
+    // meter's edges: at a fractional scale an edge pixel is shared with the card behind, and a
+    // repaint that touched it would paint the whole window behind the meter again.
     const auto bounds = getLocalBounds();
     auto area = bounds.toFloat().withTrimmedBottom (juce::jmin ((float) bounds.getHeight(), 20.0f));
     area.removeFromLeft (juce::jmin (area.getWidth(), 36.0f));
-    return getBarsGroup (area).getSmallestIntegerContainer().expanded (1).getIntersection (bounds);
+    area.removeFromTop (juce::jmin (area.getHeight(), 6.0f));
+    return getBarsGroup (area).getSmallestIntegerContainer().expanded (1).getIntersection (bounds.reduced (1));
 }
 
 float VMeter::toMeterScale (float linearPeak)
@@ -108,7 +111,9 @@ void VMeter::paint (juce::Graphics& g)
     // out.
     const auto drawText = [&g] (const juce::String& text, juce::Rectangle<float> box, float fontHeight, juce::Justification justification)
     {
-        if (! g.clipRegionIntersects (box.getSmallestIntegerContainer().expanded (2)))
+        // The glyphs stand within the font's height around the box's centre line.
+        if (! g.clipRegionIntersects (box.withSizeKeepingCentre (box.getWidth(), juce::jmin (box.getHeight(), fontHeight))
+                                          .getSmallestIntegerContainer().expanded (1)))
             return;
 
         g.setFont (fontHeight);

@@ -26,12 +26,14 @@ struct PaintProbe : public juce::Component
 };
 
 /** The main component in a window of its own with the dashboard showing, a probe over all of
-    it and one behind the dashboard's widgets, just above the page's own picture.
+    it and one behind the dashboard's widgets, just above the page's own picture; at the
+    interface scale of the test's parameter, in percent (the fixture's own tests: 100).
 */
 struct DashboardRepaints : public MainComponentRig
 {
-    DashboardRepaints()
+    explicit DashboardRepaints (int scalePercent = 100)
     {
+        juce::Desktop::getInstance().setGlobalScaleFactor ((float) scalePercent / 100.0f);
         main->addToDesktop (0);
         main->setVisible (true);
         main->showPage (0);
@@ -51,6 +53,7 @@ struct DashboardRepaints : public MainComponentRig
     ~DashboardRepaints() override
     {
         main->removeFromDesktop();
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
     }
 
     /** Ticks once and lets the window paint; what the front probe saw, in the main component.
@@ -85,9 +88,17 @@ struct DashboardRepaints : public MainComponentRig
 
     PaintProbe front, behind;
 };
+
+/** At the interface's scales, the fractional ones among them: there a widget's edge pixels are
+    shared with the card behind it.
+*/
+struct DashboardRepaintsAtScale : public DashboardRepaints, public testing::WithParamInterface<int>
+{
+    DashboardRepaintsAtScale() : DashboardRepaints (GetParam()) {}
+};
 }
 
-TEST_F (DashboardRepaints, ATickPaintsOnlyWhatChangedAndNeverThePageBehindIt)
+TEST_P (DashboardRepaintsAtScale, ATickPaintsOnlyWhatChangedAndNeverThePageBehindIt)
 {
     ASSERT_TRUE (main->isShowing());
     engine.sampleRate = 48000.0;
@@ -116,7 +127,9 @@ TEST_F (DashboardRepaints, ATickPaintsOnlyWhatChangedAndNeverThePageBehindIt)
         c.change();
         const auto painted = paintedByTick();
         EXPECT_FALSE (painted.isEmpty());
-        EXPECT_TRUE (c.within().contains (painted)) << painted.toString() << " in " << c.within().toString();
+        // At a fractional scale the window's pixels reach past the logical area's edges.
+        const auto within = c.within().expanded (GetParam() % 100 == 0 ? 0 : 1);
+        EXPECT_TRUE (within.contains (painted)) << painted.toString() << " in " << within.toString();
         EXPECT_TRUE (behind.painted.isEmpty()) << behind.painted.toString();
     }
 
@@ -125,6 +138,8 @@ TEST_F (DashboardRepaints, ATickPaintsOnlyWhatChangedAndNeverThePageBehindIt)
     testing_support::pumpMessages (60);
     EXPECT_TRUE (paintedByTick().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P (Scales, DashboardRepaintsAtScale, testing::Values (100, 115, 130));
 
 TEST_F (DashboardRepaints, ADashboardShownAgainShowsWhatChangedWhileItWasHidden)
 {
