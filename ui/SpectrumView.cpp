@@ -11,8 +11,12 @@ constexpr float floorDb = -100.0f;
 constexpr float riseFactor = 0.6f;
 constexpr float fallFactor = 0.18f;
 constexpr float labelFontHeight = 13.5f;
-/** A change of a bin's level too small to move the curve by a visible fraction of a pixel. */
+/** A change of a point's level too small to move the curve by a visible fraction of a pixel. */
 constexpr float unseenDb = 0.01f;
+/** How far the curve's stroke reaches beyond its points: a mitered joint stands out up to three
+    widths of the 1.4 px line, then half a pixel of smoothing.
+*/
+constexpr float strokeReach = 5.0f;
 
 struct FrequencyLine
 {
@@ -47,11 +51,10 @@ void SpectrumView::setFftOrder (int order)
     window = std::make_unique<juce::dsp::WindowingFunction<float>> (n, juce::dsp::WindowingFunction<float>::hann, false, 0.0f);
     fftData.assign (2 * n, 0.0f);
     levels.assign (n / 2 + 1, floorDb);
-    paintedLevels.assign (levels.size(), floorDb);
     curveStale = true;
 }
 
-void SpectrumView::analyse (const std::atomic<float>* ring, int writePos, double rate)
+juce::Rectangle<int> SpectrumView::analyse (const std::atomic<float>* ring, int writePos, double rate)
 {
     sampleRate = rate > 0.0 ? rate : 48000.0;
 
@@ -65,31 +68,75 @@ void SpectrumView::analyse (const std::atomic<float>* ring, int writePos, double
     // A full-scale sine on a bin reads 1 after the Hann window's gain of 1/2: 4 / N.
     const auto scale = 4.0f / (float) n;
 
-    auto moved = curveStale;
-
     for (size_t k = 0; k < levels.size(); ++k)
     {
         const auto m = fftData[k] * scale;
         const auto d = juce::jmax (floorDb, m > 0.0f ? 20.0f * std::log10 (m) : floorDb);
         auto& level = levels[k];
         level += (d - level) * (d > level ? riseFactor : fallFactor);
-        moved = moved || std::abs (level - paintedLevels[k]) > unseenDb;
     }
 
-    // A curve that has settled (silence, a steady tone) is not drawn again. What changes lies
-    // in the plot below the higher of the old and the new curve: no point of a curve stands
-    // above its loudest bin. The stroke reaches a pixel past the curve and the plot's edges.
-    if (moved)
+    const auto plot = getPlotArea();
+    const auto w = plot.getWidth();
+    computeBands (w, newBands);
+
+    // What changes lies between the old and the new curve and below them, within the stroke's
+    // reach of the points that moved, and within the plot, to which the curve is clipped; a
+    // curve that has settled (silence, a steady tone) is not drawn again.
+    juce::Rectangle<float> changed;
+
+    if (curveStale || w != paintedWidth)
     {
-        const auto loudest = [] (const std::vector<float>& v) { return *std::max_element (v.begin(), v.end()); };
-        const auto highest = curveStale ? 0.0f : juce::jmax (loudest (levels), loudest (paintedLevels));
-        std::copy (levels.begin(), levels.end(), paintedLevels.begin());
-        curveStale = false;
-
-        const auto plot = getPlotArea();
-        const auto changed = plot.withTop (yOfDecibels (highest)).withBottom (plot.getBottom());
-        repaint (changed.getSmallestIntegerContainer().expanded (2).getIntersection (getLocalBounds()));
+        changed = plot;
     }
+    else
+    {
+        int first = -1, last = -1;
+
+        for (int i = 0; i < (int) newBands.size(); ++i)
+        {
+            if (std::abs (newBands[(size_t) i] - paintedBands[(size_t) i]) > unseenDb)
+            {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+
+        if (first >= 0)
+        {
+            // The segments on both sides of a moved point move with it.
+            first = juce::jmax (0, first - 1);
+            last = juce::jmin ((int) newBands.size() - 1, last + 1);
+            auto highest = floorDb;
+
+            for (int i = first; i <= last; ++i)
+                highest = juce::jmax (highest, newBands[(size_t) i], paintedBands[(size_t) i]);
+
+            const auto x0 = plot.getX() + 2.0f * (float) first, x1 = plot.getX() + 2.0f * (float) last;
+            changed = juce::Rectangle<float>::leftTopRightBottom (x0, yOfDecibels (highest), x1, plot.getBottom())
+                          .expanded (strokeReach);
+        }
+    }
+
+    if (changed.isEmpty())
+        return {};
+
+    std::swap (paintedBands, newBands);
+    paintedWidth = w;
+    curveStale = false;
+    // A pixel more than the curve's area: at a fractional scale its edge pixels are shared with
+    // what lies around it. The plot keeps clear of the view's edges, where a pixel is shared
+    // with the card behind.
+    const auto area = changed.getSmallestIntegerContainer().getIntersection (curveArea (plot)).expanded (1)
+                          .getIntersection (getLocalBounds().reduced (1));
+    repaint (area);
+    return area;
+}
+
+juce::Rectangle<int> SpectrumView::curveArea (juce::Rectangle<float> plot)
+{
+    // The stroke lying on the floor or along the top reaches 0.7 px past the plot.
+    return plot.getSmallestIntegerContainer().expanded (1);
 }
 
 juce::Rectangle<float> SpectrumView::getPlotArea() const
@@ -147,7 +194,9 @@ void SpectrumView::paint (juce::Graphics& g)
     // even laid out.
     const auto drawLabel = [&g] (const juce::String& text, juce::Rectangle<float> box, juce::Justification justification)
     {
-        if (! g.clipRegionIntersects (box.getSmallestIntegerContainer().expanded (2)))
+        // The glyphs stand within the font's height around the box's centre line.
+        if (! g.clipRegionIntersects (box.withSizeKeepingCentre (box.getWidth(), juce::jmin (box.getHeight(), labelFontHeight))
+                                          .getSmallestIntegerContainer().expanded (1)))
             return;
 
         g.setColour (Palette::textDim);
@@ -187,23 +236,40 @@ void SpectrumView::paint (juce::Graphics& g)
     // A plot without width has no frequencies to draw: 0 / 0 would make the band's bins.
     if (w > 0.0f)
     {
+        std::vector<float> bands;
+        computeBands (w, bands);
+
+        // Only the points within the stroke's reach of the area being painted, and one more on
+        // each side for the joints there: the rest of the curve would be outlined and clipped
+        // away. Where the curve is cut short, its end and the fill's side lie outside the area.
+        const auto clip = g.getClipBounds().toFloat();
+        const auto reach = strokeReach + 2.0f;
+        const auto firstBand = juce::jlimit (0, (int) bands.size() - 1, (int) std::floor ((clip.getX() - reach - left) / 2.0f));
+        const auto lastBand = juce::jlimit (firstBand, (int) bands.size() - 1, (int) std::ceil ((clip.getRight() + reach - left) / 2.0f));
+        const auto lastX = lastBand == (int) bands.size() - 1 ? right : left + 2.0f * (float) lastBand;
+
         juce::Path curve;
 
-        for (int x0 = 0; (float) x0 <= w; x0 += 2)
+        for (auto i = firstBand; i <= lastBand; ++i)
         {
-            const auto y = yOfDecibels (bandLevel ((float) x0, w));
+            const auto x = left + 2.0f * (float) i;
+            const auto y = yOfDecibels (bands[(size_t) i]);
 
-            if (x0 == 0)
-                curve.startNewSubPath (left + (float) x0, y);
+            if (i == firstBand)
+                curve.startNewSubPath (x, y);
             else
-                curve.lineTo (left + (float) x0, y);
+                curve.lineTo (x, y);
         }
 
         auto fill = curve;
-        fill.lineTo (right, bottom);
-        fill.lineTo (left, bottom);
+        fill.lineTo (lastX, bottom);
+        fill.lineTo (left + 2.0f * (float) firstBand, bottom);
         fill.closeSubPath();
 
+        // The curve keeps to the plot's frame: the stroke's sharp joints would stand out a few
+        // pixels past the top and below the floor, over the labels.
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (curveArea (plot));
         g.setGradientFill (juce::ColourGradient (Palette::accent.withAlpha (0.55f), 0.0f, top,
                                                  Palette::accent.withAlpha (0.06f), 0.0f, bottom, false));
         g.fillPath (fill);
@@ -213,6 +279,19 @@ void SpectrumView::paint (juce::Graphics& g)
 
     g.setColour (Palette::outline);
     g.drawRect (plot, 1.0f);
+}
+
+void SpectrumView::computeBands (float w, std::vector<float>& bands) const
+{
+    bands.clear();
+
+    // A plot without width has no frequencies to draw: 0 / 0 would make the band's bins.
+    if (! (w > 0.0f))
+        return;
+
+    // Levels beyond the plot's range are drawn at its edge: a change among them shows nothing.
+    for (int x0 = 0; (float) x0 <= w; x0 += 2)
+        bands.push_back (juce::jlimit (-60.0f, 0.0f, bandLevel ((float) x0, w)));
 }
 
 float SpectrumView::yOfDecibels (float db) const

@@ -24,10 +24,11 @@ public:
     void setFftOrder (int order);
 
     /** The per-tick step: windows and transforms the newest samples of the engine's ring and
-        smooths them into levels (fast rise, slow fall), then repaints the plot when the curve
-        moved by more than a hundredth of a decibel anywhere.
+        smooths them into levels (fast rise, slow fall), then repaints the part of the plot
+        where the curve moved by more than a hundredth of a decibel. Returns that part, empty
+        when the curve stays as drawn.
     */
-    void analyse (const std::atomic<float>* ring, int writePos, double rate);
+    juce::Rectangle<int> analyse (const std::atomic<float>* ring, int writePos, double rate);
 
     void paint (juce::Graphics&) override;
 
@@ -45,8 +46,10 @@ public:
     std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
     std::vector<float> fftData;
     std::vector<float> levels;
-    /** The levels as the last repaint asked for them to be drawn. */
-    std::vector<float> paintedLevels;
+    /** The curve's points as the last repaint asked for them to be drawn, one per band. */
+    std::vector<float> paintedBands;
+    /** The plot's width those points were laid out for. */
+    float paintedWidth = -1.0f;
     /** The curve shown may not be the one of levels (a new order); the next step repaints. */
     bool curveStale = true;
 
@@ -56,6 +59,19 @@ private:
 
     /** The level the curve shows for the pixel band x0 … x0 + 2 of a plot of width w. */
     float bandLevel (float x0, float w) const;
+
+    /** Where the curve is drawn: the plot and the pixel around it that the stroke reaches when
+        it lies on the floor or along the top.
+    */
+    static juce::Rectangle<int> curveArea (juce::Rectangle<float> plot);
+
+    /** The curve's points for a plot of width w: a level for every band of 2 pixels, from the
+        plot's left edge to its right.
+    */
+    void computeBands (float w, std::vector<float>& bands) const;
+
+    /** Scratch for the step's points, kept so that a tick allocates nothing. */
+    std::vector<float> newBands;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumView)
 };

@@ -148,6 +148,87 @@ TEST (SpectrumView, DrawsATonesPeakAtItsFrequency)
     EXPECT_LT (topY, plot.getY() + 6.0f);  // 0 dB is the top of the plot
 }
 
+TEST (SpectrumView, WhatATickRepaintsBringsTheWholePictureUpToDate)
+{
+    // The window keeps what it showed outside the area a tick repaints: after every tick, the
+    // pixels there must be those of a whole new picture. A voice whose pitch glides, pauses
+    // and then a steady tone make the curve rise, fall, move sideways and settle, with sharp
+    // peaks whose mitered joints stand out past the curve's points. At the scales of the
+    // interface, where the view's pixels are not its logical ones.
+    for (const auto scale : { 1.0f, 1.15f, 1.3f })
+    {
+        SCOPED_TRACE (juce::String (scale));
+        SpectrumView view;
+        view.setSize (600, 262);
+        // Painted as the window paints it: the view's picture at the scale, from its origin,
+        // where the clip allows.
+        const auto pixels = (view.getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+        const auto paintInto = [&] (juce::Image& image, juce::Rectangle<int> clip)
+        {
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            view.paintEntireComponent (g, true);
+        };
+        const auto snapshot = [&]
+        {
+            juce::Image image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+            paintInto (image, pixels);
+            return image;
+        };
+        auto screen = snapshot();
+        Ring ring;
+        int staleTicks = 0, lastRepaint = -1;
+
+        for (int tick = 0; tick < 120; ++tick)
+        {
+            const auto n = view.getFftSize();
+            const auto t = tick / 30.0;
+            const auto pitch = 150.0 + 60.0 * std::sin (2.0 * t);
+            const auto voiced = tick < 40 || (tick >= 50 && tick < 70);
+
+            for (int i = 0; i < n; ++i)
+            {
+                double value = 0.0;
+
+                if (tick >= 70)
+                    value = 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate);
+                else if (voiced)
+                    for (int h = 1; h <= 12; ++h)
+                        value += 0.3 / h * std::sin (2.0 * juce::MathConstants<double>::pi * pitch * h * i / rate);
+
+                ring.samples[i].store ((float) value);
+            }
+
+            ring.writePos = n;
+            const auto area = view.analyse (ring.samples, ring.writePos, rate);
+            lastRepaint = area.isEmpty() ? lastRepaint : tick;
+            const auto picture = snapshot();
+
+            // The window paints the area, in its pixels as it rounds it out, over what it showed.
+            paintInto (screen, (area.toFloat() * scale).getSmallestIntegerContainer());
+
+            // A point that moved less than a hundredth of a decibel is left as drawn, which
+            // leaves a smoothed edge pixel up to a dozen levels off; a pixel of the curve left
+            // behind differs by far more.
+            int stale = 0;
+
+            for (int y = 0; y < picture.getHeight(); ++y)
+                for (int x = 0; x < picture.getWidth(); ++x)
+                    stale += colourDistance (screen.getPixelAt (x, y), picture.getPixelAt (x, y)) > 24 ? 1 : 0;
+
+            staleTicks += stale > 0 ? 1 : 0;
+            EXPECT_EQ (stale, 0) << "tick " << tick << ", repainted " << area.toString();
+        }
+
+        EXPECT_EQ (staleTicks, 0);
+        // The tone settles, and the voice's harmonics fall below the plot: the last ticks
+        // repaint nothing.
+        EXPECT_GT (lastRepaint, 70);
+        EXPECT_LT (lastRepaint, 110);
+    }
+}
+
 TEST (SpectrumView, AViewTooNarrowForItsPlotDrawsNoCurve)
 {
     // 38 px of decibel labels and an 8 px margin leave no plot below 47 px; the levels are
