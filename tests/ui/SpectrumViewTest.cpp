@@ -212,10 +212,12 @@ TEST (SpectrumView, WhatATickRepaintsBringsTheWholePictureUpToDate)
             // leaves a smoothed edge pixel up to a dozen levels off; a pixel of the curve left
             // behind differs by far more.
             int stale = 0;
+            const juce::Image::BitmapData shown (screen, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData whole (picture, juce::Image::BitmapData::readOnly);
 
-            for (int y = 0; y < picture.getHeight(); ++y)
-                for (int x = 0; x < picture.getWidth(); ++x)
-                    stale += colourDistance (screen.getPixelAt (x, y), picture.getPixelAt (x, y)) > 24 ? 1 : 0;
+            for (int y = 0; y < whole.height; ++y)
+                for (int x = 0; x < whole.width; ++x)
+                    stale += colourDistance (shown.getPixelColour (x, y), whole.getPixelColour (x, y)) > 24 ? 1 : 0;
 
             staleTicks += stale > 0 ? 1 : 0;
             EXPECT_EQ (stale, 0) << "tick " << tick << ", repainted " << area.toString();
