@@ -67,9 +67,24 @@ OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
 
 bool OwnDisplay::startTrayHost()
 {
-    return trayHost.start (juce::StringArray { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                               "--width", "120", "--heighttype", "pixel", "--height", "30" }, 0)
-        && waitUntil (20000, [] { return run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\""); });
+    // Now and then trayer ends at once on a display that has only just come up: it is started
+    // again then, as a user would.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (! trayHost.start (juce::StringArray { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                                  "--width", "120", "--heighttype", "pixel", "--height", "30" }, 0))
+            return false;
+
+        if (waitUntil (20000, [this] { return ! trayHost.isRunning()
+                                              || run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\""); })
+            && trayHost.isRunning())
+            return true;
+
+        trayHost.kill();
+        trayHost.waitForProcessToFinish (5000);
+    }
+
+    return false;
 }
 
 bool OwnDisplay::stopTrayHost()
