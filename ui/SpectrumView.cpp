@@ -63,15 +63,18 @@ juce::Rectangle<int> SpectrumView::analyse (const std::atomic<float>* ring, int 
     std::fill (fftData.begin() + n, fftData.end(), 0.0f);
 
     window->multiplyWithWindowingTable (fftData.data(), (size_t) n);
-    fft->performFrequencyOnlyForwardTransform (fftData.data(), false);
+    // The bins up to half the rate, as pairs of real and imaginary parts.
+    fft->performRealOnlyForwardTransform (fftData.data(), true);
 
-    // A full-scale sine on a bin reads 1 after the Hann window's gain of 1/2: 4 / N.
-    const auto scale = 4.0f / (float) n;
+    // A full-scale sine on a bin reads 1 after the Hann window's gain of 1/2: 4 / N. The level
+    // is taken from the bin's power, which spares a square root per bin.
+    const auto scaleDb = 20.0f * std::log10 (4.0f / (float) n);
 
     for (size_t k = 0; k < levels.size(); ++k)
     {
-        const auto m = fftData[k] * scale;
-        const auto d = juce::jmax (floorDb, m > 0.0f ? 20.0f * std::log10 (m) : floorDb);
+        const auto re = fftData[2 * k], im = fftData[2 * k + 1];
+        const auto power = re * re + im * im;
+        const auto d = power > 0.0f ? juce::jmax (floorDb, 10.0f * std::log10 (power) + scaleDb) : floorDb;
         auto& level = levels[k];
         level += (d - level) * (d > level ? riseFactor : fallFactor);
     }
@@ -154,33 +157,6 @@ float SpectrumView::frequencyToX (double frequency, float left, float width)
     return left + width * (float) (std::log (frequency / 20.0) / std::log (1000.0));
 }
 
-float SpectrumView::bandLevel (float x0, float w) const
-{
-    const auto half = getFftSize() / 2;
-    const auto binWidth = sampleRate / getFftSize();
-    const auto b0 = 20.0 * std::pow (1000.0, x0 / w) / binWidth;
-    const auto b1 = 20.0 * std::pow (1000.0, (x0 + 2.0f) / w) / binWidth;
-    // Bin numbers are clamped before they become integers: a band far outside the spectrum
-    // must not turn into an index.
-    const auto toBin = [half] (double b) { return (int) juce::jlimit (0.0, (double) half + 1.0, b); };
-
-    if (b1 - b0 < 1.0)
-    {
-        const auto i = juce::jmin (toBin (b0), half - 1);
-        const auto fraction = (float) juce::jlimit (0.0, 1.0, b0 - i);
-        return (1.0f - fraction) * levels[(size_t) i] + fraction * levels[(size_t) i + 1];
-    }
-
-    const auto lo = toBin (b0);
-    const auto hi = juce::jmin (toBin (b1), half);
-    auto value = floorDb;
-
-    for (int k = lo; k <= hi; ++k)
-        value = juce::jmax (value, levels[(size_t) k]);
-
-    return value;
-}
-
 void SpectrumView::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
@@ -236,8 +212,9 @@ void SpectrumView::paint (juce::Graphics& g)
     // A plot without width has no frequencies to draw: 0 / 0 would make the band's bins.
     if (w > 0.0f)
     {
-        std::vector<float> bands;
-        computeBands (w, bands);
+        // The curve the last step laid out and asked to be drawn; when none is (a new order, a
+        // new size, levels set by hand), the one of the levels.
+        const auto& bands = ! curveStale && w == paintedWidth ? paintedBands : computeBands (w, newBands);
 
         // Only the points within the stroke's reach of the area being painted, and one more on
         // each side for the joints there: the rest of the curve would be outlined and clipped
@@ -281,17 +258,66 @@ void SpectrumView::paint (juce::Graphics& g)
     g.drawRect (plot, 1.0f);
 }
 
-void SpectrumView::computeBands (float w, std::vector<float>& bands) const
+SpectrumView::BandBins SpectrumView::binsOfBand (float x0, float w) const
+{
+    const auto half = getFftSize() / 2;
+    const auto binWidth = sampleRate / getFftSize();
+    const auto b0 = 20.0 * std::pow (1000.0, x0 / w) / binWidth;
+    const auto b1 = 20.0 * std::pow (1000.0, (x0 + 2.0f) / w) / binWidth;
+    // Bin numbers are clamped before they become integers: a band far outside the spectrum
+    // must not turn into an index.
+    const auto toBin = [half] (double b) { return (int) juce::jlimit (0.0, (double) half + 1.0, b); };
+
+    // Narrower than a bin: between the two bins around its start.
+    if (b1 - b0 < 1.0)
+    {
+        const auto i = juce::jmin (toBin (b0), half - 1);
+        return { i, i + 1, (float) juce::jlimit (0.0, 1.0, b0 - i) };
+    }
+
+    // Wider: the loudest of its bins.
+    return { toBin (b0), juce::jmin (toBin (b1), half), -1.0f };
+}
+
+float SpectrumView::levelOfBand (const BandBins& bins) const
+{
+    if (bins.fraction >= 0.0f)
+        return (1.0f - bins.fraction) * levels[(size_t) bins.first] + bins.fraction * levels[(size_t) bins.last];
+
+    auto value = floorDb;
+
+    for (int k = bins.first; k <= bins.last; ++k)
+        value = juce::jmax (value, levels[(size_t) k]);
+
+    return value;
+}
+
+const std::vector<float>& SpectrumView::computeBands (float w, std::vector<float>& bands)
 {
     bands.clear();
 
     // A plot without width has no frequencies to draw: 0 / 0 would make the band's bins.
     if (! (w > 0.0f))
-        return;
+        return bands;
+
+    // Which bins each band takes depends on the plot's width, the order and the rate alone.
+    if (w != binsWidth || fftOrder != binsOrder || sampleRate != binsRate)
+    {
+        bandBins.clear();
+
+        for (int x0 = 0; (float) x0 <= w; x0 += 2)
+            bandBins.push_back (binsOfBand ((float) x0, w));
+
+        binsWidth = w;
+        binsOrder = fftOrder;
+        binsRate = sampleRate;
+    }
 
     // Levels beyond the plot's range are drawn at its edge: a change among them shows nothing.
-    for (int x0 = 0; (float) x0 <= w; x0 += 2)
-        bands.push_back (juce::jlimit (-60.0f, 0.0f, bandLevel ((float) x0, w)));
+    for (const auto& bins : bandBins)
+        bands.push_back (juce::jlimit (-60.0f, 0.0f, levelOfBand (bins)));
+
+    return bands;
 }
 
 float SpectrumView::yOfDecibels (float db) const

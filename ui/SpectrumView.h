@@ -57,8 +57,21 @@ private:
     /** The y of a level in the plot, 0 dB at the top, -60 dB and below at the bottom. */
     float yOfDecibels (float db) const;
 
-    /** The level the curve shows for the pixel band x0 … x0 + 2 of a plot of width w. */
-    float bandLevel (float x0, float w) const;
+    /** The bins whose levels make a band's point. */
+    struct BandBins
+    {
+        int first, last;
+        /** Where the band starts between two neighbouring bins, for a band narrower than a
+            bin; below 0 for a wider band, which takes the loudest bin from first to last.
+        */
+        float fraction;
+    };
+
+    /** The bins of the pixel band x0 … x0 + 2 of a plot of width w. */
+    BandBins binsOfBand (float x0, float w) const;
+
+    /** The level the curve shows for a band. */
+    float levelOfBand (const BandBins&) const;
 
     /** Where the curve is drawn: the plot and the pixel around it that the stroke reaches when
         it lies on the floor or along the top.
@@ -68,7 +81,13 @@ private:
     /** The curve's points for a plot of width w: a level for every band of 2 pixels, from the
         plot's left edge to its right.
     */
-    void computeBands (float w, std::vector<float>& bands) const;
+    const std::vector<float>& computeBands (float w, std::vector<float>& bands);
+
+    /** Every band's bins, for the plot width, order and rate they were worked out for. */
+    std::vector<BandBins> bandBins;
+    float binsWidth = -1.0f;
+    int binsOrder = 0;
+    double binsRate = 0.0;
 
     /** Scratch for the step's points, kept so that a tick allocates nothing. */
     std::vector<float> newBands;
