@@ -6,7 +6,9 @@ VMeter::VMeter (const juce::StringArray& names)
     : channelNames (names),
       levels ((size_t) names.size(), 0.0f),
       peaks ((size_t) names.size(), 0.0f),
-      holdTicks ((size_t) names.size(), 0)
+      holdTicks ((size_t) names.size(), 0),
+      shownLevels ((size_t) names.size(), 0.0f),
+      shownPeaks ((size_t) names.size(), 0.0f)
 {
     // It fills its own background, so a tick's repaint paints the meter alone, not the card
     // and the window behind it.
@@ -55,60 +57,117 @@ juce::Colour VMeter::segmentColour (float position)
     return Palette::meterGreen.interpolatedWith (Palette::meterYellow, position / 0.85f);
 }
 
-void VMeter::setLevel (int channel, float linearPeak)
+const juce::RectangleList<int>& VMeter::setLevel (int channel, float linearPeak)
 {
+    repainted.clear();
+
     if (! juce::isPositiveAndBelow (channel, getNumChannels()))
-        return;
+        return repainted;
 
     const auto c = (size_t) channel;
     const auto v = toMeterScale (linearPeak);
-    const auto previous = levels[c];
     levels[c] = v;
-    const auto moved = std::abs (v - previous) > 0.002f;
+    // Against the level shown, so that a slow drift shows once it adds up.
+    const auto moved = std::abs (v - shownLevels[c]) > 0.002f;
 
     if (v >= peaks[c])
     {
         // A steady level or lasting silence leaves the picture as it is.
-        const auto changed = v != previous || v != peaks[c];
+        const auto changed = v != shownLevels[c] || v != shownPeaks[c];
         peaks[c] = v;
         holdTicks[c] = holdTicksAfterPeak;
 
         if (changed)
-            repaint (getBarsArea());
+            showChannel (c);
     }
     else if (holdTicks[c] > 0)
     {
         --holdTicks[c];
 
         if (moved)
-            repaint (getBarsArea());
+            showChannel (c);
     }
     else if (peaks[c] > 0.0f)
     {
         peaks[c] = juce::jmax (0.0f, peaks[c] - fallPerTick);
-        repaint (getBarsArea());
+        showChannel (c);
     }
     else if (moved)
     {
-        repaint (getBarsArea());
+        showChannel (c);
     }
+
+    return repainted;
+}
+
+void VMeter::showChannel (size_t c)
+{
+    const auto layout = getLayout();
+    const auto x = layout.firstBarX + (float) c * (layout.barWidth + 12.0f);
+    const auto yOf = [&layout] (float value) { return layout.bottom - value * layout.barHeight; };
+    const auto span = [&] (float y0, float y1)
+    {
+        return juce::Rectangle<float>::leftTopRightBottom (x, juce::jmin (y0, y1), x + layout.barWidth, juce::jmax (y0, y1));
+    };
+
+    // A segment is lit by the level at its centre: those between the two levels change, and a
+    // segment's height more on each side holds them whole.
+    const auto segment = layout.barHeight / (float) numSegments;
+    juce::RectangleList<float> changed;
+
+    if (levels[c] != shownLevels[c])
+        changed.add (span (yOf (shownLevels[c]), yOf (levels[c])).expanded (0.0f, segment));
+
+    // The marker is 2 px tall, a pixel above its level.
+    if (peaks[c] != shownPeaks[c])
+        for (const auto peak : { shownPeaks[c], peaks[c] })
+            if (peak > 0.01f)
+                changed.add (span (yOf (peak) - 1.0f, yOf (peak) + 1.0f).expanded (0.0f, 1.0f));
+
+    shownLevels[c] = levels[c];
+    shownPeaks[c] = peaks[c];
+
+    // A pixel more on each side: at a fractional scale the edge pixels are shared with what
+    // lies around. Within the bars' area, which keeps clear of the meter's edges.
+    const auto bars = getBarsArea();
+
+    for (const auto& area : changed)
+    {
+        const auto pixels = area.getSmallestIntegerContainer().expanded (1).getIntersection (bars);
+
+        if (! pixels.isEmpty())
+        {
+            repaint (pixels);
+            repainted.add (pixels);
+        }
+    }
+}
+
+VMeter::Layout VMeter::getLayout() const
+{
+    Layout layout {};
+    auto area = getLocalBounds().toFloat();
+    layout.names = area.removeFromBottom (juce::jmin (area.getHeight(), 20.0f));
+    area.removeFromTop (juce::jmin (area.getHeight(), 6.0f));
+    layout.top = area.getY();
+    layout.barHeight = area.getHeight();
+    layout.bottom = area.getBottom();
+    layout.scale = area.removeFromLeft (juce::jmin (area.getWidth(), 30.0f));
+    area.removeFromLeft (juce::jmin (area.getWidth(), 6.0f));
+    layout.firstBarX = getBarsGroup (area).getX();
+    layout.barWidth = getNumChannels() == 1 ? 18.0f : 12.0f;
+    return layout;
 }
 
 void VMeter::paint (juce::Graphics& g)
 {
     g.fillAll (Palette::card);
 
-    auto area = getLocalBounds().toFloat();
-    const auto names = area.removeFromBottom (juce::jmin (area.getHeight(), 20.0f));
-    area.removeFromTop (juce::jmin (area.getHeight(), 6.0f));
-    const auto top = area.getY(), barHeight = area.getHeight(), bottom = area.getBottom();
+    const auto layout = getLayout();
+    const auto barHeight = layout.barHeight, bottom = layout.bottom, barWidth = layout.barWidth;
 
-    const auto scaleWidth = juce::jmin (area.getWidth(), 30.0f);
-    const auto scale = area.removeFromLeft (scaleWidth);
-    area.removeFromLeft (juce::jmin (area.getWidth(), 6.0f));
-
-    // A tick repaints the bars alone: texts outside the area being painted are not even laid
-    // out.
+    // A tick repaints parts of the bars alone: texts outside the area being painted are not
+    // even laid out, and segments outside it not drawn.
     const auto drawText = [&g] (const juce::String& text, juce::Rectangle<float> box, float fontHeight, juce::Justification justification)
     {
         // The glyphs stand within the font's height around the box's centre line.
@@ -123,19 +182,18 @@ void VMeter::paint (juce::Graphics& g)
 
     for (int db = 0; db >= -60; db -= 6)
     {
-        const auto y = top + (1.0f - (float) (db + 60) / 60.0f) * barHeight;
-        drawText (juce::String (db), juce::Rectangle<float> (scale.getX(), y - 7.0f, juce::jmax (0.0f, scaleWidth - 2.0f), 14.0f),
+        const auto y = layout.top + (1.0f - (float) (db + 60) / 60.0f) * barHeight;
+        drawText (juce::String (db), juce::Rectangle<float> (layout.scale.getX(), y - 7.0f, juce::jmax (0.0f, layout.scale.getWidth() - 2.0f), 14.0f),
                   13.5f, juce::Justification::centredRight);
     }
 
-    const auto count = getNumChannels();
-    const auto barWidth = count == 1 ? 18.0f : 12.0f;
-    auto x = getBarsGroup (area).getX();
+    const auto clip = g.getClipBounds().toFloat();
     const auto t = barHeight / (float) numSegments;
+    auto x = layout.firstBarX;
 
-    for (int ch = 0; ch < count; ++ch)
+    for (int ch = 0; ch < getNumChannels(); ++ch)
     {
-        const auto level = levels[(size_t) ch];
+        const auto level = shownLevels[(size_t) ch];
 
         // Each lit segment has a colour of its own; the unlit ones share one and go to the
         // framework together, as one shape instead of one per segment.
@@ -145,6 +203,9 @@ void VMeter::paint (juce::Graphics& g)
         {
             const auto p = ((float) j + 0.5f) / (float) numSegments;
             const juce::Rectangle<float> segment (x, bottom - (float) (j + 1) * t + 0.5f, barWidth, t - 1.2f);
+
+            if (! segment.expanded (1.0f).intersects (clip))
+                continue;
 
             if (level >= p)
             {
@@ -160,7 +221,7 @@ void VMeter::paint (juce::Graphics& g)
         g.setColour (Palette::outline.withAlpha (0.55f));
         g.fillRectList (unlit);
 
-        const auto peak = peaks[(size_t) ch];
+        const auto peak = shownPeaks[(size_t) ch];
 
         if (peak > 0.01f)
         {
@@ -168,7 +229,7 @@ void VMeter::paint (juce::Graphics& g)
             g.fillRect (x, bottom - peak * barHeight - 1.0f, barWidth, 2.0f);
         }
 
-        drawText (channelNames[ch], juce::Rectangle<float> (x - 10.0f, names.getY(), barWidth + 20.0f, names.getHeight()),
+        drawText (channelNames[ch], juce::Rectangle<float> (x - 10.0f, layout.names.getY(), barWidth + 20.0f, layout.names.getHeight()),
                   14.0f, juce::Justification::centred);
 
         x += barWidth + 12.0f;

@@ -17,8 +17,12 @@ public:
 
     int getNumChannels() const noexcept { return channelNames.size(); }
 
-    /** Takes a channel's engine peak level (linear, 1 = full scale) and runs its marker. */
-    void setLevel (int channel, float linearPeak);
+    /** Takes a channel's engine peak level (linear, 1 = full scale) and runs its marker.
+        Returns the parts of the bar it repainted: the segments between the level shown and
+        the new one, and the marker where it was and where it goes; none while the picture
+        stays as shown.
+    */
+    const juce::RectangleList<int>& setLevel (int channel, float linearPeak);
 
     /** Fills the meter's card background and draws it; the scale and the names lie outside
         the area a level change repaints, so a tick redraws only the bars.
@@ -46,5 +50,21 @@ public:
     std::vector<int> holdTicks;
 
 private:
+    /** Where paint() puts the bars: their top, height and bottom, and the first bar's left. */
+    struct Layout
+    {
+        juce::Rectangle<float> names, scale;
+        float top, barHeight, bottom, firstBarX, barWidth;
+    };
+
+    Layout getLayout() const;
+
+    /** Repaints what differs between the picture of a channel shown and its new state. */
+    void showChannel (size_t channel);
+
+    /** What paint() draws: each channel's level and marker as the last repaint asked for. */
+    std::vector<float> shownLevels, shownPeaks;
+    juce::RectangleList<int> repainted;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VMeter)
 };

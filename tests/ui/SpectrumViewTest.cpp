@@ -35,6 +35,72 @@ struct Ring
     int writePos = 0;
 };
 
+/** A component's picture as the window keeps it: painted whole once, then only where it asks
+    to be repainted, at an interface scale, where its pixels are not its logical ones.
+*/
+class Screen
+{
+public:
+    Screen (juce::Component& c, float interfaceScale)
+        : component (c), scale (interfaceScale),
+          pixels ((c.getLocalBounds().toFloat() * interfaceScale).getSmallestIntegerContainer()),
+          shown (snapshot())
+    {
+    }
+
+    /** Paints the areas, in the window's pixels as it rounds each out, over what it showed. */
+    void repaint (const juce::RectangleList<int>& areas)
+    {
+        juce::RectangleList<int> clip;
+
+        for (const auto& area : areas)
+            clip.add ((area.toFloat() * scale).getSmallestIntegerContainer());
+
+        paintInto (shown, clip);
+    }
+
+    /** The pixels that differ clearly from a whole new picture. A level that moved too little
+        to be repainted leaves a smoothed edge pixel up to a dozen levels off; a pixel of an
+        old picture left behind differs by far more.
+    */
+    int stalePixels()
+    {
+        const auto picture = snapshot();
+        const juce::Image::BitmapData kept (shown, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData whole (picture, juce::Image::BitmapData::readOnly);
+        int stale = 0;
+
+        for (int y = 0; y < whole.height; ++y)
+            for (int x = 0; x < whole.width; ++x)
+                stale += colourDistance (kept.getPixelColour (x, y), whole.getPixelColour (x, y)) > 24 ? 1 : 0;
+
+        return stale;
+    }
+
+private:
+    // Painted as the window paints it: the picture at the scale, from its origin, where the
+    // clip allows.
+    void paintInto (juce::Image& image, const juce::RectangleList<int>& clip)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        component.paintEntireComponent (g, true);
+    }
+
+    juce::Image snapshot()
+    {
+        juce::Image image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+        paintInto (image, pixels);
+        return image;
+    }
+
+    juce::Component& component;
+    const float scale;
+    const juce::Rectangle<int> pixels;
+    juce::Image shown;
+};
+
 int peakBin (const SpectrumView& view)
 {
     return (int) (std::max_element (view.levels.begin(), view.levels.end()) - view.levels.begin());
@@ -160,23 +226,7 @@ TEST (SpectrumView, WhatATickRepaintsBringsTheWholePictureUpToDate)
         SCOPED_TRACE (juce::String (scale));
         SpectrumView view;
         view.setSize (600, 262);
-        // Painted as the window paints it: the view's picture at the scale, from its origin,
-        // where the clip allows.
-        const auto pixels = (view.getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
-        const auto paintInto = [&] (juce::Image& image, juce::Rectangle<int> clip)
-        {
-            juce::Graphics g (image);
-            g.reduceClipRegion (clip);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            view.paintEntireComponent (g, true);
-        };
-        const auto snapshot = [&]
-        {
-            juce::Image image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
-            paintInto (image, pixels);
-            return image;
-        };
-        auto screen = snapshot();
+        Screen screen (view, scale);
         Ring ring;
         int staleTicks = 0, lastRepaint = -1;
 
@@ -203,22 +253,8 @@ TEST (SpectrumView, WhatATickRepaintsBringsTheWholePictureUpToDate)
             ring.writePos = n;
             const auto area = view.analyse (ring.samples, ring.writePos, rate);
             lastRepaint = area.isEmpty() ? lastRepaint : tick;
-            const auto picture = snapshot();
-
-            // The window paints the area, in its pixels as it rounds it out, over what it showed.
-            paintInto (screen, (area.toFloat() * scale).getSmallestIntegerContainer());
-
-            // A point that moved less than a hundredth of a decibel is left as drawn, which
-            // leaves a smoothed edge pixel up to a dozen levels off; a pixel of the curve left
-            // behind differs by far more.
-            int stale = 0;
-            const juce::Image::BitmapData shown (screen, juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData whole (picture, juce::Image::BitmapData::readOnly);
-
-            for (int y = 0; y < whole.height; ++y)
-                for (int x = 0; x < whole.width; ++x)
-                    stale += colourDistance (shown.getPixelColour (x, y), whole.getPixelColour (x, y)) > 24 ? 1 : 0;
-
+            screen.repaint (juce::RectangleList<int> (area));
+            const auto stale = screen.stalePixels();
             staleTicks += stale > 0 ? 1 : 0;
             EXPECT_EQ (stale, 0) << "tick " << tick << ", repainted " << area.toString();
         }
@@ -390,4 +426,83 @@ TEST (LevelMeter, DrawsItsColourBands)
     EXPECT_LT (colourDistance (half.getPixelAt (barX, segmentY (18)), Palette::meterGreen.interpolatedWith (Palette::meterYellow, 0.4625f / 0.85f)), 8);
     EXPECT_LT (colourDistance (half.getPixelAt (barX, segmentY (25)), unlit), 8);
     EXPECT_LT (colourDistance (half.getPixelAt (barX, 5), Palette::card.interpolatedWith (Palette::text, 0.8f)), 12);
+}
+
+TEST (LevelMeter, WhatASetLevelRepaintsBringsTheWholePictureUpToDate)
+{
+    // As with the spectrum: after every tick, what the window keeps must be the whole new
+    // picture. A stereo meter through a voice's syllables, a level held while its marker
+    // waits and falls, a fall too slow to repaint at each tick, a jump to full scale and
+    // silence. At the scales of the interface.
+    const auto levelAt = [] (int tick, int channel)
+    {
+        const auto t = tick / 30.0;
+
+        if (tick < 60)
+            return (float) ((channel == 0 ? 0.5 : 0.35) * std::pow (std::sin (juce::MathConstants<double>::pi * 4.7 * t), 2.0));
+
+        if (tick < 100)
+            return 0.2f;
+
+        if (tick < 126)
+            return 0.1f * std::pow (0.988f, (float) (tick - 100));
+
+        return tick < 136 ? 1.0f : 0.0f;
+    };
+
+    for (const auto scale : { 1.0f, 1.15f, 1.3f })
+    {
+        SCOPED_TRACE (juce::String (scale));
+        VMeter meter ({ "L", "R" });
+        meter.setSize (96, 233);
+        Screen screen (meter, scale);
+        int repaintedTicks = 0;
+
+        for (int tick = 0; tick < 290; ++tick)
+        {
+            juce::RectangleList<int> areas;
+
+            for (int channel = 0; channel < 2; ++channel)
+                areas.add (meter.setLevel (channel, levelAt (tick, channel)));
+
+            repaintedTicks += areas.isEmpty() ? 0 : 1;
+            screen.repaint (areas);
+            EXPECT_EQ (screen.stalePixels(), 0) << "tick " << tick << ", repainted " << areas.getBounds().toString();
+
+            // While the marker holds, a fall of a tenth of a decibel a tick moves the bar by
+            // less than it repaints for, yet the picture follows it: at its end it is that of
+            // the level itself under the held marker.
+            if (tick == 125)
+            {
+                VMeter direct ({ "L", "R" });
+                direct.setSize (meter.getWidth(), meter.getHeight());
+
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    direct.setLevel (channel, levelAt (99, channel));
+                    direct.setLevel (channel, levelAt (tick, channel));
+                }
+
+                const auto drifted = paintComponent (meter, Palette::card), set = paintComponent (direct, Palette::card);
+                int differing = 0;
+
+                for (int y = 0; y < set.getHeight(); ++y)
+                    for (int x = 0; x < set.getWidth(); ++x)
+                        differing += colourDistance (drifted.getPixelAt (x, y), set.getPixelAt (x, y)) > 24 ? 1 : 0;
+
+                EXPECT_EQ (differing, 0);
+            }
+        }
+
+        // The marker has fallen and silence has settled: nothing more is repainted.
+        EXPECT_TRUE (meter.setLevel (0, 0.0f).isEmpty());
+        EXPECT_GT (repaintedTicks, 150);
+
+        // A level a decibel from the one shown repaints a few segments, not the whole bar.
+        meter.setLevel (0, juce::Decibels::decibelsToGain (-20.0f));
+        const auto bars = meter.getBarsArea();
+        const auto step = meter.setLevel (0, juce::Decibels::decibelsToGain (-21.0f)).getBounds();
+        EXPECT_TRUE (bars.contains (step)) << step.toString();
+        EXPECT_LT (step.getHeight(), bars.getHeight() / 8) << step.toString();
+    }
 }
