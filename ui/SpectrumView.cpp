@@ -83,9 +83,9 @@ juce::Rectangle<int> SpectrumView::analyse (const std::atomic<float>* ring, int 
     const auto w = plot.getWidth();
     computeBands (w, newBands);
 
-    // What changes lies between the old and the new curve and below them, within the stroke's
-    // reach of the points that moved, and within the plot, to which the curve is clipped; a
-    // curve that has settled (silence, a steady tone) is not drawn again.
+    // What changes lies between the highest and the lowest of the old and the new curve,
+    // within the stroke's reach of the points that moved, and within the plot, to which the
+    // curve is clipped; a curve that has settled (silence, a steady tone) is not drawn again.
     juce::Rectangle<float> changed;
 
     if (curveStale || w != paintedWidth)
@@ -110,13 +110,19 @@ juce::Rectangle<int> SpectrumView::analyse (const std::atomic<float>* ring, int 
             // The segments on both sides of a moved point move with it.
             first = juce::jmax (0, first - 1);
             last = juce::jmin ((int) newBands.size() - 1, last + 1);
-            auto highest = floorDb;
+            auto highest = -60.0f, lowest = 0.0f;
 
             for (int i = first; i <= last; ++i)
+            {
                 highest = juce::jmax (highest, newBands[(size_t) i], paintedBands[(size_t) i]);
+                lowest = juce::jmin (lowest, newBands[(size_t) i], paintedBands[(size_t) i]);
+            }
 
+            // Below the lowest point, old or new, the plot is filled before and after; but the
+            // fill's last edge runs from the last point down to the plot's bottom corner.
+            const auto bottom = last == (int) newBands.size() - 1 ? plot.getBottom() : yOfDecibels (lowest);
             const auto x0 = plot.getX() + 2.0f * (float) first, x1 = plot.getX() + 2.0f * (float) last;
-            changed = juce::Rectangle<float>::leftTopRightBottom (x0, yOfDecibels (highest), x1, plot.getBottom())
+            changed = juce::Rectangle<float>::leftTopRightBottom (x0, yOfDecibels (highest), x1, bottom)
                           .expanded (strokeReach);
         }
     }

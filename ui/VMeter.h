@@ -29,7 +29,7 @@ public:
     */
     void paint (juce::Graphics&) override;
 
-    /** What a level change repaints: the bars with their peak markers. */
+    /** The most a level change repaints: the bars with their peak markers. */
     juce::Rectangle<int> getBarsArea() const;
     /** Where the bars stand, centred in the width that the scale leaves. */
     juce::Rectangle<float> getBarsGroup (juce::Rectangle<float> barsColumn) const;

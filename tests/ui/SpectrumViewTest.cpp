@@ -217,10 +217,11 @@ TEST (SpectrumView, DrawsATonesPeakAtItsFrequency)
 TEST (SpectrumView, WhatATickRepaintsBringsTheWholePictureUpToDate)
 {
     // The window keeps what it showed outside the area a tick repaints: after every tick, the
-    // pixels there must be those of a whole new picture. A voice whose pitch glides, pauses
-    // and then a steady tone make the curve rise, fall, move sideways and settle, with sharp
-    // peaks whose mitered joints stand out past the curve's points. At the scales of the
-    // interface, where the view's pixels are not its logical ones.
+    // pixels there must be those of a whole new picture. A voice whose pitch glides, a breath
+    // of noise that lifts the whole curve off the floor, and then a steady tone make the curve
+    // rise, fall, move sideways and settle, with sharp peaks whose mitered joints stand out
+    // past the curve's points. At the scales of the interface, where the view's pixels are not
+    // its logical ones.
     for (const auto scale : { 1.0f, 1.15f, 1.3f })
     {
         SCOPED_TRACE (juce::String (scale));
@@ -230,18 +231,21 @@ TEST (SpectrumView, WhatATickRepaintsBringsTheWholePictureUpToDate)
         Ring ring;
         int staleTicks = 0, lastRepaint = -1;
 
-        for (int tick = 0; tick < 120; ++tick)
+        for (int tick = 0; tick < 140; ++tick)
         {
             const auto n = view.getFftSize();
             const auto t = tick / 30.0;
             const auto pitch = 150.0 + 60.0 * std::sin (2.0 * t);
             const auto voiced = tick < 40 || (tick >= 50 && tick < 70);
+            juce::Random noise (tick);
 
             for (int i = 0; i < n; ++i)
             {
                 double value = 0.0;
 
-                if (tick >= 70)
+                if (tick >= 40 && tick < 50)
+                    value = 0.1 * (noise.nextDouble() - 0.5);
+                else if (tick >= 70)
                     value = 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate);
                 else if (voiced)
                     for (int h = 1; h <= 12; ++h)
@@ -263,7 +267,7 @@ TEST (SpectrumView, WhatATickRepaintsBringsTheWholePictureUpToDate)
         // The tone settles, and the voice's harmonics fall below the plot: the last ticks
         // repaint nothing.
         EXPECT_GT (lastRepaint, 70);
-        EXPECT_LT (lastRepaint, 110);
+        EXPECT_LT (lastRepaint, 125);
     }
 }
 
