@@ -27,6 +27,8 @@
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
@@ -440,7 +442,8 @@ void BM_StartToFirstBlock (benchmark::State& state)
 // start from the logon, which shows the mini window). The settings are those of the start
 // benchmark: three zam-plugins effects, simulated devices in stable mode, the simulated
 // microphone speaking its voice. The effects' own cost, called directly, is measured here too,
-// so that the program's cost can be read apart from theirs.
+// so that the program's cost can be read apart from theirs, and so is the idle program's
+// (bench/idle): what the framework's timers and the devices' pacing cost by themselves.
 
 constexpr double measureSeconds = 20.0;
 constexpr double settleSeconds = 4.0;
@@ -525,6 +528,63 @@ struct CpuShare
     juce::String error;
 };
 
+/** Lets a process that has come up settle, then measures its CPU. */
+CpuShare measureRunning (pid_t pid)
+{
+    CpuShare share;
+    ::usleep ((useconds_t) (settleSeconds * 1.0e6));
+    const auto before = sampleCpu (pid);
+    const auto started = Clock::now();
+    ::usleep ((useconds_t) (measureSeconds * 1.0e6));
+    const auto after = sampleCpu (pid);
+    const auto elapsed = std::chrono::duration<double> (Clock::now() - started).count();
+    share.percent = (after.process - before.process) / elapsed * 100.0;
+
+    for (const auto& [tid, thread] : after.threads)
+    {
+        const auto old = before.threads.find (tid);
+        const auto known = old != before.threads.end();
+        auto& kind = share.kinds[threadKind (tid, pid, thread.name)];
+        kind.first += (thread.seconds - (known ? old->second.seconds : 0.0)) / elapsed * 100.0;
+        kind.second += (double) (thread.sleeps - (known ? old->second.sleeps : 0)) / elapsed;
+    }
+
+    return share;
+}
+
+/** The idle program: what the framework's timers and the devices' pacing cost by themselves,
+    with the same kind of window up as the program with its main window closed.
+*/
+CpuShare measureIdleProgram()
+{
+    CpuShare share;
+    char path[] = ORLENZA_IDLE_PROGRAM_PATH;
+    char* argv[] = { path, nullptr };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const auto failed = posix_spawn (&pid, path, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy (&actions);
+
+    if (failed != 0)
+    {
+        share.error = "the idle program did not start";
+        return share;
+    }
+
+    share = measureRunning (pid);
+    int status = 0;
+
+    if (::waitpid (pid, &status, WNOHANG) != 0)
+        share.error = "the idle program ended while it was measured";
+
+    ::kill (pid, SIGTERM);
+    ::waitpid (pid, &status, 0);
+    return share;
+}
+
 /** Starts the program on a copy of the settings, lets it settle and measures its CPU. */
 CpuShare measureProgram (const juce::File& home, const juce::String& settingsText, const juce::StringArray& arguments)
 {
@@ -551,26 +611,10 @@ CpuShare measureProgram (const juce::File& home, const juce::String& settingsTex
         return share;
     }
 
-    ::usleep ((useconds_t) (settleSeconds * 1.0e6));
-    const auto before = sampleCpu (app->pid());
-    const auto started = Clock::now();
-    ::usleep ((useconds_t) (measureSeconds * 1.0e6));
-    const auto after = sampleCpu (app->pid());
-    const auto elapsed = std::chrono::duration<double> (Clock::now() - started).count();
+    share = measureRunning (app->pid());
 
     if (! app->isRunning())
         share.error = "the program ended while it was measured";
-
-    share.percent = (after.process - before.process) / elapsed * 100.0;
-
-    for (const auto& [tid, thread] : after.threads)
-    {
-        const auto old = before.threads.find (tid);
-        const auto known = old != before.threads.end();
-        auto& kind = share.kinds[threadKind (tid, app->pid(), thread.name)];
-        kind.first += (thread.seconds - (known ? old->second.seconds : 0.0)) / elapsed * 100.0;
-        kind.second += (double) (thread.sleeps - (known ? old->second.sleeps : 0)) / elapsed;
-    }
 
     app->terminate (SIGTERM);
 
@@ -680,25 +724,28 @@ void BM_ProgramCpu (benchmark::State& state)
 
     const auto& settings = *found;
 
-    double dashboard = 0.0, closed = 0.0, effects = 0.0, effectsWarm = 0.0;
+    double dashboard = 0.0, closed = 0.0, idle = 0.0, effects = 0.0, effectsWarm = 0.0;
 
     for (auto _ : state)
     {
         const auto shown = measureProgram (root.getChildFile ("dashboard"), settings.text, {});
         const auto hidden = measureProgram (root.getChildFile ("closed"), settings.text, { "--autostart" });
+        const auto nothing = measureIdleProgram();
         root.getChildFile ("dashboard").deleteRecursively();
         root.getChildFile ("closed").deleteRecursively();
 
-        if (shown.error.isNotEmpty() || hidden.error.isNotEmpty())
+        if (const auto error = shown.error + hidden.error + nothing.error; error.isNotEmpty())
         {
-            state.SkipWithError ((shown.error.isNotEmpty() ? shown.error : hidden.error).toRawUTF8());
+            state.SkipWithError (error.toRawUTF8());
             break;
         }
 
         printShare ("dashboard showing", shown);
         printShare ("main window closed", hidden);
+        printShare ("the idle program", nothing);
         dashboard += shown.percent;
         closed += hidden.percent;
+        idle += nothing.percent;
         const auto direct = directEffectsCost (settings.text);
 
         if (direct.pacedPercent < 0.0)
@@ -717,6 +764,7 @@ void BM_ProgramCpu (benchmark::State& state)
 
     state.counters["dashboardPercent"] = benchmark::Counter (dashboard, benchmark::Counter::kAvgIterations);
     state.counters["closedPercent"] = benchmark::Counter (closed, benchmark::Counter::kAvgIterations);
+    state.counters["idlePercent"] = benchmark::Counter (idle, benchmark::Counter::kAvgIterations);
     state.counters["effectsPercent"] = benchmark::Counter (effects, benchmark::Counter::kAvgIterations);
     state.counters["effectsWarmPercent"] = benchmark::Counter (effectsWarm, benchmark::Counter::kAvgIterations);
 }

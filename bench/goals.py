@@ -53,6 +53,10 @@ if cpu is not None and "effectsPercent" in cpu:
                              ("closedPercent", "window closed", 2.0)):
         own = cpu[key] - effects
         line(f"program CPU, {label} (no effects)", f"{own:.2f} %", f"<= {goal:.0f} %", own <= goal)
+    # No goal: what a program that runs nothing but the framework's timers and the devices'
+    # pacing costs on this machine, the least the figures above can be.
+    if "idlePercent" in cpu:
+        print(f"{'idle program (the least of the above)':<40} {cpu['idlePercent']:>10.2f} %")
 # The scan benchmarks run a fixed number of iterations, which their run names carry.
 scan = {name.split("/")[0]: ns(name) for name in mean if name.startswith("BM_Scan")}
 if scan.get("BM_ScanDialogZam") and scan.get("BM_ScanFrameworkZam"):
