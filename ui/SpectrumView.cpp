@@ -260,8 +260,25 @@ void SpectrumView::paint (juce::Graphics& g)
         g.strokePath (curve, juce::PathStrokeType (1.4f));
     }
 
-    g.setColour (Palette::outline);
-    g.drawRect (plot, 1.0f);
+    // The frame, with only the sides that reach the area being painted: the framework fills a
+    // list of rectangles over every row of their bounds, for the four sides all of the plot's,
+    // while a tick repaints inside the plot and reaches the floor or a side at most. The sides
+    // shown still go in one list, so that a pixel two of them share at a fractional scale is
+    // covered once.
+    auto frame = plot;
+    const juce::Rectangle<float> sides[] { frame.removeFromTop (1.0f), frame.removeFromBottom (1.0f),
+                                           frame.removeFromLeft (1.0f), frame.removeFromRight (1.0f) };
+    juce::RectangleList<float> sidesShown;
+
+    for (const auto& side : sides)
+        if (g.clipRegionIntersects (side.getSmallestIntegerContainer().expanded (1)))
+            sidesShown.addWithoutMerging (side);
+
+    if (! sidesShown.isEmpty())
+    {
+        g.setColour (Palette::outline);
+        g.fillRectList (sidesShown);
+    }
 }
 
 SpectrumView::BandBins SpectrumView::binsOfBand (float x0, float w) const
