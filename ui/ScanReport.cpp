@@ -8,11 +8,15 @@ namespace
 {
 /** How much of its width a line may be squeezed before it is cut. */
 constexpr float minimumLineScale = 0.8f;
+/** A line's height for the message font's. */
+constexpr float lineSpacing = 1.3f;
 /** The framework's message box is at most this part of the screen's width, and keeps extra
-    parts within this part of its own. */
+    parts within this part of its own.
+*/
 constexpr float widestBox = 0.7f, widestPart = 0.8f;
 /** Where the look draws a message box's text beside its icon, and the margin it keeps at the
-    right edge: the names line up with the text above them. */
+    right edge: the names line up with the text above them.
+*/
 constexpr int textLeft = 81, rightMargin = 10;
 }
 
@@ -59,7 +63,7 @@ juce::Rectangle<int> ScanReport::getLinesArea() const
 
 int ScanReport::getLineHeight() const
 {
-    return juce::roundToInt (getLineFont().getHeight() * 1.3f);
+    return juce::roundToInt (getLineFont().getHeight() * lineSpacing);
 }
 
 juce::Font ScanReport::getLineFont() const

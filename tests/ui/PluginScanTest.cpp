@@ -393,7 +393,7 @@ TEST_F (PluginScan, TheReportNamesEachFailedFileWholeOnALineOfItsOwn)
 {
     AudioEngine engine;
     PluginFolder plugins ("plugins");
-    const auto broken = plugins.textFile ("Some Vendor Broken Plugin x64");
+    plugins.textFile ("Some Vendor Broken Plugin x64");
     const auto crashed = plugins.emptyBundle ("Orlenza Test Crash");
     // As if it had taken an earlier scan down: this one passes it over and says why.
     engine.knownPlugins.addToBlacklist (crashed.getFullPathName());
@@ -415,7 +415,6 @@ TEST_F (PluginScan, TheReportNamesEachFailedFileWholeOnALineOfItsOwn)
     EXPECT_EQ (lines[1], "Some Vendor Broken Plugin x64.vst3");
 
     const auto font = report->getLookAndFeel().getAlertWindowMessageFont();
-
     const auto area = report->getLinesArea();
 
     for (const auto& line : lines)
