@@ -12,6 +12,7 @@
 #include "ProgramStart.h"
 #include "app/StableFiguresLog.h"
 #include "platform/SimulatedAudio.h"
+#include "platform/WholeNumberText.h"
 #include "settings/SettingsFile.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +43,7 @@ public:
     {
         const auto environment = bench::startEnvironment (home);
         const bench::ScopedEnvironment extra ({
-            { SimulatedAudio::driftVariable, juce::String (ppm, 0).toStdString() },
+            { SimulatedAudio::driftVariable, wholeNumberText (ppm).toStdString() },
             { SimulatedAudio::recordVariable, std::nullopt },
             { StableFiguresLog::fileVariable, figuresFile.getFullPathName().toStdString() },
         });
@@ -192,7 +193,7 @@ void BM_StableRealTime (benchmark::State& state)
 
         if (f.error.isNotEmpty())
         {
-            state.SkipWithError ((juce::String (drifts[i], 0) + " ppm: " + f.error).toRawUTF8());
+            state.SkipWithError ((wholeNumberText (drifts[i]) + " ppm: " + f.error).toRawUTF8());
             return;
         }
 

@@ -15,6 +15,7 @@
 #include "ProgramStart.h"
 #include "platform/SimulatedAudio.h"
 #include "platform/SimulatedVoice.h"
+#include "platform/WholeNumberText.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsFile.h"
 
@@ -57,7 +58,7 @@ bench::ScopedEnvironment bench::startEnvironment (const juce::File& home)
         { "HOME", home.getFullPathName().toStdString() },
         { "XDG_CONFIG_HOME", std::nullopt },
         { "XDG_DATA_HOME", std::nullopt },
-        { SimulatedAudio::sineVariable, juce::String (sineHz, 0).toStdString() },
+        { SimulatedAudio::sineVariable, wholeNumberText (sineHz).toStdString() },
         { SimulatedAudio::recordVariable, home.getChildFile ("record").getFullPathName().toStdString() },
     });
 }

@@ -119,6 +119,19 @@ void KelvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
                                                const juce::Colour& background, bool highlighted, bool down)
 {
     const auto r = insideHalfPixel (button.getLocalBounds().toFloat());
+
+    // A button that cannot be pressed is drawn as a plain one at rest, whatever its own colour:
+    // a primary button kept in the accent would look as if it could be pressed. The framework
+    // dims its text.
+    if (! button.isEnabled())
+    {
+        g.setColour (Palette::widget);
+        g.fillRoundedRectangle (r, 6.0f);
+        g.setColour (Palette::outline);
+        g.drawRoundedRectangle (r, 6.0f, 1.0f);
+        return;
+    }
+
     const auto fill = down ? background.darker (0.2f)
                            : (highlighted ? background.brighter (0.12f) : background);
 

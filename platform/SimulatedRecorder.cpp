@@ -1,13 +1,14 @@
 #include "platform/SimulatedRecorder.h"
 
 #include "platform/SimulatedAudio.h"
+#include "platform/WholeNumberText.h"
 
 SimulatedRecorder::SimulatedRecorder (const juce::File& file, double sampleRate)
     : juce::Thread ("Simulated recorder"),
       stream (file),
       queue (new float[(size_t) fifo.getTotalSize()]) // left unset: only what the FIFO wrote is read
 {
-    file.withFileExtension ("rate").replaceWithText (juce::String (sampleRate, 0));
+    file.withFileExtension ("rate").replaceWithText (wholeNumberText (sampleRate));
     startThread();
 }
 

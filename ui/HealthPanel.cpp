@@ -3,6 +3,7 @@
 #include "engine/StableDevice.h"
 #include "look/Palette.h"
 #include "look/Utf8.h"
+#include "platform/WholeNumberText.h"
 
 namespace
 {
@@ -95,6 +96,18 @@ juce::String HealthPanel::lastDropoutText (double seconds)
     return utf8 ("最後：") + juce::String ((juce::int64) (seconds / 60.0)) + utf8 (" 分前");
 }
 
+juce::String HealthPanel::stableBufferText (const HealthInfo& i)
+{
+    return utf8 ("貯め ") + juce::String (i.bufferedMs, 1) + " / " + juce::String (i.targetMs, 1)
+               + utf8 (" ms　補正 ") + wholeNumberText (i.driftPpm) + " ppm";
+}
+
+juce::String HealthPanel::deviceText (const HealthInfo& i)
+{
+    return utf8 ("バッファ ") + juce::String (i.bufferSize) + utf8 (" サンプル  /  ") + wholeNumberText (i.sampleRate)
+               + " Hz  /  " + utf8 ("遅延 約 ") + juce::String (i.latencyMs, 1) + " ms";
+}
+
 void HealthPanel::timerCallback()
 {
     if (getInfo)
@@ -167,10 +180,7 @@ void HealthPanel::paint (juce::Graphics& g)
 
     g.setColour (Palette::textDim);
     g.setFont (plainFont (14.0f));
-    g.drawText (utf8 ("バッファ ") + juce::String (info.bufferSize) + utf8 (" サンプル  /  ")
-                    + juce::String (info.sampleRate, 0) + " Hz  /  " + utf8 ("遅延 約 ")
-                    + juce::String (info.latencyMs, 1) + " ms",
-                takeRow (area, 20.0f), left, true);
+    g.drawText (deviceText (info), takeRow (area, 20.0f), left, true);
     g.drawFittedText (utf8 ("音切れが続くときは、バッファサイズを大きくするか、重いエフェクトをオフにしてください。"),
                       takeRow (area, 34.0f).toNearestInt(), juce::Justification::topLeft, 2);
 }
@@ -217,9 +227,7 @@ void HealthPanel::paintBreakdown (juce::Graphics& g, juce::Rectangle<float> card
     {
         const auto row = takeRow (inner, 24.0f);
         const auto boxLeft = (float) marginBox.getX();
-        g.drawText (utf8 ("貯め ") + juce::String (info.bufferedMs, 1) + " / " + juce::String (info.targetMs, 1)
-                        + utf8 (" ms　補正 ") + juce::String (info.driftPpm, 0) + " ppm",
-                    row.withWidth (juce::jmax (boxLeft - 50.0f - row.getX(), 100.0f)), left, true);
+        g.drawText (stableBufferText (info), row.withWidth (juce::jmax (boxLeft - 50.0f - row.getX(), 100.0f)), left, true);
         g.drawText (utf8 ("余裕"), juce::Rectangle<float> (boxLeft - 6.0f - 40.0f, row.getY(), 40.0f, row.getHeight()),
                     juce::Justification::centredRight, true);
     }

@@ -30,6 +30,14 @@ public:
     /** The line under the dropout count: "まだありません", seconds or minutes since the last. */
     static juce::String lastDropoutText (double secondsSinceDropout);
 
+    /** The stable mode's row of the breakdown: the buffer's fill and target, and the drift
+        correction in whole ppm.
+    */
+    static juce::String stableBufferText (const HealthInfo& info);
+
+    /** The line under the effects: buffer size, sample rate in whole Hz, and latency. */
+    static juce::String deviceText (const HealthInfo& info);
+
     std::function<HealthInfo()> getInfo;
     std::function<void()> onReset;
     std::function<void()> onMarginChanged;

@@ -4,8 +4,8 @@
 
 #include "ui/LaunchDialog.h"
 #include "ui/ScanComponent.h"
+#include "ui/ScanReport.h"
 #include "ui/ScanSettingsComponent.h"
-#include "look/Alerts.h"
 
 void MainComponent::startScan (bool fromPicker)
 {
@@ -33,9 +33,8 @@ void MainComponent::startScan (bool fromPicker)
             return;
         }
 
-        showNotice (ScanComponent::reportText (main.engine.getVst3Effects().size(),
-                                               found, failed,
-                                               main.engine.knownPlugins.getBlacklistedFiles()));
+        ScanReport::show (main.engine.getVst3Effects().size(), found, failed,
+                          main.engine.knownPlugins.getBlacklistedFiles());
     };
 
     launchDialog (new ScanComponent (engine, std::move (report)),

@@ -163,28 +163,40 @@ void ScanComponent::finish()
 juce::String ScanComponent::reportText (int total, int found, const juce::StringArray& failed,
                                        const juce::StringArray& crashedBefore)
 {
+    auto text = reportSummary (total, found, ! failed.isEmpty());
+
+    // Each name ends its line; the count of the rest, when there is one, ends the text.
+    if (! failed.isEmpty())
+        text << "\n" << reportFileLines (failed, crashedBefore).joinIntoString ("\n")
+             << (failed.size() <= maxNamedFailures ? "\n" : "");
+
+    return text;
+}
+
+juce::String ScanComponent::reportSummary (int total, int found, bool anyFailed)
+{
     auto text = utf8 ("スキャンが終わりました。\n見つかったVST: ") + juce::String (total) + utf8 (" 個");
 
     if (found > 0)
         text << utf8 ("（新しく ") << found << utf8 (" 個）");
 
-    if (! failed.isEmpty())
-    {
-        text << utf8 ("\n\n読み込めなかったファイル（32bit版・壊れたもの等）:\n");
-
-        for (int i = 0; i < juce::jmin (failed.size(), maxNamedFailures); ++i)
-        {
-            text << juce::File::createFileWithoutCheckingPath (failed[i]).getFileName();
-
-            if (crashedBefore.contains (failed[i]))
-                text << utf8 ("（以前のスキャンで異常終了したため、読み込みませんでした）");
-
-            text << "\n";
-        }
-
-        if (failed.size() > maxNamedFailures)
-            text << utf8 ("ほか ") << (failed.size() - maxNamedFailures) << utf8 (" 個");
-    }
+    if (anyFailed)
+        text << utf8 ("\n\n読み込めなかったファイル（32bit版・壊れたもの等）:");
 
     return text;
+}
+
+juce::StringArray ScanComponent::reportFileLines (const juce::StringArray& failed, const juce::StringArray& crashedBefore)
+{
+    juce::StringArray lines;
+
+    for (int i = 0; i < juce::jmin (failed.size(), maxNamedFailures); ++i)
+        lines.add (juce::File::createFileWithoutCheckingPath (failed[i]).getFileName()
+                   + (crashedBefore.contains (failed[i]) ? utf8 ("（以前のスキャンで異常終了したため、読み込みませんでした）")
+                                                         : juce::String()));
+
+    if (failed.size() > maxNamedFailures)
+        lines.add (utf8 ("ほか ") + juce::String (failed.size() - maxNamedFailures) + utf8 (" 個"));
+
+    return lines;
 }

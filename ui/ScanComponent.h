@@ -42,6 +42,17 @@ public:
     static juce::String reportText (int total, int found, const juce::StringArray& failed,
                                     const juce::StringArray& crashedBefore = {});
 
+    /** The report's part before the failed files: the totals, and the heading of the list when
+        files failed.
+    */
+    static juce::String reportSummary (int total, int found, bool anyFailed);
+
+    /** The report's list of failed files, a line each: the first maxNamedFailures names, then
+        a count of the rest.
+    */
+    static juce::StringArray reportFileLines (const juce::StringArray& failed,
+                                              const juce::StringArray& crashedBefore = {});
+
     /** How many failed files the report names before it only counts the rest. */
     static constexpr int maxNamedFailures = 8;
 

@@ -187,6 +187,34 @@ TEST_F (LookAndFeelRendering, TextButtonOutlineExceptInTheAccentColour)
     EXPECT_LE (colourDistance (edgeAndFill (Palette::widget, true, false).second, Palette::widget.brighter (0.12f)), 2);
 }
 
+TEST_F (LookAndFeelRendering, ADisabledTextButtonLooksPlainWhateverItsColour)
+{
+    struct Case { const char* what; juce::Colour colour; bool on; };
+    const Case cases[] {
+        { "accent", Palette::accent, false },
+        { "danger", Palette::danger, false },
+        { "plain", Palette::widget, false },
+        { "toggled on", Palette::widget, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::TextButton button ("OK");
+        button.setColour (juce::TextButton::buttonColourId, c.colour);
+        button.setToggleState (c.on, juce::dontSendNotification);
+        button.setSize (120, 30);
+
+        const auto enabled = paintComponent (button, Palette::window);
+        EXPECT_LE (colourDistance (enabled.getPixelAt (8, 15), c.on ? Palette::accent : c.colour), 2);
+
+        button.setEnabled (false);
+        const auto disabled = paintComponent (button, Palette::window);
+        EXPECT_LE (colourDistance (disabled.getPixelAt (8, 15), Palette::widget), 2);
+        EXPECT_LE (colourDistance (disabled.getPixelAt (0, 15), Palette::outline), 30);
+    }
+}
+
 TEST_F (LookAndFeelRendering, FontSizes)
 {
     juce::TextButton button;

@@ -4,6 +4,7 @@
 
 #include "MainComponentRig.h"
 
+#include "look/Alerts.h"
 #include "look/Palette.h"
 #include "support/TestSupport.h"
 
@@ -160,6 +161,29 @@ TEST_F (DashboardRepaints, ADashboardShownAgainShowsWhatChangedWhileItWasHidden)
     // The top segment is lit.
     EXPECT_LT (colourDistance (meter.getPixelAt (bars.getCentreX(), bars.getY() + 8), Palette::danger), 8);
 
+    const auto& levels = main->spectrum.levels;
+    const auto peak = (size_t) std::distance (levels.begin(), std::max_element (levels.begin(), levels.end()));
+    EXPECT_NEAR ((double) peak * 48000.0 / main->spectrum.getFftSize(), 1000.0, 30.0);
+    EXPECT_GT (levels[peak], -60.0f);
+}
+
+TEST_F (DashboardRepaints, TheSpectrumKeepsMovingWhileAMessageBoxIsUp)
+{
+    // A message box is modal and takes the keyboard focus from the main window; the timer goes
+    // on feeding the spectrum and its window goes on painting it.
+    engine.sampleRate = 48000.0;
+    speak (0.0);
+    tick (60);
+
+    showNotice ("Orlenza");
+    testing_support::pumpMessages (100);
+    ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    speak (1000.0);
+    const auto painted = paintedByTick();
+    tick (5);
+
+    EXPECT_TRUE (painted.intersects (inMain (main->spectrum, main->spectrum.getLocalBounds())));
     const auto& levels = main->spectrum.levels;
     const auto peak = (size_t) std::distance (levels.begin(), std::max_element (levels.begin(), levels.end()));
     EXPECT_NEAR ((double) peak * 48000.0 / main->spectrum.getFftSize(), 1000.0, 30.0);

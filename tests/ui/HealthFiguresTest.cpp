@@ -201,6 +201,40 @@ TEST_F (HealthFigures, TimeOfTheLastDropout)
         EXPECT_EQ (HealthPanel::lastDropoutText (seconds), utf8 (text)) << seconds;
 }
 
+TEST_F (HealthFigures, CorrectionAndRateAreWholeNumbers)
+{
+    struct Case
+    {
+        double ppm, rate;
+        const char* stableRow;
+        const char* deviceLine;
+    };
+
+    // The drift correction moves in fractions of a ppm and a stable device's rate can be
+    // fractional; the panel shows both whole, rounded, and never "-0".
+    const Case cases[] {
+        { 439.735, 48000.0, "貯め 12.5 / 10.0 ms　補正 440 ppm", "バッファ 480 サンプル  /  48000 Hz  /  遅延 約 21.3 ms" },
+        { -18.0749, 47999.6, "貯め 12.5 / 10.0 ms　補正 -18 ppm", "バッファ 480 サンプル  /  48000 Hz  /  遅延 約 21.3 ms" },
+        { -0.4, 44100.2, "貯め 12.5 / 10.0 ms　補正 0 ppm", "バッファ 480 サンプル  /  44100 Hz  /  遅延 約 21.3 ms" },
+        { 500.0, 192000.0, "貯め 12.5 / 10.0 ms　補正 500 ppm", "バッファ 480 サンプル  /  192000 Hz  /  遅延 約 21.3 ms" },
+    };
+
+    for (const auto& c : cases)
+    {
+        HealthInfo info;
+        info.stableMode = true;
+        info.bufferedMs = 12.5;
+        info.targetMs = 10.0;
+        info.driftPpm = c.ppm;
+        info.bufferSize = 480;
+        info.sampleRate = c.rate;
+        info.latencyMs = 21.3;
+
+        EXPECT_EQ (HealthPanel::stableBufferText (info), utf8 (c.stableRow)) << c.ppm;
+        EXPECT_EQ (HealthPanel::deviceText (info), utf8 (c.deviceLine)) << c.rate;
+    }
+}
+
 TEST_F (HealthFigures, EffectsThatDoNotRunShowOffWhateverTheirLastLoad)
 {
     const auto gain = testing_support::scanFixture (engine, "Orlenza Test Gain");

@@ -7,6 +7,7 @@
 #include "settings/SettingsFile.h"
 #include "ui/LaunchDialog.h"
 #include "ui/MainComponent.h"
+#include "ui/ScanReport.h"
 #include "look/Utf8.h"
 
 #include <cstdlib>
@@ -385,5 +386,45 @@ TEST_F (PluginScan, StartScanReportsInAMessageBoxOrHandsBackToThePicker)
 
     main = nullptr;
     openAlerts()[0]->exitModalState (0);
+    pumpUntil (200, [] { return openAlerts().isEmpty(); });
+}
+
+TEST_F (PluginScan, TheReportNamesEachFailedFileWholeOnALineOfItsOwn)
+{
+    AudioEngine engine;
+    PluginFolder plugins ("plugins");
+    plugins.textFile ("Some Vendor Broken Plugin x64");
+    const auto crashed = plugins.emptyBundle ("Orlenza Test Crash");
+    // As if it had taken an earlier scan down: this one passes it over and says why.
+    engine.knownPlugins.addToBlacklist (crashed.getFullPathName());
+    engine.scanPath = juce::FileSearchPath (plugins.folder.getFullPathName());
+
+    auto main = std::make_unique<MainComponent> (engine);
+    main->stopTimer();
+    main->startScan (false);
+    ASSERT_TRUE (pumpUntil (10000, [&] { return ! openAlerts().isEmpty(); }));
+
+    // The framework's message text breaks lines at any space, so the names are not in it:
+    // each is drawn on a line of its own, wide enough for it on this screen.
+    auto* report = dynamic_cast<ScanReport*> (openAlerts()[0]);
+    ASSERT_NE (report, nullptr);
+    auto lines = report->fileLines;
+    lines.sort (false);
+    ASSERT_EQ (lines.size(), 2);
+    EXPECT_EQ (lines[0], utf8 ("Orlenza Test Crash.vst3（以前のスキャンで異常終了したため、読み込みませんでした）"));
+    EXPECT_EQ (lines[1], "Some Vendor Broken Plugin x64.vst3");
+
+    const auto font = report->getLookAndFeel().getAlertWindowMessageFont();
+    const auto area = report->getLinesArea();
+
+    for (const auto& line : lines)
+        EXPECT_LE (font.getStringWidthFloat (line), (float) area.getWidth()) << line;
+
+    EXPECT_EQ (area.getHeight(), 2 * report->getLineHeight());
+    EXPECT_TRUE (report->getLocalBounds().contains (area));
+    EXPECT_TRUE (alertMessage (*report).contains (utf8 ("\nSome Vendor Broken Plugin x64.vst3\n"))) << "the whole report, for screen readers";
+
+    main = nullptr;
+    report->exitModalState (0);
     pumpUntil (200, [] { return openAlerts().isEmpty(); });
 }

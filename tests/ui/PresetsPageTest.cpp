@@ -99,6 +99,10 @@ TEST_F (PresetsPage, ButtonStatesFollowTheSelection)
             main->presetList.selectRow (c.select);
 
         EXPECT_EQ (buttonStates(), c.states);
+
+        // The switch button is the page's primary one: in the accent only while it can be pressed.
+        const auto fill = paintComponent (main->presetSwitchButton, Palette::window).getPixelAt (8, 17);
+        EXPECT_LE (colourDistance (fill, c.states[0] == '1' ? Palette::accent : Palette::widget), 2);
     }
 }
 
