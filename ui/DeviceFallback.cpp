@@ -121,7 +121,12 @@ DeviceFallback::Outcome DeviceFallback::restoreAfterFailedChange()
     }
     else
     {
-        if (! running.has_value())
+        // Only a choice that differs from what ran opened one side; the devices that ran are
+        // not given up for a side that went quiet later.
+        if (! running.has_value()
+            || (manager.getCurrentAudioDeviceType() == runningType
+                && setup.inputDeviceName == running->inputDeviceName
+                && setup.outputDeviceName == running->outputDeviceName))
             return outcome;
 
         outcome.error = describe (shortfall);
