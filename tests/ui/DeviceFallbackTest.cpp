@@ -135,6 +135,24 @@ TEST (DeviceFallback, ASideTheUserLeftEmptyIsNoFailure)
     EXPECT_TRUE (manager.getAudioDeviceSetup().inputDeviceName.isEmpty());
 }
 
+TEST (DeviceFallback, ADeviceThatRanIsNotGivenUpWhenASideGoesQuietLater)
+{
+    Manager manager;
+    ASSERT_EQ (manager.initialise (1, 2, nullptr, false), "");
+    DeviceFallback fallback (manager);
+
+    // No choice was made: the same devices, one of whose sides has gone quiet since.
+    auto* device = dynamic_cast<stable_fakes::FakeDevice*> (manager.getCurrentAudioDevice());
+    ASSERT_NE (device, nullptr);
+    device->requestedOutputs.clear();
+    ASSERT_EQ (DeviceFallback::shortfallOf (manager), DeviceFallback::Shortfall::output);
+
+    const auto outcome = fallback.restoreAfterFailedChange();
+    EXPECT_TRUE (outcome.error.isEmpty());
+    EXPECT_FALSE (outcome.restored);
+    EXPECT_EQ (manager.getCurrentAudioDevice(), device) << "left open";
+}
+
 struct DeviceFallbackOnTheAudioPage : MainComponentRig {};
 
 TEST_F (DeviceFallbackOnTheAudioPage, AOneSidedTypeIsToldAndTheSimulatedDevicesComeBack)
