@@ -1,5 +1,6 @@
 #include "app/AudioSetup.h"
 #include "engine/StableDeviceManager.h"
+#include "ui/DeviceFallback.h"
 
 #include <algorithm>
 
@@ -27,6 +28,13 @@ void AudioSetup::restore (juce::AudioDeviceManager& manager, const juce::XmlElem
 
     if (tryMigration)
         migrateToStable (manager, *saved);
+
+    // A saved device that opens with one side only (an entry that cannot carry sound, beside a
+    // microphone that works) fails as one that does not open at all: the framework's fallback
+    // runs, and the saved choice stays the chosen one.
+    if (const auto shortfall = DeviceFallback::shortfallOf (manager);
+        shortfall == DeviceFallback::Shortfall::input || shortfall == DeviceFallback::Shortfall::output)
+        manager.initialise (1, 2, nullptr, false);
 }
 
 juce::String AudioSetup::stableMigrationTarget (const juce::String& oldType)

@@ -6,6 +6,10 @@
  #include "platform/SharedAudioDeviceType.h"
 #endif
 
+#if JUCE_LINUX
+ #include <alsa/asoundlib.h>
+#endif
+
 const juce::String PlatformAudio::sharedTypeName { "Windows Audio" };
 const juce::String PlatformAudio::lowLatencyTypeName { "Windows Audio (Low Latency Mode)" };
 
@@ -13,6 +17,10 @@ namespace
 {
     std::atomic<bool> lowLatencyModeAvailable { true };
     std::atomic<bool> sharedModeAvailable { true };
+
+   #if JUCE_LINUX
+    void ignoreAlsaError (const char*, int, const char*, int, const char*, ...) {}
+   #endif
 }
 
 void PlatformAudio::setLowLatencyModeAvailable (bool isAvailable)
@@ -79,6 +87,20 @@ namespace
 
 void PlatformAudio::appendSharedTypes (juce::OwnedArray<juce::AudioIODeviceType>& types)
 {
+   #if JUCE_LINUX
+    // The shared types list the framework type's devices less those that lead nowhere.
+    for (int i = types.size(); --i >= 0;)
+    {
+        if (types.getUnchecked (i)->getTypeName() == "ALSA")
+        {
+            types.remove (i);
+            // Its destructor lets ALSA print its errors again, which the shared types' own
+            // ALSA types keep quiet while they probe entries that do not open.
+            snd_lib_error_set_handler (&ignoreAlsaError);
+        }
+    }
+   #endif
+
     addMissing (types, [&] (std::unique_ptr<juce::AudioIODeviceType> type) { types.add (type.release()); });
 }
 

@@ -36,6 +36,12 @@ struct PlatformAudio
     /** Appends the shared and the low-latency types to a list that already holds the
         framework's defaults, unless a type of that name is already there (always the case on
         Windows, where this adds nothing).
+
+        Elsewhere they also take the place of the framework's own type for the same devices
+        (ALSA on Linux), which is taken out of the list: it offers every entry ALSA lists, rate
+        converters and a JACK entry without a server among them, none of which the shared types
+        offer, since they can never carry the voice. A device manager then offers the same
+        types under the same names as on Windows.
     */
     static void appendSharedTypes (juce::OwnedArray<juce::AudioIODeviceType>& types);
 

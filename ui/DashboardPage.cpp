@@ -66,20 +66,6 @@ void refillDeviceBox (juce::ComboBox& box, const juce::StringArray& names, const
     else
         box.setText (current, juce::dontSendNotification);
 }
-
-/** What a failed change left running, to follow the reason it failed: what, by name, could
-    not start, and whether the devices from before run again.
-*/
-juce::String fallbackNote (const DeviceFallback::Outcome& outcome, const juce::String& what)
-{
-    if (outcome.restored)
-        return "\n\n" + what + utf8 ("は開けなかったため、前の設定に戻しました。");
-
-    if (outcome.restoreError.isNotEmpty())
-        return "\n\n" + what + utf8 ("は開けず、前の設定にも戻せませんでした:\n") + outcome.restoreError;
-
-    return {};
-}
 }
 
 //==============================================================================
@@ -296,7 +282,7 @@ void MainComponent::switchDevice (bool input)
 
     if (outcome.error.isNotEmpty())
         showWarning (utf8 ("このデバイスでは開始できませんでした:\n") + outcome.error
-                     + fallbackNote (outcome, utf8 ("「") + name + utf8 ("」")));
+                     + DeviceFallback::describeFallback (outcome, utf8 ("「") + name + utf8 ("」")));
 
     refreshDeviceCombos();
     updateStatus();
@@ -321,7 +307,7 @@ void MainComponent::switchBufferSize()
 
     if (outcome.error.isNotEmpty())
         showWarning (utf8 ("このバッファサイズでは開始できませんでした:\n") + outcome.error
-                     + fallbackNote (outcome, juce::String (size) + utf8 (" サンプル")));
+                     + DeviceFallback::describeFallback (outcome, juce::String (size) + utf8 (" サンプル")));
 
     refreshDeviceCombos();
     updateStatus();

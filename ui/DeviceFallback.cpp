@@ -1,14 +1,58 @@
 #include "ui/DeviceFallback.h"
 
+#include "look/Utf8.h"
+
 DeviceFallback::DeviceFallback (juce::AudioDeviceManager& m)
     : manager (m)
 {
     noteRunning();
 }
 
+DeviceFallback::Shortfall DeviceFallback::shortfallOf (juce::AudioDeviceManager& manager)
+{
+    auto* device = manager.getCurrentAudioDevice();
+
+    if (device == nullptr || ! device->isOpen() || ! device->isPlaying())
+        return Shortfall::device;
+
+    const auto setup = manager.getAudioDeviceSetup();
+
+    if (setup.inputDeviceName.isNotEmpty() && device->getActiveInputChannels().isZero())
+        return Shortfall::input;
+
+    if (setup.outputDeviceName.isNotEmpty() && device->getActiveOutputChannels().isZero())
+        return Shortfall::output;
+
+    return Shortfall::none;
+}
+
+juce::String DeviceFallback::describe (Shortfall shortfall)
+{
+    switch (shortfall)
+    {
+        case Shortfall::input:   return utf8 ("入力デバイスが開いていません");
+        case Shortfall::output:  return utf8 ("出力デバイスが開いていません");
+        case Shortfall::device:  return utf8 ("デバイスが開きませんでした");
+        case Shortfall::none:    break;
+    }
+
+    return {};
+}
+
+juce::String DeviceFallback::describeFallback (const Outcome& outcome, const juce::String& what)
+{
+    if (outcome.restored)
+        return "\n\n" + what + utf8 ("は開けなかったため、前の設定に戻しました。");
+
+    if (outcome.restoreError.isNotEmpty())
+        return "\n\n" + what + utf8 ("は開けず、前の設定にも戻せませんでした:\n") + outcome.restoreError;
+
+    return {};
+}
+
 void DeviceFallback::noteRunning()
 {
-    if (manager.getCurrentAudioDevice() == nullptr)
+    if (shortfallOf (manager) != Shortfall::none)
         return;
 
     runningType = manager.getCurrentAudioDeviceType();
@@ -17,50 +61,80 @@ void DeviceFallback::noteRunning()
 
 DeviceFallback::Outcome DeviceFallback::apply (const juce::AudioDeviceManager::AudioDeviceSetup& wanted)
 {
-    const auto wasRunning = manager.getCurrentAudioDevice() != nullptr;
+    const auto wasRunning = shortfallOf (manager) == Shortfall::none;
     noteRunning();
 
     Outcome outcome;
     outcome.error = manager.setAudioDeviceSetup (wanted, true);
 
     if (outcome.error.isEmpty())
+        outcome.error = describe (shortfallOf (manager));
+
+    if (outcome.error.isEmpty())
         noteRunning();
-    else if (wasRunning && manager.getCurrentAudioDevice() == nullptr)
+    else if (wasRunning && shortfallOf (manager) != Shortfall::none)
         outcome.restored = restore (outcome.restoreError);
 
     return outcome;
 }
 
-bool DeviceFallback::restoreAfterFailedChange()
+DeviceFallback::Outcome DeviceFallback::restoreAfterFailedChange()
 {
-    if (manager.getCurrentAudioDevice() != nullptr)
+    Outcome outcome;
+    const auto shortfall = shortfallOf (manager);
+
+    if (shortfall == Shortfall::none)
     {
         noteRunning();
-        return false;
+        return outcome;
     }
 
-    // A device that went away leaves the setup naming it (the device retry deals with it);
-    // a failed open leaves no name at all.
     const auto setup = manager.getAudioDeviceSetup();
 
-    if (setup.inputDeviceName.isNotEmpty() || setup.outputDeviceName.isNotEmpty())
+    if (shortfall == Shortfall::device)
     {
-        running.reset();   // nothing runs to go back to
-        return false;
+        // A device that went away leaves the setup naming it (the device retry deals with it);
+        // a failed open leaves no name at all.
+        if (setup.inputDeviceName.isNotEmpty() || setup.outputDeviceName.isNotEmpty())
+        {
+            running.reset();   // nothing runs to go back to
+            return outcome;
+        }
+
+        if (! running.has_value())
+            return outcome;
+
+        // The chosen state is only rewritten by a change that worked: when it names no device,
+        // the user chose none.
+        if (const auto chosen = manager.createStateXml())
+            if (chosen->getStringAttribute ("audioInputDeviceName").isEmpty()
+                && chosen->getStringAttribute ("audioOutputDeviceName").isEmpty())
+                return outcome;
+
+        // The selector has shown why a device, rate or buffer size did not open; of a type
+        // whose devices did not, it says nothing.
+        if (manager.getCurrentAudioDeviceType() != runningType)
+        {
+            outcome.error = describe (shortfall);
+            outcome.what = manager.getCurrentAudioDeviceType();
+        }
+    }
+    else
+    {
+        // Only a choice that differs from what ran opened one side; the devices that ran are
+        // not given up for a side that went quiet later.
+        if (! running.has_value()
+            || (manager.getCurrentAudioDeviceType() == runningType
+                && setup.inputDeviceName == running->inputDeviceName
+                && setup.outputDeviceName == running->outputDeviceName))
+            return outcome;
+
+        outcome.error = describe (shortfall);
+        outcome.what = shortfall == Shortfall::input ? setup.inputDeviceName : setup.outputDeviceName;
     }
 
-    if (! running.has_value())
-        return false;
-
-    // The chosen state is only rewritten by a change that worked: when it names no device,
-    // the user chose none.
-    if (const auto chosen = manager.createStateXml())
-        if (chosen->getStringAttribute ("audioInputDeviceName").isEmpty()
-            && chosen->getStringAttribute ("audioOutputDeviceName").isEmpty())
-            return false;
-
-    juce::String error;
-    return restore (error);
+    outcome.restored = restore (outcome.restoreError);
+    return outcome;
 }
 
 bool DeviceFallback::restore (juce::String& error)
@@ -71,16 +145,21 @@ bool DeviceFallback::restore (juce::String& error)
     const auto type = runningType;
     running.reset();
 
+    // A device with one side open is closed first: the framework keeps an open device whose
+    // setup looks the same, and pauses a second and a half before it changes the type under one.
+    if (shortfallOf (manager) != Shortfall::none)
+        manager.closeAudioDevice();
+
     if (manager.getCurrentAudioDeviceType() != type)
         manager.setCurrentAudioDeviceType (type, true);
 
     if (manager.getCurrentAudioDevice() == nullptr || manager.getAudioDeviceSetup() != setup)
         error = manager.setAudioDeviceSetup (setup, true);
 
-    if (manager.getCurrentAudioDevice() == nullptr)
+    if (const auto shortfall = shortfallOf (manager); shortfall != Shortfall::none)
     {
         if (error.isEmpty())
-            error = "the device did not open";
+            error = describe (shortfall);
 
         return false;
     }

@@ -415,9 +415,13 @@ void MainComponent::reportFailedEffects()
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    // A device, rate or buffer size the audio page's selector could not start left nothing
-    // open; the framework has told why.
-    deviceFallback.restoreAfterFailedChange();
+    // A device, type, rate or buffer size the audio page's selector could not start left
+    // nothing running, or one side only.
+    const auto failed = deviceFallback.restoreAfterFailedChange();
+
+    if (failed.error.isNotEmpty())
+        showWarning (utf8 ("このデバイスでは開始できませんでした:\n") + failed.error
+                     + DeviceFallback::describeFallback (failed, utf8 ("「") + failed.what + utf8 ("」")));
 
     refreshDeviceCombos();
     updateStatus();

@@ -57,7 +57,8 @@ void MainComponent::applySettings (const AppSettings* read)
         miniOnCloseSwitch.setToggleState (settings.miniOnClose, juce::dontSendNotification);
         cableNoticeSwitch.setToggleState (! settings.hideCableNotice, juce::dontSendNotification);
 
-        if (settings.monitorDevice.isNotEmpty())
+        // The cable named there is never shown as the monitor: it is never opened as one.
+        if (settings.monitorDevice.isNotEmpty() && MonitorDeviceManager::canServe (settings.monitorDevice))
             monitorDeviceBox.setText (settings.monitorDevice, juce::dontSendNotification);
 
         // A headset that is not there yet (a start at logon) must not cost the user the choice.

@@ -39,7 +39,8 @@ juce::String openMonitor (AudioEngine& engine, const juce::String& name)
 {
     auto& monitor = engine.monitorDeviceManager;
 
-    if (name.isEmpty())
+    // The list never offers the cable; a name from elsewhere (the settings file) is no choice.
+    if (name.isEmpty() || ! MonitorDeviceManager::canServe (name))
         return utf8 ("モニター先のデバイスを選んでください");
 
     if (engine.deviceManager.getCurrentAudioDevice() == nullptr)
@@ -50,21 +51,7 @@ juce::String openMonitor (AudioEngine& engine, const juce::String& name)
     if (! hasType (monitor, PlatformAudio::sharedTypeName))
         return cannotOpen();
 
-    monitor.initialise (0, 2, nullptr, false, {}, nullptr);
-    // Whatever default device that opened is of no use here; closing it first also spares the
-    // pause the framework takes when it changes the type under an open device.
-    monitor.closeAudioDevice();
-    monitor.setCurrentAudioDeviceType (PlatformAudio::sharedTypeName, false);
-
-    auto setup = monitor.getAudioDeviceSetup();
-    setup.outputDeviceName = name;
-    setup.inputDeviceName = {};
-    setup.useDefaultInputChannels = false;
-    setup.inputChannels.clear();
-    setup.sampleRate = engine.sampleRate.load();
-    setup.bufferSize = engine.blockSize.load();
-
-    const auto error = monitor.setAudioDeviceSetup (setup, true);
+    const auto error = monitor.openOutput (name, engine.sampleRate.load(), engine.blockSize.load());
 
     if (error.isNotEmpty())
         return error;
@@ -206,12 +193,11 @@ void MainComponent::refillMonitorDevices()
 
     int id = 1;
 
-    // Neither half of the virtual cable can serve as headphones.
     for (const auto& name : engine.getMonitorOutputNames())
-        if (! name.containsIgnoreCase ("CABLE"))
+        if (MonitorDeviceManager::canServe (name))
             monitorDeviceBox.addItem (name, id++);
 
-    if (chosen.isNotEmpty())
+    if (chosen.isNotEmpty() && MonitorDeviceManager::canServe (chosen))
         monitorDeviceBox.setText (chosen, juce::dontSendNotification);
 }
 

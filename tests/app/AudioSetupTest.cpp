@@ -8,6 +8,8 @@
 #include "engine/StableFakes.h"
 #include "platform/PlatformAudio.h"
 #include "platform/SimulatedAudio.h"
+#include "ui/DeviceFallback.h"
+#include "ui/FakeAlsaType.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +200,44 @@ TEST (SettingsFile, TheMoveToStableModeKeepsASavedCableThatIsNotThereYet)
     EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), stableTypeName);
     EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
     EXPECT_EQ (machine.manager.getAudioDeviceSetup().sampleRate, 44100.0);
+}
+
+// fixes: a choice that had opened one side only (an ALSA entry that cannot carry sound, beside
+// a microphone that works) was saved and stopped the next start as well.
+TEST (SettingsFile, ASavedDeviceThatOpensOneSideOnlyFallsBackAtStartAndStaysTheChoice)
+{
+    struct Manager : juce::AudioDeviceManager
+    {
+        void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types) override
+        {
+            types.add (new fake_alsa::FakeAlsaType ("Fake", "CABLE Input"));
+        }
+    };
+
+    Manager manager;
+    juce::XmlElement saved ("DEVICESETUP");
+    saved.setAttribute ("deviceType", "Fake");
+    saved.setAttribute ("audioInputDeviceName", "Mic");
+    saved.setAttribute ("audioOutputDeviceName", fake_alsa::oneSided);
+    AudioSetup::restore (manager, &saved, false);
+
+    EXPECT_EQ (DeviceFallback::shortfallOf (manager), DeviceFallback::Shortfall::none);
+    EXPECT_EQ (manager.getAudioDeviceSetup().outputDeviceName, "CABLE Input");
+    const auto state = manager.createStateXml();
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("audioOutputDeviceName"), fake_alsa::oneSided)
+        << "the fallback is no choice of the user's";
+}
+
+TEST (SettingsFile, ASetupOfTheFrameworksAlsaTypeStartsOnTheSharedType)
+{
+    // Saved by a program that still offered that type; it is not offered now.
+    SimulatedMachine machine;
+    auto saved = sharedSetup ("ALSA", "JACK Audio Connection Kit");
+    saved->setAttribute ("audioInputDeviceName", "PulseAudio Sound Server");
+    AudioSetup::restore (machine.manager, saved.get(), true);
+
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), PlatformAudio::sharedTypeName);
+    EXPECT_EQ (DeviceFallback::shortfallOf (machine.manager), DeviceFallback::Shortfall::none);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().inputDeviceName, SimulatedAudio::microphoneName);
 }

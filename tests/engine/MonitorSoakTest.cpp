@@ -212,17 +212,9 @@ protected:
     {
         auto& manager = engine->monitorDeviceManager;
         ASSERT_TRUE (engine->getMonitorOutputNames().contains (SimulatedAudio::headphonesName));
-        manager.setCurrentAudioDeviceType (PlatformAudio::sharedTypeName, true);
-
-        juce::AudioDeviceManager::AudioDeviceSetup setup;
-        setup.outputDeviceName = SimulatedAudio::headphonesName;
-        setup.useDefaultInputChannels = false;
-        setup.useDefaultOutputChannels = false;
-        setup.outputChannels.setRange (0, 2, true);
-        setup.sampleRate = engine->sampleRate.load();
-        setup.bufferSize = engine->blockSize.load();
-        ASSERT_EQ (manager.setAudioDeviceSetup (setup, true), "");
+        ASSERT_EQ (manager.openOutput (SimulatedAudio::headphonesName, engine->sampleRate.load(), engine->blockSize.load()), "");
         ASSERT_NE (manager.getCurrentAudioDevice(), nullptr);
+        ASSERT_EQ (manager.getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits(), 2);
         manager.addAudioCallback (probe.get());
     }
 

@@ -126,10 +126,9 @@ TEST (StableDeviceType, ManagerOffersTheStableTypesAfterTheFrameworksOwn)
    #if JUCE_WINDOWS
     EXPECT_EQ (names.indexOf ("Windows Audio"), 0);
    #else
-    juce::StringArray expected;
-    expected.add ("ALSA");
-    expected.addArray ({ PlatformAudio::sharedTypeName, PlatformAudio::lowLatencyTypeName,
-                         stableLowLatencyTypeName, stableTypeName });
+    // The framework's ALSA type is left out: the shared types offer its devices.
+    const juce::StringArray expected { PlatformAudio::sharedTypeName, PlatformAudio::lowLatencyTypeName,
+                                       stableLowLatencyTypeName, stableTypeName };
     EXPECT_EQ (names, expected);
    #endif
 

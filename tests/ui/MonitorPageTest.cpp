@@ -4,6 +4,9 @@
 #include "SimulatedMainFixture.h"
 
 #include "look/Palette.h"
+#include "settings/AppSettings.h"
+
+#include <cstdlib>
 
 using namespace ui_testing;
 
@@ -274,6 +277,92 @@ TEST_F (MonitorPage, ListLeavesOutEveryCableAndKeepsTheChoice)
     testing_support::pumpMessages (20);
     EXPECT_FALSE (boxItems().contains (SimulatedAudio::headphonesName));
     EXPECT_EQ (main->monitorDeviceBox.getText(), SimulatedAudio::headphonesName);
+}
+
+/** The simulated outputs that start while it lives: they record into a folder of its own. */
+struct StartedOutputs
+{
+    StartedOutputs()
+    {
+        folder.createDirectory();
+        ::setenv (SimulatedAudio::recordVariable, folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~StartedOutputs()
+    {
+        ::unsetenv (SimulatedAudio::recordVariable);
+        folder.deleteRecursively();
+    }
+
+    bool cable() const       { return folder.getChildFile ("cable.rate").exists(); }
+    bool headphones() const  { return folder.getChildFile ("headphones.rate").exists(); }
+
+    const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("started-outputs", {}) };
+};
+
+// fixes: switching the monitor on opened the monitor type's default output, the cable, before
+// the chosen one.
+TEST_F (MonitorPage, SwitchingOnOpensTheChosenOutputAndNothingOnTheWay)
+{
+    create();
+    openMainDevice();
+    const StartedOutputs started;   // the main device on the cable runs already
+
+    chooseHeadphones();
+    click (main->monitorPageSwitch);
+    ASSERT_TRUE (monitorIsOpen());
+    EXPECT_TRUE (started.headphones());
+    EXPECT_FALSE (started.cable()) << "not even for a moment";
+
+    // Again, after the monitor manager has its type.
+    click (main->monitorPageSwitch);
+    click (main->monitorPageSwitch);
+    EXPECT_TRUE (monitorIsOpen());
+    EXPECT_FALSE (started.cable());
+}
+
+// fixes: a settings file naming the cable as the monitor opened the monitor on it, so that the
+// cable carried the voice twice, while the page's list hid the cable.
+TEST_F (MonitorPage, TheCableNeverOpensAsTheMonitorNotEvenFromTheSettings)
+{
+    for (const auto& cable : { SimulatedAudio::cableInputName, SimulatedAudio::cableOutputName })
+    {
+        SCOPED_TRACE (cable);
+        create();
+        openMainDevice();
+        const StartedOutputs started;
+
+        AppSettings settings;
+        settings.monitorOn = true;
+        settings.monitorDevice = cable;
+        main->applySettings (&settings);
+        testing_support::pumpMessages (20);
+
+        expectMonitorOff();
+        EXPECT_FALSE (started.cable());
+        EXPECT_TRUE (main->monitorDeviceBox.getText().isEmpty()) << "the page shows what runs";
+        const auto boxes = takeMessageBoxes();
+        ASSERT_EQ (boxes.size(), 1u);
+        EXPECT_EQ (boxes[0].message, utf8 ("モニター先のデバイスを選んでください"));
+
+        main->showPage (4);
+        EXPECT_FALSE (boxItems().contains (cable));
+        EXPECT_TRUE (main->monitorDeviceBox.getText().isEmpty());
+
+        // Nor when it reaches the box some other way.
+        main->monitorDeviceBox.setText (cable, juce::dontSendNotification);
+        click (main->monitorPageSwitch);
+        expectMonitorOff();
+        EXPECT_FALSE (started.cable());
+        EXPECT_EQ (takeMessageBoxes().size(), 1u);
+        main->showPage (4);
+        EXPECT_TRUE (main->monitorDeviceBox.getText().isEmpty());
+
+        main = nullptr;
+        engine->deviceManager.closeAudioDevice();
+        engine = nullptr;
+    }
 }
 
 //==============================================================================
