@@ -4,6 +4,7 @@
 #include "ui/MainComponent.h"
 
 #include "look/Palette.h"
+#include "ui/LaunchDialog.h"
 #include "settings/AppSettings.h"
 #include "look/Utf8.h"
 
@@ -416,8 +417,18 @@ void MainComponent::askName (const juce::String& title, const juce::String& init
 
     if (auto* editor = window->getTextEditor ("name"))
     {
+        // The framework puts a message box's buttons first in the focus order, so a window
+        // manager's focus landed on "OK": the typed name went nowhere and Return took the
+        // proposal. The name comes first, whenever and however the window gets the focus.
+        editor->setExplicitFocusOrder (1);
+
+        for (auto* child : window->getChildren())
+            if (dynamic_cast<juce::Button*> (child) != nullptr)
+                child->setExplicitFocusOrder (2);
+
         editor->selectAll();
         editor->grabKeyboardFocus();
+        takeFocusWhenShown (*window, editor);
     }
 }
 
