@@ -382,6 +382,60 @@ TEST_F (Presets, ASwitchRightAfterAChangeAsksFromEveryPlace)
     EXPECT_EQ (main->currentPreset, 1);
 }
 
+TEST_F (Presets, AnotherSwitchWhileTheQuestionIsOpenAsksOnceAndTheAnswerActsOnTheLatestChoice)
+{
+    // From the tray's menu, which opens over the question.
+    struct Case
+    {
+        const char* what;
+        int first, second, answer;
+        int presetAfter;
+        float firstStoredGain;
+    };
+
+    const std::vector<Case> cases {
+        { "another preset, saved",       1, 2, 1, 2, 7.0f },
+        { "another preset, not saved",   1, 2, 2, 2, 0.0f },
+        { "the same one again",          1, 1, 2, 1, 0.0f },
+        { "the preset in use takes it back", 1, 0, -1, 0, 0.0f },
+        { "a vanished one keeps it",     2, 5, 1, 2, 7.0f },
+    };
+
+    const auto openQuestions = []
+    {
+        testing_support::pumpMessages (10);
+        return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        create (settingsWith ("<PRESET name=\"A\" inputGain=\"0\"/><PRESET name=\"B\" inputGain=\"3\"/>"
+                              "<PRESET name=\"C\" inputGain=\"-2\"/>", 0, false).get());
+        main->applyPreset (0);
+        setInputGain (7.0);
+
+        main->requestSwitch (c.first);
+        ASSERT_EQ (openQuestions(), 1);
+        main->requestSwitch (c.second);
+
+        if (c.answer >= 0)
+        {
+            ASSERT_EQ (openQuestions(), 1) << "one question at a time";
+            EXPECT_EQ (dialog()->getDescription(), utf8 ("「A」に保存していない変更があります。保存してから切り替えますか？"));
+            answer (c.answer);
+        }
+
+        EXPECT_EQ (openQuestions(), 0) << "no question is left behind";
+        EXPECT_EQ (main->currentPreset, c.presetAfter);
+        EXPECT_EQ (main->presets[0]->getDoubleAttribute ("inputGain"), c.firstStoredGain) << "only the preset asked about is saved";
+        EXPECT_EQ (main->presets[1]->getDoubleAttribute ("inputGain"), 3.0);
+        EXPECT_EQ (main->presets[2]->getDoubleAttribute ("inputGain"), -2.0);
+        EXPECT_EQ (engine.inputGainDb.load(), c.presetAfter == 0 ? 7.0f : (float) main->presets[c.presetAfter]->getDoubleAttribute ("inputGain"));
+        EXPECT_EQ (marked(), c.presetAfter == 0);
+    }
+}
+
 TEST_F (Presets, TheHeaderListsThePresetsAndItsButtonsAct)
 {
     makeTwoPresets();
