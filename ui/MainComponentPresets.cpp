@@ -3,6 +3,7 @@
 
 #include "ui/MainComponent.h"
 
+#include "look/MenuText.h"
 #include "look/Palette.h"
 #include "ui/LaunchDialog.h"
 #include "settings/AppSettings.h"
@@ -57,7 +58,7 @@ void MainComponent::refreshPresetHeader()
 
     for (int i = 0; i < presets.size(); ++i)
     {
-        auto text = nameOf (*presets[i]);
+        auto text = MenuText::fit (nameOf (*presets[i]));
 
         if (i == currentPreset && presetDirty)
             text << utf8 ("  ＊");

@@ -367,6 +367,60 @@ TEST (TrayIcon, ASecondRightClickLeavesOneMenuOpen)
     }
 }
 
+TEST (TrayIcon, APresetsLongNameKeepsThePresetMenuBesideTheMenuOnTheScreen)
+{
+    OwnDisplay display (true);
+    ASSERT_TRUE (display.isReady()) << "Xvfb and trayer (scripts/deps)";
+    juce::String longName;
+
+    while (longName.length() < 300)
+        longName << utf8 ("とても長い名前のプリセット");
+
+    longName = longName.substring (0, 300);
+    juce::XmlElement document ("KELVANE");
+    document.setAttribute ("stableMigrated", 1);
+    document.setAttribute ("miniOnClose", 0);
+    auto* presets = document.createNewChildElement ("PRESETS");
+
+    for (const auto& name : { juce::String ("Talk"), longName, juce::String ("Game") })
+        presets->createNewChildElement ("PRESET")->setAttribute ("name", name);
+
+    settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (document.writeTo (settingsFile()));
+    AppProcess app ({ "--autostart" });
+    ASSERT_TRUE (app.waitUntilUp (20000));
+    juce::String icon;
+    ASSERT_TRUE (waitForIcon (icon));
+    juce::Thread::sleep (500);
+
+    // The menu, then its third entry's submenu.
+    clickMiddle (icon, 3);
+    ASSERT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() == 2; })) << "the menu opens";
+    OwnDisplay::run ({ "xdotool", "key", "--delay", "150", "Down", "Down", "Down", "Right" });
+    juce::Array<juce::Rectangle<int>> menus;
+
+    ASSERT_TRUE (waitUntil (20000, [&]
+    {
+        menus.clear();
+
+        for (const auto& window : mappedWindows (app))
+            if (window != juce::String (icon.getHexValue64()))
+                menus.add (screenAreaOf (window));
+
+        return menus.size() == 2;
+    })) << "the preset submenu opens";
+
+    const juce::Rectangle<int> screen (0, 0, 1280, 800);
+
+    for (const auto& menu : menus)
+        EXPECT_TRUE (screen.contains (menu)) << menu.toString();
+
+    EXPECT_FALSE (menus[0].intersects (menus[1])) << menus[0].toString() << " and " << menus[1].toString()
+                                                  << ": the submenu stands beside its menu";
+    app.terminate();
+    EXPECT_EQ (app.waitForExit (10000), 0);
+}
+
 TEST (TrayIcon, ALogonStartMakesNoMainWindowUntilItIsShownAndThenShowsItWhereAnyStartDoes)
 {
     // Shown by the icon's click, or by a second start that hands itself over.

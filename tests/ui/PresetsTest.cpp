@@ -4,6 +4,7 @@
 
 #include "PresetTestSupport.h"
 
+#include "look/MenuText.h"
 #include "look/Palette.h"
 
 using namespace ui_testing;
@@ -465,6 +466,31 @@ TEST_F (Presets, TheHeaderListsThePresetsAndItsButtonsAct)
     EXPECT_EQ (dialog()->getName(), utf8 ("新しいプリセットとして保存"));
     answer (0);
     EXPECT_EQ (main->presets.size(), 2);
+}
+
+TEST_F (Presets, ALongNameIsCutInTheSelectorsMenuAndKeptWhole)
+{
+    juce::String longName;
+
+    while (longName.length() < 300)
+        longName << utf8 ("とても長い名前のプリセット");
+
+    longName = longName.substring (0, 300);
+    juce::XmlElement preset ("PRESET");
+    preset.setAttribute ("name", longName);
+    create (settingsWith ("<PRESET name=\"A\"/>" + preset.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+                          1, false).get());
+
+    const auto shown = main->presetBox.getItemText (1);
+    EXPECT_LT (shown.length(), longName.length());
+    EXPECT_TRUE (longName.startsWith (shown.dropLastCharacters (1))) << shown;
+    EXPECT_LE (lookAndFeel.getPopupMenuFont().getStringWidthFloat (shown), MenuText::maxWidth (1920));
+    EXPECT_EQ (main->presetBox.getItemText (0), "A");
+    EXPECT_EQ (main->presets[1]->getStringAttribute ("name"), longName) << "the preset keeps its whole name";
+
+    setInputGain (2.0);
+    tick (10);
+    EXPECT_TRUE (main->presetBox.getItemText (1).endsWith (utf8 ("…  ＊"))) << "the unsaved mark stays in sight";
 }
 
 TEST_F (Presets, InvalidOrCurrentTargetsChangeNothing)
