@@ -333,37 +333,18 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
                 EXPECT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() > 1; })) << "a right click opens the menu";
                 juce::Thread::sleep (500);
                 EXPECT_GT (mappedWindows (app).size(), 1) << "and it stays open";
-                // Its last item quits.
+
+                // Another right click: one menu, not one over the other.
+                clickMiddle (icon, 3);
+                juce::Thread::sleep (1500);
+                EXPECT_EQ (mappedWindows (app).size(), 2) << "the icon and one menu";
+
+                // That one has the keys: its last item quits.
                 OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
             }
 
             EXPECT_EQ (app.waitForExit (15000), 0) << "the program ends through its normal shutdown";
         }
-    }
-}
-
-TEST (TrayIcon, ASecondRightClickLeavesOneMenuOpen)
-{
-    for (const bool windowManager : { false, true })
-    {
-        SCOPED_TRACE (windowManager ? "with a window manager" : "without a window manager");
-        OwnDisplay display (true, windowManager);
-        ASSERT_TRUE (display.isReady()) << "Xvfb, trayer and openbox (scripts/deps)";
-        AppProcess app = startAtLogon();
-        ASSERT_TRUE (app.waitUntilUp (20000));
-        juce::String icon;
-        ASSERT_TRUE (waitForIcon (icon));
-        juce::Thread::sleep (500);
-
-        clickMiddle (icon, 3);
-        ASSERT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() == 2; })) << "the icon and its menu";
-        clickMiddle (icon, 3);
-        juce::Thread::sleep (1500);
-        EXPECT_EQ (mappedWindows (app).size(), 2) << "still the icon and one menu";
-
-        // That one has the keys: its last item quits.
-        OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
-        EXPECT_EQ (app.waitForExit (15000), 0);
     }
 }
 
