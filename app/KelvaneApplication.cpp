@@ -5,10 +5,10 @@
 #include "app/DeviceRetry.h"
 #include "app/StableFiguresLog.h"
 #include "app/MiniWidget.h"
-#include "app/PresetMenu.h"
 #include "look/Palette.h"
 #include "settings/SettingsFile.h"
 #include "app/TrayIcon.h"
+#include "app/TrayMenu.h"
 #include "settings/UiScale.h"
 #include "engine/AudioEngine.h"
 #include "engine/StableDevice.h"
@@ -550,66 +550,9 @@ void KelvaneApplication::hideMini()
         mini->setVisible (false);
 }
 
-juce::PopupMenu KelvaneApplication::createTrayMenu (const PresetMenu& presetItems) const
-{
-    const bool miniShown = mini != nullptr && mini->isVisible();
-
-    juce::PopupMenu presetsMenu;
-    presetItems.addItemsTo (presetsMenu);
-
-    juce::PopupMenu menu;
-    menu.addItem (1, utf8 ("メイン画面を表示"));
-    menu.addItem (2, miniShown ? utf8 ("小窓を隠す") : utf8 ("小窓を表示"));
-    menu.addSubMenu (utf8 ("プリセット"), presetsMenu);
-    menu.addSeparator();
-    menu.addItem (3, utf8 ("エフェクトを全部オフ"), true, engine != nullptr && engine->bypassAll.load());
-    menu.addItem (4, utf8 ("ミュート"), true, engine != nullptr && engine->mute.load());
-    menu.addSeparator();
-    menu.addItem (5, utf8 ("終了"));
-    return menu;
-}
-
-void KelvaneApplication::trayMenuChosen (int id, const PresetMenu& presetItems)
-{
-    if (engine == nullptr || mainComponent == nullptr)
-        return;
-
-    switch (id)
-    {
-        case 1: showMainWindow(); break;
-        case 2:
-            if (mini != nullptr && mini->isVisible())
-                hideMini();
-            else
-                showMini();
-            break;
-        case 3: engine->bypassAll.store (! engine->bypassAll.load()); break;
-        case 4: engine->mute.store (! engine->mute.load()); break;
-        case 5: systemRequestedQuit(); break;
-        default: presetItems.choose (*mainComponent, id); break;
-    }
-}
-
 void KelvaneApplication::showTrayMenu()
 {
-    if (engine == nullptr || mainComponent == nullptr)
-        return;
-
-    const PresetMenu presetItems (*mainComponent);
-
-    createTrayMenu (presetItems).showMenuAsync ({}, [this, presetItems] (int id)
-    {
-        trayMenuChosen (id, presetItems);
-    });
-
-   #if JUCE_LINUX
-    // A click on the docked icon does not make the program the active one, as a click on its
-    // own windows does, and a menu closes at once in a program without the focus: the
-    // menu's window takes it, which also brings the keys to the menu.
-    if (auto* menu = juce::Component::getCurrentlyModalComponent())
-        if (auto* peer = menu->getPeer())
-            peer->grabFocus();
-   #endif
+    TrayMenu::show (*this);
 }
 
 void KelvaneApplication::applyUiScale (int percent)

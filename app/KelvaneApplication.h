@@ -13,7 +13,6 @@ class AudioEngine;
 class DeviceRetry;
 class MainComponent;
 class MiniWidget;
-class PresetMenu;
 class PlatformQuitSignals;
 class StableFiguresLog;
 class PlatformSingleInstance;
@@ -83,14 +82,8 @@ public:
     */
     void writeMiniScreenshots (const juce::File& folder, std::function<void (int, int)> done);
 
-    /** Opens the tray menu at the mouse; the choice is handled when it closes. */
+    /** Opens the tray menu at the mouse, closing one still open (see TrayMenu). */
     void showTrayMenu();
-
-    /** The tray menu as things stand now, with the presets' items taken from presets. */
-    juce::PopupMenu createTrayMenu (const PresetMenu& presets) const;
-
-    /** Does what an item of the tray menu asks; 0 (dismissed) and unknown ids do nothing. */
-    void trayMenuChosen (int id, const PresetMenu& presets);
 
     /** Whether the desktop shows the program's notification-area icon now (a Linux desktop
         shows it only while a tray host runs).

@@ -1,5 +1,6 @@
 #include "app/PresetMenu.h"
 
+#include "look/MenuText.h"
 #include "ui/MainComponent.h"
 
 PresetMenu::PresetMenu (const MainComponent& m)
@@ -11,7 +12,7 @@ PresetMenu::PresetMenu (const MainComponent& m)
 void PresetMenu::addItemsTo (juce::PopupMenu& menu) const
 {
     for (size_t i = 0; i < items.size(); ++i)
-        menu.addItem (firstId + (int) i, items[i].name, true, items[i].ticked);
+        menu.addItem (firstId + (int) i, MenuText::fit (items[i].name), true, items[i].ticked);
 }
 
 int PresetMenu::indexNow (const MainComponent& m, int id) const

@@ -4,25 +4,25 @@
 
 namespace
 {
-/** Gives a new dialog the keyboard focus as soon as its window is on screen, and hands it on
-    to the control that should have it.
+/** Gives a new window the keyboard focus as soon as it is on screen, and hands it on to the
+    control that should have it.
 
     Entering the modal state asks for the focus while the window is not mapped yet, which the
     window system refuses; without a window manager the focus then stays wherever it was. And
     once the window system has given the window the focus, the framework gives it to the
-    dialog window itself, which does nothing with keys. Either way typing was lost until the
-    user clicked into the dialog. For its first seconds, while the focus is on the dialog
-    itself, this hands it to the control; a control the user chose keeps it. Lives at most as
-    long as the dialog.
+    window itself, which does nothing with keys. Either way typing was lost until the user
+    clicked into the window. For its first seconds, while the focus is on the window itself,
+    this hands it to the control; a control the user chose keeps it. Lives at most as long as
+    the window.
 */
 class FocusWhenShown : private juce::Timer,
                        private juce::ComponentListener,
                        private juce::FocusChangeListener
 {
 public:
-    FocusWhenShown (juce::DialogWindow& d, juce::Component* control) : dialog (d), target (control)
+    FocusWhenShown (juce::Component& w, juce::Component* control) : window (w), target (control)
     {
-        dialog.addComponentListener (this);
+        window.addComponentListener (this);
         juce::Desktop::getInstance().addFocusChangeListener (this);
         startTimer (intervalMs);
     }
@@ -30,7 +30,7 @@ public:
     ~FocusWhenShown() override
     {
         juce::Desktop::getInstance().removeFocusChangeListener (this);
-        dialog.removeComponentListener (this);
+        window.removeComponentListener (this);
     }
 
 private:
@@ -65,9 +65,9 @@ private:
     /** True when there is nothing more to do. */
     bool step()
     {
-        auto* peer = dialog.getPeer();
+        auto* peer = window.getPeer();
 
-        if (busy || peer == nullptr || ! dialog.isShowing())
+        if (busy || peer == nullptr || ! window.isShowing())
             return false;
 
         // Bringing the window to the front and moving the focus tell the listeners again.
@@ -75,7 +75,7 @@ private:
 
         if (! hadFocus)
         {
-            dialog.toFront (true);
+            window.toFront (true);
             hadFocus = peer->isFocused();   // false: not mapped yet, or the window manager has not passed it on
         }
 
@@ -87,13 +87,13 @@ private:
 
         const auto* focused = juce::Component::getCurrentlyFocusedComponent();
 
-        if (peer->isFocused() && (focused == nullptr || focused == &dialog))
+        if (peer->isFocused() && (focused == nullptr || focused == &window))
             target->grabKeyboardFocus();
 
         return false;
     }
 
-    juce::DialogWindow& dialog;
+    juce::Component& window;
     juce::Component::SafePointer<juce::Component> target;
     int tries = 0;
     bool hadFocus = false, busy = false;
@@ -112,8 +112,13 @@ juce::DialogWindow* launchDialog (juce::Component* content, const juce::String& 
     options.resizable = resizable;
 
     auto* dialog = options.launchAsync();
-    new FocusWhenShown (*dialog, focusTarget);
+    takeFocusWhenShown (*dialog, focusTarget);
     return dialog;
+}
+
+void takeFocusWhenShown (juce::Component& window, juce::Component* focusTarget)
+{
+    new FocusWhenShown (window, focusTarget);
 }
 
 void closeAllDialogs()

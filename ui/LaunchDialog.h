@@ -12,6 +12,13 @@
 juce::DialogWindow* launchDialog (juce::Component* content, const juce::String& title, bool resizable,
                                   juce::Component* focusTarget = nullptr);
 
+/** Gives a window that is being shown the keyboard focus as soon as the window system has put
+    it on screen, and hands it to focusTarget, a control inside it, when one is given: what
+    launchDialog does for its dialogs, for a window made otherwise (a message box asking for
+    text).
+*/
+void takeFocusWhenShown (juce::Component& window, juce::Component* focusTarget);
+
 /** Deletes every dialog window that is still open, with its content, at once.
 
     Dialog contents hold on to the engine and the main window's content; at the end they must

@@ -355,7 +355,10 @@ public:
     /** The one-line text of a preset that the dirty check compares. */
     static juce::String presetToString (const juce::XmlElement& preset);
     void applyPreset (int index);
-    /** Switches to a preset, asking first when the preset in use has unsaved changes. */
+    /** Switches to a preset, asking first when the preset in use has unsaved changes. While
+        that question is open, another request changes the preset its answer switches to (a
+        request for the preset in use takes the question back) instead of asking twice.
+    */
     void requestSwitch (int index);
     void overwriteCurrentPreset();
     void saveAsNewPreset();
@@ -385,6 +388,9 @@ public:
     bool applyingPreset = false;
     bool presetCheckPending = false;
     juce::String savedSnapshot;
+    /** The open switch question, if any, and the preset its answer switches to. */
+    juce::Component::SafePointer<juce::AlertWindow> switchQuestion;
+    const juce::XmlElement* switchQuestionTarget = nullptr;
 
     // Preset header and presets page.
     juce::Label presetLabel;

@@ -9,6 +9,7 @@
 #include "ui/Vst3FileChooser.h"
 #include "look/Utf8.h"
 #include "look/Alerts.h"
+#include "look/MenuText.h"
 
 namespace
 {
@@ -152,7 +153,7 @@ void MainComponent::offerPluginTypes (const juce::Array<juce::PluginDescription>
     juce::PopupMenu menu;
 
     for (int i = 0; i < effects.size(); ++i)
-        menu.addItem (i + 1, effects.getReference (i).name);
+        menu.addItem (i + 1, MenuText::fit (effects.getReference (i).name));
 
     auto choices = std::make_shared<juce::Array<juce::PluginDescription>> (effects);
     juce::Component::SafePointer<MainComponent> safeThis (this);

@@ -3,7 +3,9 @@
 
 #include "ui/MainComponent.h"
 
+#include "look/MenuText.h"
 #include "look/Palette.h"
+#include "ui/LaunchDialog.h"
 #include "settings/AppSettings.h"
 #include "look/Utf8.h"
 
@@ -56,7 +58,7 @@ void MainComponent::refreshPresetHeader()
 
     for (int i = 0; i < presets.size(); ++i)
     {
-        auto text = nameOf (*presets[i]);
+        auto text = MenuText::fit (nameOf (*presets[i]));
 
         if (i == currentPreset && presetDirty)
             text << utf8 ("  ＊");
@@ -193,7 +195,29 @@ void MainComponent::applyPreset (int index)
 
 void MainComponent::requestSwitch (int index)
 {
-    if (! juce::isPositiveAndBelow (index, presets.size()) || index == currentPreset)
+    const auto valid = juce::isPositiveAndBelow (index, presets.size());
+
+    // One question at a time (the tray's menu still opens over it): the latest choice is what
+    // the open question's answer switches to, and choosing the preset in use takes it back.
+    if (switchQuestion != nullptr)
+    {
+        if (valid && index == currentPreset)
+        {
+            auto* takenBack = switchQuestion.getComponent();
+            switchQuestion = nullptr;
+            switchQuestionTarget = nullptr;
+            takenBack->exitModalState (0);
+        }
+        else if (valid)
+        {
+            switchQuestionTarget = presets[index];
+            switchQuestion->toFront (true);
+        }
+
+        return;
+    }
+
+    if (! valid || index == currentPreset)
     {
         refreshPresetHeader();
         return;
@@ -218,29 +242,48 @@ void MainComponent::requestSwitch (int index)
     window->addButton (utf8 ("保存せずに切り替え"), 2);
     window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    // The preset asked for, not its place: the answer finds it wherever it is by then.
+    // The presets asked about and asked for, not their places: the answer finds them wherever
+    // they are by then.
     const juce::Component::SafePointer<MainComponent> safe (this);
-    const auto* target = presets[index];
+    const auto* asked = presets[currentPreset];
+    switchQuestion = window;
+    switchQuestionTarget = presets[index];
 
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, target] (int result)
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, asked, window] (int result)
     {
         if (safe == nullptr)
             return;
 
-        const auto wanted = safe->presets.indexOf (target);
+        auto& self = *safe;
 
-        if (wanted >= 0 && result == 1)
+        // Taken back by a choice of the preset in use.
+        if (self.switchQuestion != window)
         {
-            safe->overwriteCurrentPreset();
-            safe->applyPreset (wanted);
+            self.refreshPresetHeader();
+            return;
         }
-        else if (wanted >= 0 && result == 2)
+
+        const auto wanted = self.presets.indexOf (self.switchQuestionTarget);
+        self.switchQuestion = nullptr;
+        self.switchQuestionTarget = nullptr;
+
+        if (wanted < 0 || (result != 1 && result != 2))
         {
-            safe->applyPreset (wanted);
+            self.refreshPresetHeader();
+        }
+        else if (! juce::isPositiveAndBelow (self.currentPreset, self.presets.size())
+                 || self.presets[self.currentPreset] != asked)
+        {
+            // The preset in use is no longer the one the question named: its answer would
+            // save the wrong one. Ask again about what is in use now.
+            self.requestSwitch (wanted);
         }
         else
         {
-            safe->refreshPresetHeader();
+            if (result == 1)
+                self.overwriteCurrentPreset();
+
+            self.applyPreset (wanted);
         }
     }), true);
 }
@@ -416,8 +459,18 @@ void MainComponent::askName (const juce::String& title, const juce::String& init
 
     if (auto* editor = window->getTextEditor ("name"))
     {
+        // The framework puts a message box's buttons first in the focus order, so a window
+        // manager's focus landed on "OK": the typed name went nowhere and Return took the
+        // proposal. The name comes first, whenever and however the window gets the focus.
+        editor->setExplicitFocusOrder (1);
+
+        for (auto* child : window->getChildren())
+            if (dynamic_cast<juce::Button*> (child) != nullptr)
+                child->setExplicitFocusOrder (2);
+
         editor->selectAll();
         editor->grabKeyboardFocus();
+        takeFocusWhenShown (*window, editor);
     }
 }
 

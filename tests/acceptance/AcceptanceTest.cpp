@@ -668,3 +668,86 @@ TEST_F (Acceptance, AUserGoesThroughTheProgram)
             return;
     }
 }
+
+//==============================================================================
+namespace
+{
+/** The same user on a desktop with a window manager, which decides itself which window gets
+    the keys, and when.
+*/
+class AcceptanceUnderWindowManager : public Acceptance
+{
+protected:
+    void SetUp() override
+    {
+        Acceptance::SetUp();
+        ASSERT_TRUE (display.startWindowManager()) << "openbox (scripts/deps)";
+    }
+
+    /** A click that leaves the pointer resting on the widget, as a user's hand does. */
+    void clickAndRest (juce::Component& widget)
+    {
+        const auto at = layout.screenPointOf (widget);
+        OwnDisplay::run ({ "xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1" });
+    }
+
+    juce::StringArray presetNames() const
+    {
+        juce::StringArray names;
+
+        if (const auto document = readSettings())
+            if (const auto* list = document->getChildByName ("PRESETS"))
+                for (const auto* preset : list->getChildWithTagNameIterator ("PRESET"))
+                    names.add (preset->getStringAttribute ("name"));
+
+        return names;
+    }
+};
+}
+
+TEST_F (AcceptanceUnderWindowManager, TheNamePromptTakesTheTypedNameWithThePointerLeftOnItsButton)
+{
+    settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (settingsFile().replaceWithText ("<KELVANE><PRESETS current=\"0\"><PRESET name=\"Talk\"/></PRESETS></KELVANE>"));
+    start();
+    ASSERT_FALSE (HasFatalFailure());
+    auto& main = layout.main();
+    juce::StringArray expected ("Talk");
+
+    struct Case { const char* how; int page; juce::Component& button; const char* title; const char* typed; bool renamesFirst; };
+    const std::vector<Case> cases {
+        { "the header's +", 0, main.saveNewPresetButton, "新しいプリセットとして保存", "Voice one", false },
+        { "the presets page's save", 2, main.presetSaveNewButton, "新しいプリセットとして保存", "Voice two", false },
+        { "the presets page's rename of the first", 2, main.presetRenameButton, "名前を変更", "Renamed", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        showPage (c.page);
+
+        if (c.renamesFirst)
+        {
+            const auto row = main.presetList.getRowPosition (0, true).toFloat();
+            DeskWindows::clickAt (layout.screenPointOf (main.presetList, { 0.3f, row.getCentreY() / (float) main.presetList.getHeight() }));
+            expected.set (0, c.typed);
+        }
+        else
+        {
+            expected.add (c.typed);
+        }
+
+        clickAndRest (c.button);
+        const auto prompt = waitForOtherWindow ("^" + utf8 (c.title) + "$");
+        ASSERT_NE (prompt, "") << "the name is asked";
+
+        // No click into the prompt: its name has the keys as soon as it shows.
+        DeskWindows::type (c.typed);
+        DeskWindows::keys ({ "Return" });
+        EXPECT_TRUE (windowGone (prompt)) << "Return closes the prompt";
+        EXPECT_TRUE (waitForSettings ([&] (const juce::XmlElement&) { return presetNames() == expected; }))
+            << "the typed name is saved: " << presetNames().joinIntoString (", ");
+    }
+
+    showPage (0);
+}

@@ -52,10 +52,7 @@ OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
     }
 
     if (ready && withWindowManager)
-    {
-        ready = windowManager.start (juce::StringArray { "openbox" }, 0)
-             && waitUntil (20000, [] { return run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id"); });
-    }
+        ready = startWindowManager();
 
     if (ready && withTrayHost)
         ready = startTrayHost();
@@ -63,6 +60,12 @@ OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
     if (! ready)
         std::cerr << "OwnDisplay: " << (number.isEmpty() ? "no server" : ":" + number) << ", window manager "
                   << (int) windowManager.isRunning() << ", tray host " << (int) trayHost.isRunning() << std::endl;
+}
+
+bool OwnDisplay::startWindowManager()
+{
+    return windowManager.start (juce::StringArray { "openbox" }, 0)
+        && waitUntil (20000, [] { return run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id"); });
 }
 
 bool OwnDisplay::startTrayHost()

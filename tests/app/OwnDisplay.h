@@ -15,6 +15,9 @@ public:
 
     bool isReady() const { return ready; }
 
+    /** Starts the window manager on a display that has none yet and waits until it runs. */
+    bool startWindowManager();
+
     /** Starts the tray host (again) and waits for its panel; ends it and waits until it is gone. */
     bool startTrayHost();
     bool stopTrayHost();

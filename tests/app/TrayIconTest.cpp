@@ -8,6 +8,7 @@
 
 #include "app/PresetMenu.h"
 #include "app/TrayIcon.h"
+#include "app/TrayMenu.h"
 #include "look/Palette.h"
 #include "ui/SimulatedMainFixture.h"
 #include "look/Utf8.h"
@@ -142,35 +143,30 @@ TEST (TrayIcon, TheMenuItemsActOnTheRunningProgram)
     addPresets (running.main(), { "Talk", "Sing", "Game" });
     running.main().currentPreset = 1;
 
-    const auto menuNow = [&]
-    {
-        const PresetMenu presets (running.main());
-        return app_testing::describeMenu (app.createTrayMenu (presets));
-    };
+    const auto menuNow = [&] { return app_testing::describeMenu (TrayMenu (app).create()); };
+    const auto choose = [&] (int id) { TrayMenu (app).chosen (app, id); };
 
     const juce::StringArray expected { utf8 ("メイン画面を表示#1"), utf8 ("小窓を表示#2"),
                                        utf8 ("プリセット [Talk#100, *Sing#101, Game#102]"), juce::String ("-"),
                                        utf8 ("エフェクトを全部オフ#3"), utf8 ("ミュート#4"), juce::String ("-"), utf8 ("終了#5") };
     EXPECT_EQ (menuNow(), expected);
 
-    const PresetMenu presets (running.main());
-
-    app.trayMenuChosen (2, presets);
+    choose (2);
     EXPECT_TRUE (running.miniShown());
     EXPECT_EQ (menuNow()[1], utf8 ("小窓を隠す#2"));
 
-    app.trayMenuChosen (2, presets);
+    choose (2);
     EXPECT_FALSE (running.miniShown());
 
-    app.trayMenuChosen (3, presets);
+    choose (3);
     EXPECT_TRUE (engine.bypassAll.load());
-    app.trayMenuChosen (4, presets);
+    choose (4);
     EXPECT_TRUE (engine.mute.load());
     EXPECT_EQ (menuNow()[4], utf8 ("*エフェクトを全部オフ#3"));
     EXPECT_EQ (menuNow()[5], utf8 ("*ミュート#4"));
 
     // The mini window's mute button follows within ten of its ticks.
-    app.trayMenuChosen (2, presets);
+    choose (2);
     ASSERT_NE (app.mini, nullptr);
 
     for (int i = 0; i < 10; ++i)
@@ -180,20 +176,51 @@ TEST (TrayIcon, TheMenuItemsActOnTheRunningProgram)
     EXPECT_EQ (app.mini->muteButton.iconColour, Palette::danger);
     EXPECT_EQ (app.mini->currentStatus().text, utf8 ("ミュート中"));
 
-    app.trayMenuChosen (3, presets);
-    app.trayMenuChosen (4, presets);
+    choose (3);
+    choose (4);
     EXPECT_FALSE (engine.bypassAll.load());
     EXPECT_FALSE (engine.mute.load());
 
     ASSERT_FALSE (running.mainShown()) << "started at logon";
-    app.trayMenuChosen (1, presets);
+    choose (1);
     EXPECT_TRUE (running.mainShown());
     EXPECT_FALSE (running.miniShown()) << "showing the main window hides the mini window";
 
-    app.trayMenuChosen (0, presets);
-    app.trayMenuChosen (77, presets);
+    choose (0);
+    choose (77);
     EXPECT_TRUE (running.mainShown());
     EXPECT_FALSE (engine.mute.load());
+}
+
+TEST (TrayIcon, AMenuLeftOpenDoesWhatItsItemsOfferedWhenItOpened)
+{
+    app_testing::RunningApp running;
+    auto& app = running.app;
+    auto& engine = running.engine();
+
+    struct Case { int id; std::atomic<bool>& flag; bool shown; bool meanwhile; };
+    const std::vector<Case> cases {
+        { TrayMenu::muteId, engine.mute, false, true },            // muted elsewhere: "ミュート" still mutes
+        { TrayMenu::muteId, engine.mute, true, false },            // unmuted elsewhere: the ticked item still unmutes
+        { TrayMenu::effectsOffId, engine.bypassAll, false, true },
+        { TrayMenu::effectsOffId, engine.bypassAll, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + (c.shown ? " ticked" : " unticked"));
+        c.flag = c.shown;
+        const TrayMenu leftOpen (app);
+        c.flag = c.meanwhile;
+        leftOpen.chosen (app, c.id);
+        EXPECT_EQ (c.flag.load(), ! c.shown);
+    }
+
+    // "小窓を表示" shows the mini window, also when it came up meanwhile.
+    const TrayMenu leftOpen (app);
+    app.showMini();
+    leftOpen.chosen (app, TrayMenu::miniId);
+    EXPECT_TRUE (running.miniShown());
 }
 
 TEST (TrayIcon, APresetMenuLeftOpenFindsTheChosenPresetWhereverItIsNow)
@@ -306,13 +333,73 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
                 EXPECT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() > 1; })) << "a right click opens the menu";
                 juce::Thread::sleep (500);
                 EXPECT_GT (mappedWindows (app).size(), 1) << "and it stays open";
-                // Its last item quits.
+
+                // Another right click: one menu, not one over the other.
+                clickMiddle (icon, 3);
+                juce::Thread::sleep (1500);
+                EXPECT_EQ (mappedWindows (app).size(), 2) << "the icon and one menu";
+
+                // That one has the keys: its last item quits.
                 OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
             }
 
             EXPECT_EQ (app.waitForExit (15000), 0) << "the program ends through its normal shutdown";
         }
     }
+}
+
+TEST (TrayIcon, APresetsLongNameKeepsThePresetMenuBesideTheMenuOnTheScreen)
+{
+    OwnDisplay display (true);
+    ASSERT_TRUE (display.isReady()) << "Xvfb and trayer (scripts/deps)";
+    juce::String longName;
+
+    while (longName.length() < 300)
+        longName << utf8 ("とても長い名前のプリセット");
+
+    longName = longName.substring (0, 300);
+    juce::XmlElement document ("KELVANE");
+    document.setAttribute ("stableMigrated", 1);
+    document.setAttribute ("miniOnClose", 0);
+    auto* presets = document.createNewChildElement ("PRESETS");
+
+    for (const auto& name : { juce::String ("Talk"), longName, juce::String ("Game") })
+        presets->createNewChildElement ("PRESET")->setAttribute ("name", name);
+
+    settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (document.writeTo (settingsFile()));
+    AppProcess app ({ "--autostart" });
+    ASSERT_TRUE (app.waitUntilUp (20000));
+    juce::String icon;
+    ASSERT_TRUE (waitForIcon (icon));
+    juce::Thread::sleep (500);
+
+    // The menu, then its third entry's submenu.
+    clickMiddle (icon, 3);
+    ASSERT_TRUE (waitUntil (20000, [&] { return mappedWindows (app).size() == 2; })) << "the menu opens";
+    OwnDisplay::run ({ "xdotool", "key", "--delay", "150", "Down", "Down", "Down", "Right" });
+    juce::Array<juce::Rectangle<int>> menus;
+
+    ASSERT_TRUE (waitUntil (20000, [&]
+    {
+        menus.clear();
+
+        for (const auto& window : mappedWindows (app))
+            if (window != juce::String (icon.getHexValue64()))
+                menus.add (screenAreaOf (window));
+
+        return menus.size() == 2;
+    })) << "the preset submenu opens";
+
+    const juce::Rectangle<int> screen (0, 0, 1280, 800);
+
+    for (const auto& menu : menus)
+        EXPECT_TRUE (screen.contains (menu)) << menu.toString();
+
+    EXPECT_FALSE (menus[0].intersects (menus[1])) << menus[0].toString() << " and " << menus[1].toString()
+                                                  << ": the submenu stands beside its menu";
+    app.terminate();
+    EXPECT_EQ (app.waitForExit (10000), 0);
 }
 
 TEST (TrayIcon, ALogonStartMakesNoMainWindowUntilItIsShownAndThenShowsItWhereAnyStartDoes)
@@ -448,13 +535,13 @@ TEST (TrayIcon, AMenuSwitchAsksAboutUnsavedChangesAndFindsTheChosenPresetAfterCh
     ASSERT_EQ (main.currentPreset, 0);
 
     // Without unsaved changes the switch is immediate.
-    running.app.trayMenuChosen (101, PresetMenu (main));
+    TrayMenu (running.app).chosen (running.app, 101);
     EXPECT_EQ (main.currentPreset, 1);
     EXPECT_EQ (running.engine().inputGainDb.load(), 3.0f);
 
     // With one, the question comes first and the preset stays until it is answered.
     main.inputGainSlider.setValue (7.0, juce::sendNotificationSync);
-    running.app.trayMenuChosen (100, PresetMenu (main));
+    TrayMenu (running.app).chosen (running.app, 100);
     EXPECT_EQ (main.currentPreset, 1);
     const auto boxes = ui_testing::takeMessageBoxes();
     ASSERT_EQ (boxes.size(), 1u);
@@ -464,10 +551,10 @@ TEST (TrayIcon, AMenuSwitchAsksAboutUnsavedChangesAndFindsTheChosenPresetAfterCh
     ASSERT_FALSE (main.presetDirty);
 
     // A menu left open while the first preset goes: "Game" is chosen, "Game" is switched to.
-    const PresetMenu leftOpen (main);
+    const TrayMenu leftOpen (running.app);
     main.presets.remove (0);
     main.currentPreset = 0;
-    running.app.trayMenuChosen (102, leftOpen);
+    leftOpen.chosen (running.app, 102);
     EXPECT_EQ (main.currentPreset, 1);
     EXPECT_EQ (main.presets[main.currentPreset]->getStringAttribute ("name"), "Game");
     EXPECT_EQ (running.engine().inputGainDb.load(), -2.0f);

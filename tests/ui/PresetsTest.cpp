@@ -4,6 +4,7 @@
 
 #include "PresetTestSupport.h"
 
+#include "look/MenuText.h"
 #include "look/Palette.h"
 
 using namespace ui_testing;
@@ -382,6 +383,60 @@ TEST_F (Presets, ASwitchRightAfterAChangeAsksFromEveryPlace)
     EXPECT_EQ (main->currentPreset, 1);
 }
 
+TEST_F (Presets, AnotherSwitchWhileTheQuestionIsOpenAsksOnceAndTheAnswerActsOnTheLatestChoice)
+{
+    // From the tray's menu, which opens over the question.
+    struct Case
+    {
+        const char* what;
+        int first, second, answer;
+        int presetAfter;
+        float firstStoredGain;
+    };
+
+    const std::vector<Case> cases {
+        { "another preset, saved",       1, 2, 1, 2, 7.0f },
+        { "another preset, not saved",   1, 2, 2, 2, 0.0f },
+        { "the same one again",          1, 1, 2, 1, 0.0f },
+        { "the preset in use takes it back", 1, 0, -1, 0, 0.0f },
+        { "a vanished one keeps it",     2, 5, 1, 2, 7.0f },
+    };
+
+    const auto openQuestions = []
+    {
+        testing_support::pumpMessages (10);
+        return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        create (settingsWith ("<PRESET name=\"A\" inputGain=\"0\"/><PRESET name=\"B\" inputGain=\"3\"/>"
+                              "<PRESET name=\"C\" inputGain=\"-2\"/>", 0, false).get());
+        main->applyPreset (0);
+        setInputGain (7.0);
+
+        main->requestSwitch (c.first);
+        ASSERT_EQ (openQuestions(), 1);
+        main->requestSwitch (c.second);
+
+        if (c.answer >= 0)
+        {
+            ASSERT_EQ (openQuestions(), 1) << "one question at a time";
+            EXPECT_EQ (dialog()->getDescription(), utf8 ("「A」に保存していない変更があります。保存してから切り替えますか？"));
+            answer (c.answer);
+        }
+
+        EXPECT_EQ (openQuestions(), 0) << "no question is left behind";
+        EXPECT_EQ (main->currentPreset, c.presetAfter);
+        EXPECT_EQ (main->presets[0]->getDoubleAttribute ("inputGain"), c.firstStoredGain) << "only the preset asked about is saved";
+        EXPECT_EQ (main->presets[1]->getDoubleAttribute ("inputGain"), 3.0);
+        EXPECT_EQ (main->presets[2]->getDoubleAttribute ("inputGain"), -2.0);
+        EXPECT_EQ (engine.inputGainDb.load(), c.presetAfter == 0 ? 7.0f : (float) main->presets[c.presetAfter]->getDoubleAttribute ("inputGain"));
+        EXPECT_EQ (marked(), c.presetAfter == 0);
+    }
+}
+
 TEST_F (Presets, TheHeaderListsThePresetsAndItsButtonsAct)
 {
     makeTwoPresets();
@@ -411,6 +466,31 @@ TEST_F (Presets, TheHeaderListsThePresetsAndItsButtonsAct)
     EXPECT_EQ (dialog()->getName(), utf8 ("新しいプリセットとして保存"));
     answer (0);
     EXPECT_EQ (main->presets.size(), 2);
+}
+
+TEST_F (Presets, ALongNameIsCutInTheSelectorsMenuAndKeptWhole)
+{
+    juce::String longName;
+
+    while (longName.length() < 300)
+        longName << utf8 ("とても長い名前のプリセット");
+
+    longName = longName.substring (0, 300);
+    juce::XmlElement preset ("PRESET");
+    preset.setAttribute ("name", longName);
+    create (settingsWith ("<PRESET name=\"A\"/>" + preset.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+                          1, false).get());
+
+    const auto shown = main->presetBox.getItemText (1);
+    EXPECT_LT (shown.length(), longName.length());
+    EXPECT_TRUE (longName.startsWith (shown.dropLastCharacters (1))) << shown;
+    EXPECT_LE (lookAndFeel.getPopupMenuFont().getStringWidthFloat (shown), MenuText::maxWidth (1920));
+    EXPECT_EQ (main->presetBox.getItemText (0), "A");
+    EXPECT_EQ (main->presets[1]->getStringAttribute ("name"), longName) << "the preset keeps its whole name";
+
+    setInputGain (2.0);
+    tick (10);
+    EXPECT_TRUE (main->presetBox.getItemText (1).endsWith (utf8 ("…  ＊"))) << "the unsaved mark stays in sight";
 }
 
 TEST_F (Presets, InvalidOrCurrentTargetsChangeNothing)
