@@ -45,7 +45,6 @@ TEST (StableDevice, SurvivesTheFaultsOfItsInnerDevices)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        stable_fakes::resetStableFigures();
         testing_support::useSimulatedAudio();
         SimulatedAudio::setVirtualClock (true);
 
@@ -76,7 +75,6 @@ TEST (StableDevice, BlocksAllocateNothing)
     if (! AllocationCounter::isAvailable())
         GTEST_SKIP() << "no allocation counting in this build";
 
-    stable_fakes::resetStableFigures();
     testing_support::useSimulatedAudio();
     SimulatedAudio::setVirtualClock (true);
 

@@ -8,7 +8,6 @@
 // microphone's voice reaches the cable through the engine, on the cable's thread and clock.
 TEST (StableDevice, EngineRunsOnStableModeOverSimulatedDevices)
 {
-    stable_fakes::resetStableFigures();
     testing_support::useSimulatedAudio();
     SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, 120.0);
 
@@ -47,20 +46,21 @@ TEST (StableDevice, EngineRunsOnStableModeOverSimulatedDevices)
         EXPECT_EQ (engine.sampleRate.load(), 48000.0);
         EXPECT_EQ (engine.blockSize.load(), 480);
 
-        EXPECT_TRUE (stableRunning.load());
-        EXPECT_EQ (stableTargetSamples.load(), 1200);
-        // Real threads on a busy machine wake late now and then: the fill is only held near
+        const auto figures = manager.getStableFigures();
+        EXPECT_TRUE (figures.running);
+        EXPECT_EQ (figures.targetSamples, DriftReader::setPoint (1200, 480, 480));
+        // Real threads on a busy machine wake late now and then: the level is only held near
         // its target, here within 50 ms.
-        EXPECT_LE (std::abs (stableFillSamples.load() - 1200), 2400);
-        EXPECT_LE (std::abs (stableDriftPpm.load()), 500.0f);
-        EXPECT_EQ (stableUnderruns.load(), device->underruns.load());
-        EXPECT_EQ (stableOverflows.load(), device->overflows.load());
+        EXPECT_LE (std::abs (figures.fillSamples - figures.targetSamples), 2400);
+        EXPECT_LE (std::abs (figures.driftPpm), 500.0f);
+        EXPECT_EQ (figures.underruns, device->underruns.load());
+        EXPECT_EQ (figures.overflows, device->overflows.load());
         EXPECT_EQ (device->getXRunCount(), device->underruns.load() + device->overflows.load());
         EXPECT_EQ (device->getInputLatencyInSamples(),
-                   480 + 480 + juce::jmax (0, stableFillSamples.load() - 480));
+                   480 + juce::jmax (0, device->fillSamples.load() - 480) + DriftReader::resamplerLatency);
 
         manager.closeAudioDevice();
-        EXPECT_FALSE (stableRunning.load());
+        EXPECT_FALSE (manager.getStableFigures().running);
     }
 
     SimulatedAudio::reset();
