@@ -268,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P (
     StableDriftSoak, StableDriftSoakFarLevel,
     ::testing::Values (FarLevelCase { "a backlog of 100 ms with the first callbacks", 0.0, 0.1, 0.0 },
                        FarLevelCase { "a backlog of 100 ms a second after start, +400 ppm", 400.0, 0.1, 1.0, false, 1 },
-                       FarLevelCase { "a backlog of 140 ms half a second after start, -400 ppm", -400.0, 0.14, 0.5, false, 1 },
+                       FarLevelCase { "a backlog of 50 ms half a second after start, -400 ppm", -400.0, 0.05, 0.5, false, 1 },
+                       FarLevelCase { "a backlog of 140 ms, beyond the discard threshold, after 2 s", 0.0, 0.14, 2.0, false, 1 },
                        FarLevelCase { "margins 20, 2 and 10 ms at +400 ppm", 400.0, 0.0, 0.0, true, 1 },
                        FarLevelCase { "margins 20, 2 and 10 ms at -400 ppm", -400.0, 0.0, 0.0, true, 1 }));
 

@@ -65,3 +65,51 @@ TEST (StableDevice, EngineRunsOnStableModeOverSimulatedDevices)
 
     SimulatedAudio::reset();
 }
+
+// The same on real threads, with the levels moved far from the set point: the microphone hands
+// over a backlog half a second in, and the margin is raised and lowered from the message
+// thread, which reads the figures meanwhile. The cut, the refill and the fades run on the
+// audio threads beside the message thread.
+TEST (StableDevice, ALevelMovedFarOnRealThreadsComesBack)
+{
+    testing_support::useSimulatedAudio();
+    SimulatedAudio::setStartBacklog (SimulatedAudio::microphoneName, 0.1, 0.5);
+
+    {
+        AudioEngine engine;
+        auto& manager = engine.deviceManager;
+        manager.setStableMarginMs (2);
+        ASSERT_EQ (stable_fakes::openStableMode (manager), "");
+        manager.addAudioCallback (&engine);
+
+        const auto watch = [&manager] (int ms)
+        {
+            for (int i = 0; i < ms / 100; ++i)
+            {
+                testing_support::pumpMessages (100);
+                const auto figures = manager.getStableFigures();
+                ASSERT_TRUE (figures.running);
+            }
+        };
+
+        watch (2000);
+        EXPECT_GE (manager.getStableFigures().overflows, 1) << "the backlog is cut";
+
+        manager.setStableMarginMs (20);
+        watch (1500);
+        EXPECT_GE (manager.getStableFigures().underruns, 1) << "the shortfall is refilled";
+
+        const auto overflowsBefore = manager.getStableFigures().overflows;
+        manager.setStableMarginMs (2);
+        watch (1500);
+
+        const auto figures = manager.getStableFigures();
+        EXPECT_GT (figures.overflows, overflowsBefore) << "the excess is cut";
+        EXPECT_EQ (figures.targetSamples, DriftReader::setPoint (480 + 480 + 96, 480, 480));
+        // Late wakes of a busy machine aside, the level is back near the set point.
+        EXPECT_LE (std::abs (figures.fillSamples - figures.targetSamples), 2400);
+        manager.closeAudioDevice();
+    }
+
+    SimulatedAudio::reset();
+}
