@@ -11,7 +11,6 @@
 #include "app/TrayIcon.h"
 #include "settings/UiScale.h"
 #include "engine/AudioEngine.h"
-#include "engine/StableDevice.h"
 #include "platform/PlatformAutostart.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformQuitSignals.h"
