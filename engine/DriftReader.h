@@ -21,8 +21,8 @@
     is followed without a standing error. Until the level reaches the set point the block stays
     silent (priming); a fill that cannot cover a block is an underrun.
 
-    A level more than an input block from the set point (a writer that handed over a backlog, a
-    margin changed, samples lost) is not walked back at the correction's pace, which would take
+    A level more than an input block (and the interpolator's look-ahead) from the set point (a
+    writer that handed over a backlog, a margin changed, samples lost) is not walked back at the correction's pace, which would take
     minutes: an excess is cut at once, the samples before the cut fading into those after it,
     and a shortfall fades out and primes again. Both wait until the fill of the last quarter to
     half second shows the same, so that a writer that only delivered early (a burst) or late is
