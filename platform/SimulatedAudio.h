@@ -19,8 +19,9 @@
     all in time order on the calling thread, so long runs take no real time and repeat exactly.
 
     Every control is keyed by device name and may be used before the device exists. Open
-    failures and buffer sizes count when a device opens; the clock offset, block pattern, late
-    wakes and tap when it starts; null channels, bursts and stalls at the blocks that follow.
+    failures and buffer sizes count when a device opens; the clock offset, block pattern,
+    backlog, late wakes and tap when it starts; null channels, bursts and stalls at the blocks
+    that follow.
     Call them on the message thread (or, with the virtual clock, on the thread that calls
     advance()).
 */
