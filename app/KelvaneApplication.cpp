@@ -11,7 +11,6 @@
 #include "app/TrayMenu.h"
 #include "settings/UiScale.h"
 #include "engine/AudioEngine.h"
-#include "engine/StableDevice.h"
 #include "platform/PlatformAutostart.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformQuitSignals.h"
@@ -115,7 +114,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     engine = std::make_unique<AudioEngine>();
-    figuresLog = StableFiguresLog::fromEnvironment();
+    figuresLog = StableFiguresLog::fromEnvironment (engine->deviceManager);
 
     // Pictures of the pages are taken from the user's settings without changing any file.
     const bool screenshotRun = PageScreenshots::folderFromCommandLine (juce::StringArray::fromTokens (commandLine, true))
@@ -135,7 +134,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     settings = AppSettings::fromXml (document);
 
     if (document != nullptr)
-        stableMarginMs = settings.stableMarginMs;
+        engine->deviceManager.setStableMarginMs (settings.stableMarginMs);
 
     setupAudio (settings, document != nullptr);
 
@@ -287,7 +286,7 @@ AppSettings KelvaneApplication::collectSettings() const
 {
     AppSettings s;
 
-    s.stableMarginMs = stableMarginMs;
+    s.stableMarginMs = engine->deviceManager.getStableMarginMs();
     s.deviceSetup = engine->deviceManager.createStateXml();
     s.scanPath = engine->scanPath.toString();
 

@@ -1,6 +1,6 @@
 #include "app/StableFiguresLog.h"
 
-#include "engine/StableDevice.h"
+#include "engine/StableDeviceManager.h"
 
 #include <cmath>
 
@@ -9,18 +9,19 @@ namespace
 constexpr int looksPerSecond = 20;
 }
 
-std::unique_ptr<StableFiguresLog> StableFiguresLog::fromEnvironment()
+std::unique_ptr<StableFiguresLog> StableFiguresLog::fromEnvironment (StableDeviceManager& devices)
 {
     const auto path = juce::SystemStats::getEnvironmentVariable (fileVariable, {}).trim();
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return nullptr;
 
-    return std::make_unique<StableFiguresLog> (juce::File (path));
+    return std::make_unique<StableFiguresLog> (juce::File (path), devices);
 }
 
-StableFiguresLog::StableFiguresLog (const juce::File& file)
-    : started (juce::Time::getMillisecondCounterHiRes())
+StableFiguresLog::StableFiguresLog (const juce::File& file, StableDeviceManager& d)
+    : devices (d),
+      started (juce::Time::getMillisecondCounterHiRes())
 {
     file.deleteFile();
     stream = std::make_unique<juce::FileOutputStream> (file);
@@ -38,17 +39,18 @@ StableFiguresLog::~StableFiguresLog()
 
 void StableFiguresLog::timerCallback()
 {
-    atLimit = atLimit || (stableRunning.load() && std::abs (stableDriftPpm.load()) >= 499.99f);
+    const auto figures = devices.getStableFigures();
+    atLimit = atLimit || (figures.running && std::abs (figures.driftPpm) >= 499.99f);
 
     if (++looks < looksPerSecond || stream == nullptr)
         return;
 
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) * 0.001;
-    stream->writeText (juce::String (seconds, 1) + " " + juce::String (stableRunning.load() ? 1 : 0)
-                           + " " + juce::String (stableUnderruns.load()) + " " + juce::String (stableOverflows.load())
-                           + " " + juce::String (atLimit ? 1 : 0) + " " + juce::String (stableFillSamples.load())
-                           + " " + juce::String (stableTargetSamples.load())
-                           + " " + juce::String (stableDriftPpm.load(), 1) + "\n",
+    stream->writeText (juce::String (seconds, 1) + " " + juce::String (figures.running ? 1 : 0)
+                           + " " + juce::String (figures.underruns) + " " + juce::String (figures.overflows)
+                           + " " + juce::String (atLimit ? 1 : 0) + " " + juce::String (figures.fillSamples)
+                           + " " + juce::String (figures.targetSamples)
+                           + " " + juce::String (figures.driftPpm, 1) + "\n",
                        false, false, nullptr);
     stream->flush();
     looks = 0;

@@ -104,12 +104,13 @@ struct SineRecorder : juce::AudioIODeviceCallback
             return;
 
         samples.insert (samples.end(), ins[0], ins[0] + n);
-        ratios.insert (ratios.end(), (size_t) n, 1.0 + (double) stableDriftPpm.load() * 1.0e-6);
+        ratios.insert (ratios.end(), (size_t) n, 1.0 + (double) device->driftPpm.load() * 1.0e-6);
     }
 
     void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
     void audioDeviceStopped() override {}
 
+    StableDevice* device = nullptr;
     bool recording = false;
     std::vector<float> samples;
     std::vector<double> ratios;
@@ -127,6 +128,7 @@ double sineSnrDb (double frequencyHz)
         return 0.0;
 
     SineRecorder recorder;
+    recorder.device = rig.device.get();
     recorder.samples.reserve ((size_t) rate);
     recorder.ratios.reserve ((size_t) rate);
     rig.device->start (&recorder);

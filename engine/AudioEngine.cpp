@@ -297,9 +297,11 @@ double AudioEngine::getLatencyMs() const
 {
     double samples = 0.0;
 
+    // What the devices report covers their blocks: a sample waits for the rest of its input
+    // block and the output block plays after the callback. The callback between them adds
+    // nothing, so the output block is not counted again.
     if (auto* device = const_cast<StableDeviceManager&> (deviceManager).getCurrentAudioDevice())
-        samples = device->getInputLatencyInSamples() + device->getOutputLatencyInSamples()
-                + device->getCurrentBufferSizeSamples();
+        samples = device->getInputLatencyInSamples() + device->getOutputLatencyInSamples();
 
     for (const auto& slot : slots)
         if (slot != nullptr && slot->instance != nullptr && slot->isSwitchedOn())

@@ -56,7 +56,9 @@ public:
     */
     void pushMonitor (const float* left, const float* right, int numSamples, double time);
 
-    /** The whole path's latency: the device's, plus every switched-on plug-in's. */
+    /** The whole path's latency: what the device reports for its input and its output (a
+        stable device's input includes the wait in its buffer), plus every switched-on plug-in's.
+    */
     double getLatencyMs() const;
 
     /** Whether the main device has an input and an output open, so that the voice reaches the

@@ -16,6 +16,19 @@ constexpr double originCreep = 0.002;
 constexpr double resyncSeconds = 0.2;
 constexpr double lossWindowSeconds = 0.5;
 constexpr double lossSeconds = 0.002;
+
+// How long the fill must show a level far from the set point before it is moved: a quarter to
+// half a second, longer than a burst of early blocks lasts.
+constexpr double halfWindowSeconds = 0.25;
+
+// The fades around a cut or a refill: short enough to keep the voice, long enough not to click.
+constexpr double fadeSeconds = 0.005;
+
+/** A raised cosine from 0 to 1 over length samples, at sample i. */
+float risingGain (int i, int length) noexcept
+{
+    return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * ((float) i + 0.5f) / (float) length);
+}
 }
 
 void DriftReader::BlockClock::follow (double candidate, double time, double blockSeconds) noexcept
@@ -83,6 +96,8 @@ void DriftReader::restart() noexcept
     loop.integral = 0.0;
     loop.played = 0;
     loop.clock = {};
+    loop.fadeIn = false;
+    startWindows();
 
     for (auto& interpolator : interpolators)
         interpolator.reset();
@@ -105,6 +120,11 @@ int DriftReader::setPoint (int target, int numSamples, int blockInTarget) noexce
     return target + blockInTarget + lookAhead;
 }
 
+int DriftReader::fadeLength (double rate) noexcept
+{
+    return juce::jmax (1, (int) (fadeSeconds * rate));
+}
+
 double DriftReader::blockTime (const juce::AudioIODeviceCallbackContext& context) noexcept
 {
     if (context.hostTimeNs != nullptr)
@@ -119,6 +139,73 @@ void DriftReader::skip (int numSamples) noexcept
     fifo.prepareToRead (numSamples, start1, size1, start2, size2);
     fifo.finishedRead (size1 + size2);
     loop.consumed += size1 + size2;
+}
+
+void DriftReader::cut (int numChannels, int excess, double rate) noexcept
+{
+    // The samples about to play fade into those just after the cut, in the FIFO itself, so the
+    // blocks that read them need to know nothing of it. Until this reader lets go of them the
+    // ready samples are its own; the buffer is written through its read pointers, because a
+    // write pointer would set the buffer's flags, which the writer's thread sets too.
+    const auto length = juce::jmin (fadeLength (rate), fifo.getNumReady() - excess);
+
+    if (length > 0)
+    {
+        int start1, size1, start2, size2;
+        fifo.prepareToRead (excess + length, start1, size1, start2, size2);
+        const auto at = [&] (int offset) { return offset < size1 ? start1 + offset : start2 + offset - size1; };
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* data = const_cast<float*> (fifoBuffer.getReadPointer (c));
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto gain = risingGain (i, length);
+                auto& later = data[at (excess + i)];
+                later = data[at (i)] * (1.0f - gain) + later * gain;
+            }
+        }
+    }
+
+    skip (excess);
+}
+
+void DriftReader::fade (int numChannels, int m, bool rising, double rate) noexcept
+{
+    // A fade-in at the block's start, a fade-out at its end.
+    const auto length = juce::jmin (m, fadeLength (rate));
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* data = scratch.getWritePointer (c, rising ? 0 : m - length);
+
+        for (int i = 0; i < length; ++i)
+            data[i] *= rising ? risingGain (i, length) : risingGain (length - 1 - i, length);
+    }
+}
+
+void DriftReader::startWindows() noexcept
+{
+    loop.current = {};
+    loop.previous = {};
+    loop.windowPlayed = 0;
+    loop.previousComplete = false;
+}
+
+void DriftReader::noteFill (int fill, int m, double rate) noexcept
+{
+    loop.current.least = juce::jmin (loop.current.least, fill);
+    loop.current.most = juce::jmax (loop.current.most, fill);
+    loop.windowPlayed += m;
+
+    if (loop.windowPlayed >= (int) (halfWindowSeconds * rate))
+    {
+        loop.previous = loop.current;
+        loop.current = {};
+        loop.windowPlayed = 0;
+        loop.previousComplete = true;
+    }
 }
 
 void DriftReader::copyFromFifo (int numChannels, int numSamples) noexcept
@@ -183,12 +270,20 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     result.target = target;
     loop.played += m;
 
+    result.setPoint = (int) setPointLevel;
+
     if (priming)
     {
         // This block stays silent and takes nothing, so the next one meets the level and m
         // more: priming ends once that reaches the set point, and the excess goes at once,
         // though never so much that the next block, with a block's worth more in, finds less
-        // than T.
+        // than T. Nothing is heard of that cut: the blocks so far were silent. A writer on
+        // time owes at most a block beyond the fill; a level further above it (a writer that
+        // lost samples and is not yet measured afresh) is not trusted here, or the cut would
+        // leave the level short once it is.
+        if (level - fill > block)
+            level = fill;
+
         if (fill >= target && level + m >= setPointLevel)
         {
             priming = false;
@@ -196,20 +291,53 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
             const auto excess = juce::jlimit (0, mostToCut, (int) (level + m - setPointLevel));
             skip (excess);
             fill -= excess;
+            level -= excess;
             smoothedFill = setPointLevel;
+            startWindows();
         }
 
         result.fill = fill;
+        result.level = level;
         return result;
     }
 
+    noteFill (fill, m, rate);
+
+    // How far the level is from the set point, as far as the fill of the last quarter to half
+    // second shows it too: a fill that only rose for a moment (early blocks) or fell for one (a
+    // late writer) moves nothing. In steady state the least fill lies up to an input block
+    // below the level and the most at it.
+    auto excess = 0;
+    auto refill = false;
+
     if (fill > target + 4 * (m + block) + (int) (0.05 * rate))
     {
-        const auto excess = juce::jlimit (0, fill - target, (int) (level - setPointLevel));
-        skip (excess);
+        excess = juce::jlimit (0, fill - target, (int) (level - setPointLevel));
+    }
+    else if (loop.previousComplete)
+    {
+        const auto least = juce::jmin (loop.current.least, loop.previous.least);
+        const auto most = juce::jmax (loop.current.most, loop.previous.most);
+        const auto above = juce::jmin (level - setPointLevel, (double) least - (setPointLevel - block));
+        const auto below = juce::jmin (setPointLevel - level, setPointLevel - (double) most);
+
+        // Far means beyond the input block (and the interpolator's few samples) that the set
+        // point holds above T: a level below T is short of what the blocks need.
+        const auto far = setPointLevel - target;
+
+        if (above > far)
+            excess = juce::jlimit (0, fill - target, (int) above);
+        else if (below > far)
+            refill = true;
+    }
+
+    if (excess > 0)
+    {
+        cut (numChannels, excess, rate);
         fill -= excess;
         level -= excess;
-        smoothedFill = setPointLevel;
+        smoothedFill = level;
+        startWindows();
         result.discarded = true;
     }
 
@@ -259,9 +387,30 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
         const auto taken = juce::jmin (need, consumed);
         fifo.finishedRead (taken);
         loop.consumed += taken;
+
+        if (loop.fadeIn)
+        {
+            fade (numChannels, m, true, rate);
+            loop.fadeIn = false;
+        }
+
+        if (refill)
+        {
+            // The block fades out and the FIFO fills up as at the start, and the first block
+            // after that fades in; the learnt drift stays.
+            fade (numChannels, m, false, rate);
+            priming = true;
+            loop.fadeIn = true;
+
+            for (auto& interpolator : interpolators)
+                interpolator.reset();
+
+            result.refilled = true;
+        }
     }
 
     result.fill = fill;
+    result.level = juce::jmin (level, (double) (fill + block));
     result.corrected = true;
     result.ratio = ratio;
     return result;

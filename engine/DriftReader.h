@@ -19,8 +19,14 @@
     needs there is always one input block and the margin, so a writer up to that late plays on.
     A proportional-integral loop on the smoothed level error sets the ratio, so a steady drift
     is followed without a standing error. Until the level reaches the set point the block stays
-    silent (priming); a fill that cannot cover a block is an underrun, and a fill far above T
-    has its excess thrown away.
+    silent (priming); a fill that cannot cover a block is an underrun.
+
+    A level more than an input block (and the interpolator's look-ahead) from the set point (a
+    writer that handed over a backlog, a margin changed, samples lost) is not walked back at the correction's pace, which would take
+    minutes: an excess is cut at once, the samples before the cut fading into those after it,
+    and a shortfall fades out and primes again. Both wait until the fill of the last quarter to
+    half second shows the same, so that a writer that only delivered early (a burst) or late is
+    left alone; a fill far above T is cut at once.
 
     The reader works on state that its owner keeps (the stable device's output side, the
     monitor output); it is made on the stack for one block and holds only references.
@@ -65,6 +71,13 @@ public:
         std::atomic<double> origin { std::numeric_limits<double>::quiet_NaN() };
     };
 
+    /** The least and the most fill that the blocks of some stretch of time met. */
+    struct FillRange
+    {
+        int least = std::numeric_limits<int>::max();
+        int most = std::numeric_limits<int>::min();
+    };
+
     /** The loop's own state, kept by the owner beside the priming flag and smoothed level. */
     struct Loop
     {
@@ -72,6 +85,14 @@ public:
         juce::int64 consumed = 0;   // samples taken out of the FIFO since the writer's count began
         juce::int64 played = 0;     // output samples since the reader's first block
         BlockClock clock;           // the reader's block times against played
+
+        // The fills met in this half window and in the whole one before, since the loop last
+        // started running or moved the level at once.
+        FillRange current, previous;
+        int windowPlayed = 0;
+        bool previousComplete = false;
+
+        bool fadeIn = false;        // the next block read follows a refill's silence and fades in
     };
 
     DriftReader (juce::AbstractFifo& fifo,
@@ -88,10 +109,13 @@ public:
     {
         int numSamples = 0;     // m: the samples of scratch that this block filled
         int fill = 0;           // the fill at the block's start, or after a removal
+        double level = 0.0;     // the level the loop saw, after a removal, at most a block above the fill
         int target = 0;         // T
+        int setPoint = 0;       // the level the loop holds
         bool corrected = false; // the block was read through the resampler (or underran)
         bool underrun = false;
-        bool discarded = false; // an excess above the threshold was thrown away
+        bool discarded = false; // an excess was cut while the block played on
+        bool refilled = false;  // the block faded out to refill a shortfall
         double ratio = 1.0;     // FIFO samples per output sample, when corrected
     };
 
@@ -118,6 +142,12 @@ public:
     */
     static int setPoint (int target, int numSamples, int blockInTarget) noexcept;
 
+    /** How far the resampler's output lags its input, in samples. */
+    static constexpr int resamplerLatency = (int) juce::LagrangeInterpolator::getBaseLatency();
+
+    /** The length of the fades around a cut or a refill, for this rate (at least 8000). */
+    static int fadeLength (double rate) noexcept;
+
     /** When a device's block runs: the host's time where the device gives one, else the
         system's monotonic clock, in seconds.
     */
@@ -125,6 +155,10 @@ public:
 
 private:
     void skip (int numSamples) noexcept;
+    void cut (int numChannels, int excess, double rate) noexcept;
+    void noteFill (int fill, int numSamples, double rate) noexcept;
+    void startWindows() noexcept;
+    void fade (int numChannels, int numSamples, bool rising, double rate) noexcept;
     void copyFromFifo (int numChannels, int numSamples) noexcept;
     double levelAt (double time, int fill, double sampleRate, int m, int block, double rate) noexcept;
 

@@ -71,7 +71,7 @@ void AudioEngine::MonitorCallback::audioDeviceIOCallbackWithContext (const float
     while (done < numSamples && scratch.getNumChannels() == monitorChannels)
     {
         const auto block = reader().pull (monitorChannels, numSamples - done, rate, owner->blockSize.load(),
-                                          stableMarginMs.load(), time + (rate > 0.0 ? done / rate : 0.0));
+                                          owner->deviceManager.getStableMarginMs(), time + (rate > 0.0 ? done / rate : 0.0));
         const auto m = block.numSamples;
 
         if (block.corrected)

@@ -4,18 +4,23 @@
 
 #include <cmath>
 
-std::atomic<int> stableUnderruns { 0 };
-std::atomic<int> stableOverflows { 0 };
-std::atomic<int> stableFillSamples { 0 };
-std::atomic<int> stableTargetSamples { 0 };
-std::atomic<float> stableDriftPpm { 0.0f };
-std::atomic<int> stableMarginMs { 5 };
-std::atomic<bool> stableRunning { false };
+namespace
+{
+// The margin of a device made without a source: only ever read.
+const std::atomic<int> fixedMargin { StableDevice::defaultMarginMs };
 
-StableDevice::StableDevice (const juce::String& outName, const juce::String& inName, const juce::String& typeName)
+int xrunsOf (const juce::AudioIODevice* device) noexcept
+{
+    return device != nullptr ? juce::jmax (0, device->getXRunCount()) : 0;
+}
+}
+
+StableDevice::StableDevice (const juce::String& outName, const juce::String& inName, const juce::String& typeName,
+                            const std::atomic<int>* marginSource)
     : juce::AudioIODevice (outName.isNotEmpty() ? outName : inName, typeName),
       inputName (inName),
-      outputName (outName)
+      outputName (outName),
+      margin (marginSource != nullptr ? *marginSource : fixedMargin)
 {
     inCb.owner = this;
     outCb.owner = this;
@@ -117,24 +122,35 @@ int StableDevice::getInputLatencyInSamples()
     if (inputDevice == nullptr)
         return 0;
 
-    auto latency = inputDevice->getInputLatencyInSamples() + inputDevice->getCurrentBufferSizeSamples();
+    auto latency = inputDevice->getInputLatencyInSamples();
 
-    // What waits in the FIFO beyond the block being played is latency too.
+    // The input device's own latency covers its block; what a sample waits beyond that in the
+    // FIFO is the level less that block (the level counts what the input has taken in but not
+    // yet delivered), and the resampler delays it a little more.
     if (outputDevice != nullptr)
-        latency += juce::jmax (0, stableFillSamples.load() - getCurrentBufferSizeSamples());
+        latency += juce::jmax (0, fillSamples.load() - inputDevice->getCurrentBufferSizeSamples())
+                 + DriftReader::resamplerLatency;
 
     return latency;
 }
 
 int StableDevice::getXRunCount() const noexcept
 {
-    auto count = underruns.load() + overflows.load();
+    return underruns.load() + overflows.load() + xrunsOf (inputDevice.get()) + xrunsOf (outputDevice.get());
+}
 
-    for (auto* d : { inputDevice.get(), outputDevice.get() })
-        if (d != nullptr)
-            count += juce::jmax (0, d->getXRunCount());
-
-    return count;
+StableDeviceFigures StableDevice::getFigures() const noexcept
+{
+    StableDeviceFigures figures;
+    figures.present = true;
+    figures.running = running.load();
+    figures.underruns = underruns.load();
+    figures.overflows = overflows.load();
+    figures.innerXruns = xrunsOf (inputDevice.get()) + xrunsOf (outputDevice.get());
+    figures.fillSamples = fillSamples.load();
+    figures.targetSamples = targetSamples.load();
+    figures.driftPpm = driftPpm.load();
+    return figures;
 }
 
 juce::String StableDevice::getLastError() { return lastError; }
@@ -251,9 +267,7 @@ void StableDevice::start (juce::AudioIODeviceCallback* callback)
     reader().restart();
     overflows = 0;
     underruns = 0;
-    stableUnderruns = 0;
-    stableOverflows = 0;
-    stableRunning = inputDevice != nullptr && outputDevice != nullptr;
+    running = inputDevice != nullptr && outputDevice != nullptr;
 
     callback->audioDeviceAboutToStart (this);
     client = callback;
@@ -280,7 +294,7 @@ void StableDevice::stop()
     if (inputDevice != nullptr)
         inputDevice->stop();
 
-    stableRunning = false;
+    running = false;
 
     if (auto* previous = client.exchange (nullptr))
         previous->audioDeviceStopped();
@@ -294,14 +308,7 @@ DriftReader StableDevice::reader() noexcept
 //==============================================================================
 void StableDevice::countOverflow() noexcept
 {
-    // Both threads count, so the figure is published as a maximum: a thread that was
-    // overtaken must not store an older count over a newer one.
-    const auto count = overflows.fetch_add (1) + 1;
-    auto published = stableOverflows.load();
-
-    while (published < count && ! stableOverflows.compare_exchange_weak (published, count))
-    {
-    }
+    overflows.fetch_add (1);
 }
 
 void StableDevice::passError (const juce::String& errorMessage)
@@ -405,20 +412,22 @@ void StableDevice::outputCallback (float* const* outputChannelData, int numOutpu
             break;
 
         const auto block = reader().pull (fifoChannels, numSamples - done, rate,
-                                          inputDevice->getCurrentBufferSizeSamples(), stableMarginMs.load(),
+                                          inputDevice->getCurrentBufferSizeSamples(), margin.load(),
                                           time + (rate > 0.0 ? done / rate : 0.0));
 
         if (block.discarded)
             countOverflow();
 
-        if (block.underrun)
-            stableUnderruns = underruns.fetch_add (1) + 1;
+        // A refill is heard as the silence it plays: it counts as a block the buffer could
+        // not cover.
+        if (block.underrun || block.refilled)
+            underruns.fetch_add (1);
 
         if (block.corrected)
-            stableDriftPpm = (float) ((block.ratio - 1.0) * 1.0e6);
+            driftPpm = (float) ((block.ratio - 1.0) * 1.0e6);
 
-        stableFillSamples = block.fill;
-        stableTargetSamples = block.target;
+        fillSamples = juce::roundToInt (block.level);
+        targetSamples = block.setPoint;
 
         const auto m = block.numSamples;
 

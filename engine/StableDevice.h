@@ -1,23 +1,13 @@
 #pragma once
 
 #include "engine/DriftReader.h"
+#include "engine/StableDeviceFigures.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
 #include <memory>
 #include <vector>
-
-/** Process-wide figures of the playing stable device, for the health display; the margin is
-    set by the settings and read by the stable device and the monitor output once per block.
-*/
-extern std::atomic<int> stableUnderruns;
-extern std::atomic<int> stableOverflows;
-extern std::atomic<int> stableFillSamples;
-extern std::atomic<int> stableTargetSamples;
-extern std::atomic<float> stableDriftPpm;
-extern std::atomic<int> stableMarginMs;
-extern std::atomic<bool> stableRunning;
 
 /** One device to its client, two inside: an input-only device (the microphone) and an
     output-only device (normally the cable), each on its own thread and clock.
@@ -30,7 +20,11 @@ extern std::atomic<bool> stableRunning;
 class StableDevice : public juce::AudioIODevice
 {
 public:
-    StableDevice (const juce::String& outputName, const juce::String& inputName, const juce::String& typeName);
+    static constexpr int defaultMarginMs = 5;
+
+    /** marginSource: where the margin in milliseconds is read; null: always the default. */
+    StableDevice (const juce::String& outputName, const juce::String& inputName, const juce::String& typeName,
+                  const std::atomic<int>* marginSource = nullptr);
     ~StableDevice() override;
 
     juce::StringArray getOutputChannelNames() override;
@@ -54,6 +48,9 @@ public:
     int getOutputLatencyInSamples() override;
     int getInputLatencyInSamples() override;
     int getXRunCount() const noexcept override;
+
+    /** Its figures now; any thread. */
+    StableDeviceFigures getFigures() const noexcept;
 
     /** Closes the output device, then the input device. */
     void closeInner();
@@ -119,10 +116,19 @@ public:
     std::atomic<int> underruns { 0 };
     std::atomic<int> overflows { 0 };
 
+    // Written by the output side at every block of a device with both halves: the level the
+    // loop saw and the set point it holds it at, and the last corrected block's correction.
+    std::atomic<int> fillSamples { 0 };
+    std::atomic<int> targetSamples { 0 };
+    std::atomic<float> driftPpm { 0.0f };
+    std::atomic<bool> running { false };
+
     /** Counts one overflow; both threads call it. */
     void countOverflow() noexcept;
 
 private:
+    const std::atomic<int>& margin;
+
     /** The drift-corrected pull over this device's FIFO and loop state. */
     DriftReader reader() noexcept;
 

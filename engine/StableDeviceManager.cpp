@@ -1,5 +1,6 @@
 #include "engine/StableDeviceManager.h"
 
+#include "engine/StableDevice.h"
 #include "engine/StableDeviceType.h"
 #include "platform/PlatformAudio.h"
 
@@ -15,8 +16,31 @@ void StableDeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce::AudioIO
 
     // Each stable type wraps an instance of its own, not the one in the list above.
     if (auto lowLatency = PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::sharedLowLatency))
-        types.add (new StableDeviceType (stableLowLatencyTypeName, std::move (lowLatency)));
+        types.add (new StableDeviceType (stableLowLatencyTypeName, std::move (lowLatency), &stableMarginMs));
 
     if (auto shared = PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared))
-        types.add (new StableDeviceType (stableTypeName, std::move (shared)));
+        types.add (new StableDeviceType (stableTypeName, std::move (shared), &stableMarginMs));
+}
+
+StableDeviceFigures StableDeviceManager::getStableFigures()
+{
+    return figuresOf (getCurrentAudioDevice());
+}
+
+StableDeviceFigures StableDeviceManager::figuresOf (juce::AudioIODevice* device)
+{
+    if (auto* stable = dynamic_cast<StableDevice*> (device))
+        return stable->getFigures();
+
+    return {};
+}
+
+void StableDeviceManager::setStableMarginMs (int marginMs) noexcept
+{
+    stableMarginMs = juce::jlimit (minMarginMs, maxMarginMs, marginMs);
+}
+
+int StableDeviceManager::getStableMarginMs() const noexcept
+{
+    return stableMarginMs.load();
 }

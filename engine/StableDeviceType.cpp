@@ -2,9 +2,11 @@
 
 #include "engine/StableDevice.h"
 
-StableDeviceType::StableDeviceType (const juce::String& typeName, std::unique_ptr<juce::AudioIODeviceType> wrappedType)
+StableDeviceType::StableDeviceType (const juce::String& typeName, std::unique_ptr<juce::AudioIODeviceType> wrappedType,
+                                    const std::atomic<int>* marginSource)
     : juce::AudioIODeviceType (typeName),
-      inner (std::move (wrappedType))
+      inner (std::move (wrappedType)),
+      margin (marginSource)
 {
     jassert (inner != nullptr);
     inner->addListener (this);
@@ -48,7 +50,7 @@ bool StableDeviceType::hasSeparateInputsAndOutputs() const
 juce::AudioIODevice* StableDeviceType::createDevice (const juce::String& outputDeviceName,
                                                      const juce::String& inputDeviceName)
 {
-    auto device = std::make_unique<StableDevice> (outputDeviceName, inputDeviceName, getTypeName());
+    auto device = std::make_unique<StableDevice> (outputDeviceName, inputDeviceName, getTypeName(), margin);
 
     if (outputDeviceName.isNotEmpty())
         device->outputDevice.reset (inner->createDevice (outputDeviceName, {}));

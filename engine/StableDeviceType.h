@@ -2,6 +2,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <atomic>
 #include <memory>
 
 /** A stable-mode device type: lists the devices of the wrapped shared Windows audio type,
@@ -12,7 +13,9 @@ class StableDeviceType : public juce::AudioIODeviceType,
                          private juce::AudioIODeviceType::Listener
 {
 public:
-    StableDeviceType (const juce::String& typeName, std::unique_ptr<juce::AudioIODeviceType> wrappedType);
+    /** marginSource: the margin its devices read, kept by the device manager; null: the default. */
+    StableDeviceType (const juce::String& typeName, std::unique_ptr<juce::AudioIODeviceType> wrappedType,
+                      const std::atomic<int>* marginSource = nullptr);
     ~StableDeviceType() override;
 
     void scanForDevices() override;
@@ -27,6 +30,8 @@ public:
 
 private:
     void audioDeviceListChanged() override;
+
+    const std::atomic<int>* const margin;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StableDeviceType)
 };

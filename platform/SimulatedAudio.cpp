@@ -32,6 +32,12 @@ void SimulatedAudio::applyEnvironment()
 
     if (sine.trim().isNotEmpty())
         setSineSignal (juce::jmax (0.0, sine.getDoubleValue()));
+
+    const auto backlog = juce::SystemStats::getEnvironmentVariable (backlogVariable, {}).trim();
+
+    if (backlog.isNotEmpty())
+        setStartBacklog (microphoneName, juce::jmax (0.0, backlog.upToFirstOccurrenceOf ("@", false, false).getDoubleValue()) * 0.001,
+                         juce::jmax (0.0, backlog.fromFirstOccurrenceOf ("@", false, false).getDoubleValue()));
 }
 
 void SimulatedAudio::reset()
@@ -98,6 +104,21 @@ void SimulatedAudio::setSampleRates (const juce::String& deviceName, juce::Array
 void SimulatedAudio::setSineSignal (double frequencyHz)
 {
     SimulatedAudioState::get().sineHz = juce::jmax (0.0, frequencyHz);
+}
+
+void SimulatedAudio::setClickSignal (int periodSamples)
+{
+    SimulatedAudioState::get().clickPeriod = juce::jmax (0, periodSamples);
+}
+
+void SimulatedAudio::setStartBacklog (const juce::String& deviceName, double seconds, double afterSeconds)
+{
+    if (auto* s = settingsFor (deviceName))
+    {
+        const juce::ScopedLock sl (SimulatedAudioState::get().settingsLock);
+        s->backlogSeconds = juce::jmax (0.0, seconds);
+        s->backlogAfterSeconds = juce::jmax (0.0, afterSeconds);
+    }
 }
 
 void SimulatedAudio::setOpenFailure (const juce::String& deviceName, const juce::String& errorText,

@@ -19,8 +19,9 @@
     all in time order on the calling thread, so long runs take no real time and repeat exactly.
 
     Every control is keyed by device name and may be used before the device exists. Open
-    failures and buffer sizes count when a device opens; the clock offset, block pattern, late
-    wakes and tap when it starts; null channels, bursts and stalls at the blocks that follow.
+    failures and buffer sizes count when a device opens; the clock offset, block pattern,
+    backlog, late wakes and tap when it starts; null channels, bursts and stalls at the blocks
+    that follow.
     Call them on the message thread (or, with the virtual clock, on the thread that calls
     advance()).
 */
@@ -44,6 +45,11 @@ struct SimulatedAudio
         (see SimulatedRecorder).
     */
     static constexpr const char* sineVariable = "ORLENZA_SIMULATED_SINE_HZ";
+
+    /** "MS" or "MS@SECONDS": the microphone hands over a backlog of that many milliseconds at
+        its first callbacks, or that many seconds after it starts (see setStartBacklog).
+    */
+    static constexpr const char* backlogVariable = "ORLENZA_SIMULATED_BACKLOG";
     static constexpr const char* recordVariable = "ORLENZA_SIMULATED_RECORD_DIR";
 
     /** Applies the force, drift and sine variables where they are set; every new shared device
@@ -92,6 +98,12 @@ struct SimulatedAudio
     */
     static void setSineSignal (double frequencyHz);
 
+    /** The microphone speaks silence with a click (one sample at half of full scale) at every
+        sample index that is a multiple of periodSamples, counted from its start; 0 brings its
+        signal back. The sine, when set, goes first.
+    */
+    static void setClickSignal (int periodSamples);
+
     /** Makes open() of that device fail with the given text; an empty text lets it open again.
         A buffer size or a sample rate above 0 makes it fail only when asked for that size or
         rate, as a device does that refuses one setting.
@@ -119,6 +131,13 @@ struct SimulatedAudio
         it at once. Each stall counts one xrun.
     */
     static void stall (const juce::String& deviceName, double seconds);
+
+    /** The device hands over that many seconds of samples at once, afterSeconds after it
+        starts (with its first callbacks when 0), as some capture drivers do when a stream
+        starts: the blocks follow each other at once, and from then on its count of samples
+        stays that much ahead of its clock. Taken when the device starts.
+    */
+    static void setStartBacklog (const juce::String& deviceName, double seconds, double afterSeconds = 0.0);
 
     /** The device's thread wakes late now and then, as a loaded system's threads do: each wake
         is late with that chance, by up to maxSeconds (uniformly), from a generator seeded with

@@ -63,11 +63,14 @@ void SimulatedAudioState::reset()
             s.sampleRates.clear();
             s.tap = nullptr;
             s.lateWakes = {};
+            s.backlogSeconds = 0.0;
+            s.backlogAfterSeconds = 0.0;
         }
     }
 
     forced = false;
     sineHz = 0.0;
+    clickPeriod = 0;
     cableFifo.reset();
     virtualClock = false;
     virtualTime = 0.0;

@@ -51,6 +51,8 @@ public:
         juce::Array<double> sampleRates;
         SimulatedAudio::OutputTap tap;
         LateWakes lateWakes;
+        double backlogSeconds = 0.0;     // handed over at once, backlogAfterSeconds after start
+        double backlogAfterSeconds = 0.0;
     };
 
     void reset();
@@ -60,6 +62,7 @@ public:
 
     std::atomic<bool> forced { false };
     std::atomic<double> sineHz { 0.0 };
+    std::atomic<int> clickPeriod { 0 };
 
     // The cable: what its render side plays, its capture side records.
     static constexpr int cableSize = 1 << 16;

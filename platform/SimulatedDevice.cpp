@@ -149,6 +149,8 @@ void SimulatedDevice::start (juce::AudioIODeviceCallback* callback)
         tap = outputEndpoint >= 0 ? state.settings[outputEndpoint].tap : nullptr;
         lateWakes = settings.lateWakes;
         lateRandom.setSeed (lateWakes.seed);
+        backlogSeconds = settings.backlogSeconds;
+        backlogTime = settings.backlogAfterSeconds;
     }
 
     if (outputEndpoint >= 0)
@@ -179,6 +181,7 @@ void SimulatedDevice::start (juce::AudioIODeviceCallback* callback)
     onVirtualClock = state.virtualClock;
     startTime = onVirtualClock ? state.virtualTime.load() : wallClockSeconds();
     stallUntil = startTime;
+    backlogTime += startTime;
 
     if (onVirtualClock)
     {
@@ -217,7 +220,9 @@ double SimulatedDevice::getCurrentSampleRate()                      { return sam
 int SimulatedDevice::getCurrentBitDepth()                           { return 32; }
 juce::BigInteger SimulatedDevice::getActiveOutputChannels() const   { return activeOutputs; }
 juce::BigInteger SimulatedDevice::getActiveInputChannels() const    { return activeInputs; }
-int SimulatedDevice::getOutputLatencyInSamples()                    { return outputEndpoint >= 0 ? bufferSize : 0; }
+// What the device really has: an input sample waits for the rest of its block (the first one a
+// whole block), and an output block goes out as its callback returns.
+int SimulatedDevice::getOutputLatencyInSamples()                    { return 0; }
 int SimulatedDevice::getInputLatencyInSamples()                     { return inputEndpoint >= 0 ? bufferSize : 0; }
 int SimulatedDevice::getXRunCount() const noexcept                  { return xruns; }
 
@@ -264,6 +269,13 @@ void SimulatedDevice::serviceUntil (double now) noexcept
     }
 
     serviceTime = now;
+
+    // A backlog: the clock moves back by it, so that its blocks are all due at once.
+    if (backlogSeconds > 0.0 && now >= backlogTime)
+    {
+        startTime -= backlogSeconds;
+        backlogSeconds = 0.0;
+    }
 
     for (auto burst = settings.pendingBursts.exchange (0); burst > 0; --burst)
         deliverBlock();
@@ -369,6 +381,7 @@ void SimulatedDevice::fillInput (int n) noexcept
 void SimulatedDevice::speak (float* dest, int n) noexcept
 {
     const auto sineHz = SimulatedAudioState::get().sineHz.load();
+    const auto clickPeriod = SimulatedAudioState::get().clickPeriod.load();
 
     if (sineHz > 0.0)
     {
@@ -378,6 +391,14 @@ void SimulatedDevice::speak (float* dest, int n) noexcept
             const auto cycles = sineHz * (double) (samplesDelivered + i) / sampleRate;
             dest[i] = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * (cycles - std::floor (cycles))));
         }
+
+        return;
+    }
+
+    if (clickPeriod > 0)
+    {
+        for (int i = 0; i < n; ++i)
+            dest[i] = (samplesDelivered + i) % clickPeriod == 0 ? 0.5f : 0.0f;
 
         return;
     }

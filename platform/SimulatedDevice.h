@@ -87,6 +87,7 @@ private:
     SimulatedAudioState::LateWakes lateWakes;
     juce::Random lateRandom;
     juce::int64 samplesDelivered = 0;
+    double backlogSeconds = 0.0, backlogTime = 0.0;
     size_t blockIndex = 0;
     std::atomic<int> xruns { 0 };
 

@@ -24,6 +24,7 @@ struct HealthInfo
     double latencyMs = 0.0;
     std::vector<EffectLoad> effects;
     bool stableMode = false;
+    int marginMs = 0;           // stable mode's margin in force
     int deviceXruns = 0;
     int overruns = 0;
     int underruns = 0;

@@ -1,6 +1,5 @@
 #include "ui/HealthPanel.h"
 
-#include "engine/StableDevice.h"
 #include "look/Palette.h"
 #include "look/Utf8.h"
 #include "platform/WholeNumberText.h"
@@ -33,7 +32,7 @@ const int marginChoices[] { 2, 5, 10, 20 };
 
 HealthPanel::HealthPanel (std::function<HealthInfo()> getter,
                           std::function<void()> reset,
-                          std::function<void()> marginChanged)
+                          std::function<void (int)> marginChanged)
     : getInfo (std::move (getter)),
       onReset (std::move (reset)),
       onMarginChanged (std::move (marginChanged))
@@ -54,14 +53,12 @@ HealthPanel::HealthPanel (std::function<HealthInfo()> getter,
     for (auto ms : marginChoices)
         marginBox.addItem (juce::String (ms) + " ms", ms);
 
-    marginBox.setSelectedId (stableMarginMs.load(), juce::dontSendNotification);
     marginBox.onChange = [this]
     {
         const auto id = marginBox.getSelectedId();
-        stableMarginMs = id > 0 ? id : 1;
 
         if (onMarginChanged)
-            onMarginChanged();
+            onMarginChanged (id > 0 ? id : 1);
     };
     marginBox.setTooltip (utf8 ("安定モードの貯めの余裕。大きいほど音切れしにくく、そのぶん遅延が増えます"));
     addAndMakeVisible (marginBox);
@@ -69,6 +66,7 @@ HealthPanel::HealthPanel (std::function<HealthInfo()> getter,
     if (getInfo)
         info = getInfo();
 
+    marginBox.setSelectedId (info.marginMs, juce::dontSendNotification);
     marginBox.setVisible (info.stableMode);
     setSize (470, 24 * juce::jmax (1, (int) info.effects.size()) + 406);
     startTimerHz (5);

@@ -18,7 +18,7 @@ class HealthPanel : public juce::Component,
 public:
     HealthPanel (std::function<HealthInfo()> getInfo,
                  std::function<void()> onReset,
-                 std::function<void()> onMarginChanged);
+                 std::function<void (int marginMs)> onMarginChanged);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -40,7 +40,7 @@ public:
 
     std::function<HealthInfo()> getInfo;
     std::function<void()> onReset;
-    std::function<void()> onMarginChanged;
+    std::function<void (int marginMs)> onMarginChanged;
     HealthInfo info;
     juce::TextButton resetButton;
     juce::ComboBox marginBox;

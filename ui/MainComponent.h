@@ -298,8 +298,11 @@ public:
     using DropoutCounters = std::array<int, 4>;
     /** How long after a device start its dropouts are not counted. */
     static constexpr double settleMs = 3000.0;
-    /** The raw, ever-growing counters of a device (null: none open) and of the engine. */
-    static DropoutCounters readDropoutCounters (juce::AudioIODevice* device, int overruns);
+    /** The raw, ever-growing counters of a device (null: none open), with its figures when it
+        is a stable device, and of the engine.
+    */
+    static DropoutCounters readDropoutCounters (const StableDeviceFigures& stable, juce::AudioIODevice* device,
+                                                int overruns);
     DropoutCounters readDropoutCounters();
     /** The bookkeeping step on counters read at a time (the millisecond counter's). */
     void updateDropoutFigures (const DropoutCounters& raw, double nowMs);

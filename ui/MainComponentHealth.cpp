@@ -3,7 +3,7 @@
 
 #include "ui/MainComponent.h"
 
-#include "engine/StableDevice.h"
+#include "engine/StableDeviceManager.h"
 #include "ui/HealthPanel.h"
 #include "ui/SlotView.h"
 
@@ -21,27 +21,21 @@ double nowMs()
 }
 }
 
-MainComponent::DropoutCounters MainComponent::readDropoutCounters (juce::AudioIODevice* device, int overruns)
+MainComponent::DropoutCounters MainComponent::readDropoutCounters (const StableDeviceFigures& stable,
+                                                                  juce::AudioIODevice* device, int overruns)
 {
-    DropoutCounters raw { 0, overruns, 0, 0 };
+    // A stable device's own counts are its underruns and overflows; what Windows dropped is
+    // what its two inner devices count.
+    if (stable.present)
+        return { stable.innerXruns, overruns, stable.underruns, stable.overflows };
 
-    if (auto* stable = dynamic_cast<StableDevice*> (device))
-    {
-        raw[0] = xrunsOf (stable->inputDevice.get()) + xrunsOf (stable->outputDevice.get());
-        raw[2] = stableUnderruns;
-        raw[3] = stableOverflows;
-    }
-    else
-    {
-        raw[0] = xrunsOf (device);
-    }
-
-    return raw;
+    return { xrunsOf (device), overruns, 0, 0 };
 }
 
 MainComponent::DropoutCounters MainComponent::readDropoutCounters()
 {
-    return readDropoutCounters (engine.deviceManager.getCurrentAudioDevice(), engine.overrunCount);
+    return readDropoutCounters (engine.deviceManager.getStableFigures(), engine.deviceManager.getCurrentAudioDevice(),
+                                engine.overrunCount);
 }
 
 void MainComponent::updateDropoutFigures()
@@ -147,7 +141,9 @@ HealthInfo MainComponent::getHealthInfo (double now)
     }
 
     info.latencyMs = engine.getLatencyMs();
-    info.stableMode = dynamic_cast<StableDevice*> (device) != nullptr && stableRunning;
+    const auto stable = engine.deviceManager.getStableFigures();
+    info.stableMode = stable.running;
+    info.marginMs = engine.deviceManager.getStableMarginMs();
     info.deviceXruns = dropoutTotals[0];
     info.overruns = dropoutTotals[1];
     info.underruns = dropoutTotals[2];
@@ -156,9 +152,9 @@ HealthInfo MainComponent::getHealthInfo (double now)
     if (info.stableMode)
     {
         const auto rate = juce::jmax (info.sampleRate, 1.0);
-        info.bufferedMs = stableFillSamples * 1000.0 / rate;
-        info.targetMs = stableTargetSamples * 1000.0 / rate;
-        info.driftPpm = stableDriftPpm;
+        info.bufferedMs = stable.fillSamples * 1000.0 / rate;
+        info.targetMs = stable.targetSamples * 1000.0 / rate;
+        info.driftPpm = stable.driftPpm;
     }
 
     const auto allOff = engine.bypassAll.load();
@@ -179,7 +175,14 @@ void MainComponent::showHealthPanel()
     auto panel = std::make_unique<HealthPanel> (
         [owner] { return owner != nullptr ? owner->getHealthInfo() : HealthInfo(); },
         [owner] { if (owner != nullptr) owner->resetDropoutFigures(); },
-        [owner] { if (owner != nullptr) owner->settingsSaveCountdown = saveDelayTicks; });
+        [owner] (int marginMs)
+        {
+            if (owner != nullptr)
+            {
+                owner->engine.deviceManager.setStableMarginMs (marginMs);
+                owner->settingsSaveCountdown = saveDelayTicks;
+            }
+        });
 
     juce::CallOutBox::launchAsynchronously (std::move (panel), healthChip.getBounds(), this);
 }

@@ -254,7 +254,7 @@ TEST (SettingsFile, TheLiveStateIsReadIntoTheWindowAndWrittenBackFromIt)
     app.engine->spectrumSource = 1;
     app.engine->scanPath = juce::FileSearchPath ("/a/vst3;/b/vst3");
     requestedUiScale = 130;
-    stableMarginMs = 20;
+    app.engine->deviceManager.setStableMarginMs (20);
     app.miniX = 5;
     app.miniY = 7;
     app.saveSettings();
@@ -291,7 +291,6 @@ TEST (SettingsFile, TheLiveStateIsReadIntoTheWindowAndWrittenBackFromIt)
     EXPECT_EQ (written->getIntAttribute ("monitorOn", -1), 0);
 
     app.mainComponent = nullptr;
-    stableMarginMs = 5;
 }
 
 // A plug-in that is missing for now (its folder not there, the known list cleared) must not

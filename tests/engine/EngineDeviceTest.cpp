@@ -51,7 +51,8 @@ TEST (EngineDevice, DeviceStartPreparesTheChainAndTheVoiceReachesTheCableProcess
         EXPECT_NEAR (engine.inputLevel.load(), 0.475f, 0.03f);
         EXPECT_GT (engine.slots[0]->load.load(), 0.0f);
         EXPECT_TRUE (std::isfinite (engine.cpuLoad.load()));
-        EXPECT_GT (engine.getLatencyMs(), 441.0 * 1000.0 / 44100.0);
+        // The microphone's block: the simulated cable plays a block as its callback returns.
+        EXPECT_NEAR (engine.getLatencyMs(), 441.0 * 1000.0 / 44100.0, 1.0e-9);
 
         // A restart at another rate prepares the chain again and has the monitor's reader empty
         // its FIFO.

@@ -29,7 +29,6 @@ struct MonitorRig
 {
     explicit MonitorRig (int monitorBlock = 480, int engineBlock = 480)
     {
-        stableMarginMs = 5;
         startEngine (engineBlock);
         FakeDevice headphones (48000.0, monitorBlock);
         monitor.audioDeviceAboutToStart (&headphones);

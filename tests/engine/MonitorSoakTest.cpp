@@ -36,7 +36,7 @@ struct MonitorProbe : juce::AudioIODeviceCallback
         const auto fill = engine.monitorFifo.getNumReady();
         const auto m = juce::jmin (n, monitor.scratch.getNumSamples());
         const auto engineBlock = engine.blockSize.load();
-        const auto target = engineBlock + m + (int) (stableMarginMs.load() * rate / 1000.0);
+        const auto target = engineBlock + m + (int) (engine.deviceManager.getStableMarginMs() * rate / 1000.0);
         const auto threshold = target + 4 * (m + engineBlock) + (int) (0.05 * rate);
 
         monitor.audioDeviceIOCallbackWithContext (ins, numIns, outs, numOuts, n, context);
@@ -166,7 +166,6 @@ class MonitorSoak : public ::testing::TestWithParam<double>
 protected:
     void SetUp() override
     {
-        stable_fakes::resetStableFigures();
         testing_support::useSimulatedAudio();
         SimulatedAudio::setVirtualClock (true);
         SimulatedAudio::setSineSignal (liveHz);

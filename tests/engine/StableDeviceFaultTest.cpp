@@ -45,7 +45,6 @@ TEST (StableDevice, SurvivesTheFaultsOfItsInnerDevices)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        stable_fakes::resetStableFigures();
         testing_support::useSimulatedAudio();
         SimulatedAudio::setVirtualClock (true);
 
@@ -70,18 +69,19 @@ TEST (StableDevice, SurvivesTheFaultsOfItsInnerDevices)
 }
 
 // Both sides' blocks, the engine's included, allocate nothing: in steady state, and neither
-// through an underrun, a discard and the priming that follows.
+// through an underrun, a discard and the priming that follows, nor through the refill and the
+// cut that a margin raised and lowered bring.
 TEST (StableDevice, BlocksAllocateNothing)
 {
     if (! AllocationCounter::isAvailable())
         GTEST_SKIP() << "no allocation counting in this build";
 
-    stable_fakes::resetStableFigures();
     testing_support::useSimulatedAudio();
     SimulatedAudio::setVirtualClock (true);
 
     AudioEngine engine;
-    auto type = stable_fakes::makeSimulatedStableType();
+    std::atomic<int> margin { StableDevice::defaultMarginMs };
+    auto type = stable_fakes::makeSimulatedStableType (&margin);
     auto device = stable_fakes::openSimulatedStable (*type, 480);
     ASSERT_NE (device, nullptr);
     device->start (&engine);
@@ -96,11 +96,15 @@ TEST (StableDevice, BlocksAllocateNothing)
         SimulatedAudio::advance (2.0);
         SimulatedAudio::stall (SimulatedAudio::cableInputName, 0.2);
         SimulatedAudio::advance (2.0);
+        margin = 20;
+        SimulatedAudio::advance (2.0);
+        margin = 2;
+        SimulatedAudio::advance (2.0);
     }
 
     EXPECT_EQ (AllocationCounter::count(), 0u);
-    EXPECT_EQ (device->underruns.load(), 2);
-    EXPECT_EQ (device->overflows.load(), 1);
+    EXPECT_EQ (device->underruns.load(), 3);
+    EXPECT_EQ (device->overflows.load(), 2);
     device->close();
     SimulatedAudio::reset();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 using namespace stable_fakes;
@@ -21,8 +22,7 @@ struct Rig
     explicit Rig (FakeDevice::Config inConfig = {}, FakeDevice::Config outConfig = {},
                   bool withInput = true, bool withOutput = true)
     {
-        resetStableFigures();
-        device = std::make_unique<StableDevice> (withOutput ? "CABLE Input" : "", withInput ? "Mic" : "", "Stable");
+        device = std::make_unique<StableDevice> (withOutput ? "CABLE Input" : "", withInput ? "Mic" : "", "Stable", &margin);
 
         if (withOutput)
             device->outputDevice.reset (out = new FakeDevice ("CABLE Input", std::move (outConfig), &destroyed));
@@ -81,14 +81,65 @@ struct Rig
         device->smoothedFill = smoothed;
     }
 
-    // The client outlives the device, which tells it of the stop when it goes.
+    // The client and the margin outlive the device, which tells the client of the stop when it goes.
     RecordingClient client;
+    std::atomic<int> margin { StableDevice::defaultMarginMs };
     int destroyed = 0;
     FakeDevice* in = nullptr;
     FakeDevice* out = nullptr;
     std::unique_ptr<StableDevice> device;
     double given = 0.0;
     juce::int64 pushed = 0;
+};
+
+/** Both halves of a rig on one clock, a 480-sample block each every 10 ms: the microphone
+    speaks a sine of 440 Hz at half of full scale and the client plays its input, so what was
+    played shows every join.
+*/
+struct SineClock
+{
+    explicit SineClock (Rig& r) : rig (r) { rig.client.echoInput = true; }
+
+    /** One input block, with extra samples more at once, then one output block. */
+    void block (int extra = 0)
+    {
+        nowNs += 10000000;
+        const juce::AudioIODeviceCallbackContext timed { &nowNs };
+        std::vector<float> data ((size_t) (480 + extra));
+
+        for (auto& sample : data)
+            sample = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * (double) position++ / 48000.0);
+
+        const float* ins[] { data.data() };
+        rig.in->callback->audioDeviceIOCallbackWithContext (ins, 1, nullptr, 0, (int) data.size(), timed);
+
+        std::vector<float> left (480), right (480);
+        float* outs[] { left.data(), right.data() };
+        rig.out->callback->audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, 480, timed);
+        played.insert (played.end(), left.begin(), left.end());
+    }
+
+    void run (int numBlocks)
+    {
+        for (int i = 0; i < numBlocks; ++i)
+            block();
+    }
+
+    /** The largest step between two samples played from that block on: the sine's own is 0.029. */
+    float largestStep (int fromBlock) const
+    {
+        auto largest = 0.0f;
+
+        for (auto i = (size_t) fromBlock * 480 + 1; i < played.size(); ++i)
+            largest = juce::jmax (largest, std::abs (played[i] - played[i - 1]));
+
+        return largest;
+    }
+
+    Rig& rig;
+    uint64_t nowNs = 0;
+    juce::int64 position = 0;
+    std::vector<float> played;
 };
 
 bool allEqual (const std::vector<float>& v, size_t from, size_t to, float value)
@@ -266,16 +317,16 @@ TEST (StableDevice, PrimingGivesSilenceUntilTheTargetThenCutsTheExcess)
     rig.pull();
     EXPECT_FALSE (rig.device->priming);
     EXPECT_EQ (rig.device->fifo.getNumReady(), setPoint - 480);
-    EXPECT_EQ (stableFillSamples.load(), setPoint - 480);
-    EXPECT_EQ (stableTargetSamples.load(), 1200);
+    EXPECT_EQ (rig.device->fillSamples.load(), setPoint - 480);
+    EXPECT_EQ (rig.device->targetSamples.load(), setPoint);
     EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 480, 0.0f));
-    EXPECT_EQ (stableDriftPpm.load(), 0.0f);
+    EXPECT_EQ (rig.device->driftPpm.load(), 0.0f);
     EXPECT_EQ (rig.device->smoothedFill, (double) setPoint);
 
     rig.push (480);
     rig.pull();
-    EXPECT_EQ (stableFillSamples.load(), setPoint);
-    EXPECT_EQ (stableDriftPpm.load(), 0.0f);
+    EXPECT_EQ (rig.device->fillSamples.load(), setPoint);
+    EXPECT_EQ (rig.device->driftPpm.load(), 0.0f);
     EXPECT_NEAR (rig.client.lastInput[479], 0.5f, 1.0e-6f);
     EXPECT_NEAR (rig.device->fifo.getNumReady(), setPoint - 480, 2);
     EXPECT_EQ (rig.client.blocks, 4);
@@ -306,7 +357,7 @@ TEST (StableDevice, UnderrunPassesWhatThereIsThenSilenceAndPrimesAgain)
     rig.pull();
 
     EXPECT_EQ (rig.device->underruns.load(), 1);
-    EXPECT_EQ (stableUnderruns.load(), 1);
+    EXPECT_EQ (rig.device->underruns.load(), 1);
     EXPECT_TRUE (rig.device->priming);
     EXPECT_EQ (rig.device->fifo.getNumReady(), 0);
     EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 300, 0.5f));
@@ -325,7 +376,7 @@ TEST (StableDevice, RatioIsLimitedTo500Ppm)
         rig.openAndStart();
         rig.runningWith (setPoint + c.offset, setPoint + c.offset);
         rig.pull();
-        EXPECT_NEAR (stableDriftPpm.load(), c.ppm, 1.0e-3f) << c.offset;
+        EXPECT_NEAR (rig.device->driftPpm.load(), c.ppm, 1.0e-3f) << c.offset;
     }
 }
 
@@ -343,7 +394,7 @@ TEST (StableDevice, ASteadyDriftIsFollowedWithoutAStandingError)
         rig.driftingBlock (300.0);
 
         if (block >= 6000)
-            ppmSum += stableDriftPpm.load();
+            ppmSum += rig.device->driftPpm.load();
     }
 
     EXPECT_EQ (rig.device->underruns.load(), 0);
@@ -364,14 +415,14 @@ TEST (StableDevice, TheCorrectionLeavesItsLimitAsSoonAsTheErrorIsGone)
     {
         rig.device->smoothedFill = setPoint + 100.0;
         rig.driftingBlock (500.0);
-        ASSERT_EQ (stableDriftPpm.load(), 500.0f) << i;
+        ASSERT_EQ (rig.device->driftPpm.load(), 500.0f) << i;
     }
 
     // The smoothing lets go of the error within half a second or so.
     for (int i = 0; i < 100; ++i)
         rig.driftingBlock (0.0);
 
-    EXPECT_LT (stableDriftPpm.load(), 400.0f);
+    EXPECT_LT (rig.device->driftPpm.load(), 400.0f);
     EXPECT_EQ (rig.device->underruns.load(), 0);
 }
 
@@ -397,8 +448,9 @@ TEST (StableDevice, InputThatLostSamplesIsMeasuredAfreshWithinASecond)
         if (block < 200 || block >= 210)
             rig.in->callback->audioDeviceIOCallbackWithContext (ins, 1, nullptr, 0, 480, timed);
 
+        const auto fill = rig.device->fifo.getNumReady();
         rig.out->callback->audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, 480, timed);
-        seenOverHeld.push_back (rig.device->smoothedFill - stableFillSamples.load());
+        seenOverHeld.push_back (rig.device->smoothedFill - fill);
     }
 
     EXPECT_EQ (rig.device->underruns.load(), 1);
@@ -418,10 +470,56 @@ TEST (StableDevice, AFillAboveTheThresholdIsCutToTheSetPoint)
         rig.runningWith (c.fill, setPoint);
         rig.pull();
         EXPECT_EQ (rig.device->overflows.load(), c.overflows) << c.fill;
-        EXPECT_EQ (stableOverflows.load(), c.overflows);
-        EXPECT_EQ (stableFillSamples.load(), c.published);
+        EXPECT_EQ (rig.device->overflows.load(), c.overflows);
+        EXPECT_EQ (rig.device->fillSamples.load(), c.published);
         EXPECT_EQ (rig.device->underruns.load(), 0);
     }
+}
+
+TEST (StableDevice, AnExcessIsCutAtOnceWithoutAClick)
+{
+    // A microphone that hands over 100 ms at once, long after priming: far more than a block
+    // above the set point but below the discard threshold, which the correction alone would
+    // take minutes to walk back.
+    Rig rig;
+    rig.openAndStart();
+    SineClock clock (rig);
+    clock.run (300);
+    ASSERT_FALSE (rig.device->priming);
+    ASSERT_LE (std::abs (rig.device->fillSamples.load() - setPoint), 10);
+
+    clock.block (4817);
+    clock.run (10);
+    EXPECT_EQ (rig.device->overflows.load(), 0) << "a fill that only rose for a moment is left alone";
+
+    clock.run (90);
+    EXPECT_EQ (rig.device->overflows.load(), 1) << "the cut is heard, so it counts";
+    EXPECT_LE (std::abs (rig.device->fillSamples.load() - setPoint), 480);
+    EXPECT_LE (std::abs (rig.device->fifo.getNumReady() - setPoint), 480);
+    EXPECT_EQ (rig.device->underruns.load(), 0);
+    EXPECT_LT (clock.largestStep (300), 0.05f) << "the join is a crossfade";
+}
+
+TEST (StableDevice, AShortfallFadesOutAndFillsUpAsAtTheStart)
+{
+    // A margin raised from 5 to 20 ms puts the set point 720 samples above the level.
+    Rig rig;
+    rig.openAndStart();
+    SineClock clock (rig);
+    clock.run (300);
+
+    rig.margin = 20;
+    clock.block();
+    EXPECT_EQ (rig.device->underruns.load(), 1) << "the silence of the refill is heard, so it counts";
+    EXPECT_TRUE (rig.device->priming);
+
+    clock.run (199);
+    const auto heldSetPoint = DriftReader::setPoint (480 + 480 + 960, 480, 480);
+    EXPECT_EQ (rig.device->targetSamples.load(), heldSetPoint);
+    EXPECT_LE (std::abs (rig.device->fillSamples.load() - heldSetPoint), 480);
+    EXPECT_EQ (rig.device->underruns.load(), 1);
+    EXPECT_EQ (rig.device->overflows.load(), 0);
+    EXPECT_LT (clock.largestStep (290), 0.05f) << "the voice fades out and in again";
 }
 
 TEST (StableDevice, AFullFifoDropsTheWholeInputBlock)
@@ -431,7 +529,7 @@ TEST (StableDevice, AFullFifoDropsTheWholeInputBlock)
     rig.push (32767 - 100);
     rig.push (101);
     EXPECT_EQ (rig.device->overflows.load(), 1);
-    EXPECT_EQ (stableOverflows.load(), 1);
+    EXPECT_EQ (rig.device->overflows.load(), 1);
     EXPECT_EQ (rig.device->fifo.getNumReady(), 32667);
 }
 
@@ -444,7 +542,7 @@ TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
         Rig rig;
         rig.openAndStart (4000.0, 480);
         rig.pull();
-        EXPECT_EQ (stableTargetSamples.load(), 1000);
+        EXPECT_EQ (rig.device->targetSamples.load(), DriftReader::setPoint (1000, 480, 480));
     }
 
     constexpr int low = 1483;
@@ -463,7 +561,7 @@ TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
         rig.pull();
         EXPECT_EQ (rig.device->overflows.load(), c.overflows) << c.fill;
         EXPECT_NEAR (rig.device->smoothedFill, c.smoothedAfter, 1.0e-9) << c.fill;
-        EXPECT_NEAR (stableDriftPpm.load(), c.ppm, 1.0e-3f) << c.fill;
+        EXPECT_NEAR (rig.device->driftPpm.load(), c.ppm, 1.0e-3f) << c.fill;
     }
 }
 
@@ -472,10 +570,10 @@ TEST (StableDevice, MarginChangesTakeEffectAtTheNextBlock)
     Rig rig;
     rig.openAndStart();
     rig.pull();
-    EXPECT_EQ (stableTargetSamples.load(), 1200);
-    stableMarginMs = 20;
+    EXPECT_EQ (rig.device->targetSamples.load(), setPoint);
+    rig.margin = 20;
     rig.pull();
-    EXPECT_EQ (stableTargetSamples.load(), 480 + 480 + 960);
+    EXPECT_EQ (rig.device->targetSamples.load(), DriftReader::setPoint (480 + 480 + 960, 480, 480));
 }
 
 TEST (StableDevice, BlocksLongerThanTheScratchReachTheClientInPieces)
@@ -491,7 +589,7 @@ TEST (StableDevice, BlocksLongerThanTheScratchReachTheClientInPieces)
     const auto left = rig.pull (n);
     EXPECT_EQ (rig.client.blocks, 2);
     EXPECT_EQ (rig.client.lastNumSamples, 1000);
-    EXPECT_EQ (stableUnderruns.load(), 0);
+    EXPECT_EQ (rig.device->underruns.load(), 0);
 
     // Past the interpolator's first few samples the whole block carries the input.
     for (auto i = (size_t) 8; i < (size_t) n; ++i)
@@ -513,7 +611,7 @@ TEST (StableDevice, OverflowsFromBothThreadsAreAllCountedAndNeverGoBack)
 
         while (! done)
         {
-            const auto now = stableOverflows.load();
+            const auto now = rig.device->overflows.load();
             wentBack = wentBack || now < last;
             last = now;
         }
@@ -527,7 +625,7 @@ TEST (StableDevice, OverflowsFromBothThreadsAreAllCountedAndNeverGoBack)
     watcher.join();
 
     EXPECT_EQ (rig.device->overflows.load(), 2 * perThread);
-    EXPECT_EQ (stableOverflows.load(), 2 * perThread);
+    EXPECT_EQ (rig.device->overflows.load(), 2 * perThread);
     EXPECT_FALSE (wentBack.load());
 }
 
@@ -536,7 +634,7 @@ TEST (StableDevice, OneHalfPassesStraightThrough)
     {
         Rig rig ({}, {}, false, true);
         rig.openAndStart();
-        EXPECT_FALSE (stableRunning.load());
+        EXPECT_FALSE (rig.device->running.load());
         rig.pull();
         EXPECT_EQ (rig.client.lastNumInputs, 0);
         EXPECT_EQ (rig.client.lastNumOutputs, 2);
@@ -545,12 +643,12 @@ TEST (StableDevice, OneHalfPassesStraightThrough)
     {
         Rig rig ({}, {}, true, false);
         rig.openAndStart();
-        EXPECT_FALSE (stableRunning.load());
+        EXPECT_FALSE (rig.device->running.load());
         rig.push (256);
         EXPECT_EQ (rig.client.lastNumOutputs, 0);
         EXPECT_EQ (rig.client.lastNumInputs, 1);
         EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 256, 0.5f));
-        EXPECT_EQ (rig.device->getInputLatencyInSamples(), 480);
+        EXPECT_EQ (rig.device->getInputLatencyInSamples(), 0) << "what the microphone reports";
         EXPECT_EQ (rig.device->getCurrentSampleRate(), 48000.0);
         EXPECT_EQ (rig.device->getName(), "Mic");
     }
@@ -570,7 +668,7 @@ TEST (StableDevice, StartAndStopFrameTheClientsBlocks)
     EXPECT_FALSE (rig.device->isPlaying());
 
     rig.device->start (&rig.client);
-    EXPECT_TRUE (stableRunning.load());
+    EXPECT_TRUE (rig.device->running.load());
     EXPECT_EQ (rig.client.starts, 1);
     EXPECT_NE (rig.in->callback, nullptr);
     EXPECT_NE (rig.out->callback, nullptr);
@@ -579,7 +677,7 @@ TEST (StableDevice, StartAndStopFrameTheClientsBlocks)
     EXPECT_EQ (rig.client.errors, juce::StringArray { "gone" });
 
     rig.device->stop();
-    EXPECT_FALSE (stableRunning.load());
+    EXPECT_FALSE (rig.device->running.load());
     EXPECT_EQ (rig.client.stops, 1);
     EXPECT_EQ (rig.in->callback, nullptr);
     EXPECT_EQ (rig.out->callback, nullptr);
@@ -597,9 +695,9 @@ TEST (StableDevice, StartAndStopFrameTheClientsBlocks)
     rig.device->start (&rig.client);
     rig.runningWith (100, 1200.0);
     rig.pull();
-    EXPECT_EQ (stableUnderruns.load(), 1);
+    EXPECT_EQ (rig.device->underruns.load(), 1);
     rig.device->start (&rig.client);
-    EXPECT_EQ (stableUnderruns.load(), 0);
+    EXPECT_EQ (rig.device->underruns.load(), 0);
     EXPECT_EQ (rig.device->underruns.load(), 0);
     EXPECT_EQ (rig.client.events.joinIntoString (","), "start,stopped,start,stopped,start,stopped,start");
 
@@ -623,15 +721,17 @@ TEST (StableDevice, XRunsAddTheInnerCountsIgnoringNegativeOnes)
 
 TEST (StableDevice, InputLatencyIncludesWhatWaitsInTheFifo)
 {
+    // The microphone's own latency covers its block; a level of 1300 has a sample wait 820
+    // more, and the resampler 2.
     FakeDevice::Config inConfig;
     inConfig.latency = 100;
     Rig rig (inConfig);
     ASSERT_EQ (rig.open(), "");
 
-    stableFillSamples = 1300;
-    EXPECT_EQ (rig.device->getInputLatencyInSamples(), 100 + 480 + 820);
-    stableFillSamples = 300;
-    EXPECT_EQ (rig.device->getInputLatencyInSamples(), 100 + 480);
+    rig.device->fillSamples = 1300;
+    EXPECT_EQ (rig.device->getInputLatencyInSamples(), 100 + 820 + 2);
+    rig.device->fillSamples = 300;
+    EXPECT_EQ (rig.device->getInputLatencyInSamples(), 100 + 2);
     EXPECT_EQ (rig.device->getCurrentBitDepth(), 32);
     EXPECT_EQ (rig.device->getName(), "CABLE Input");
 }

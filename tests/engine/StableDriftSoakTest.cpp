@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -33,9 +34,13 @@ struct SoakClient : juce::AudioIODeviceCallback
         countsSeen = overflowsNow + underrunsNow;
 
         if (primedOnce && seconds > 60.0)
-            maxDeviation = juce::jmax (maxDeviation, std::abs (stableFillSamples.load() - stableTargetSamples.load()));
+        {
+            const auto deviation = device->fillSamples.load() - device->targetSamples.load();
+            maxDeviation = juce::jmax (maxDeviation, std::abs (deviation));
+            deviations.push_back (deviation);
+        }
 
-        const auto ppm = (double) stableDriftPpm.load();
+        const auto ppm = (double) device->driftPpm.load();
 
         if (seconds > lastTenMinutesFrom)
         {
@@ -53,6 +58,7 @@ struct SoakClient : juce::AudioIODeviceCallback
     double lastTenMinutesFrom = 0.0;
     juce::int64 outputSamples = 0;
     int blocks = 0, countsSeen = 0, maxDeviation = 0;
+    std::vector<int> deviations;    // level less target, block by block after the first minute
     bool primedOnce = false;
     double firstFaultSeconds = -1.0, driftSum = 0.0;
     juce::int64 driftBlocks = 0;
@@ -78,7 +84,6 @@ protected:
     void SetUp() override
     {
         const auto c = GetParam();
-        stable_fakes::resetStableFigures();
         testing_support::useSimulatedAudio();
         SimulatedAudio::setVirtualClock (true);
         SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, c.micPpm);
@@ -132,12 +137,21 @@ TEST_P (StableDriftSoak, HoldsTheFillAndFindsTheOffset)
     const auto trueOffsetPpm = c.micPpm;
     EXPECT_NEAR (meanPpm, trueOffsetPpm, 3.0);
 
+    // What the panel shows as the buffer agrees with its target: over the blocks, the median
+    // of the level less the target lies within half an input block.
+    auto deviations = client.deviations;
+    ASSERT_FALSE (deviations.empty());
+    std::nth_element (deviations.begin(), deviations.begin() + (long) deviations.size() / 2, deviations.end());
+    const auto median = deviations[deviations.size() / 2];
+    EXPECT_LE (std::abs (median), c.inputBlock / 2);
+
     // The correction follows the drift instead of switching between its limits.
     EXPECT_LT (client.limits.limitShare(), 0.01);
     EXPECT_NEAR (client.limits.meanPpm(), trueOffsetPpm, 20.0);
 
     std::cout << "offset " << c.micPpm << " ppm, blocks " << c.inputBlock << "/" << c.outputBlock << ", late "
-              << c.lateMs << " ms: fill within T +/- " << client.maxDeviation << ", mean drift " << meanPpm
+              << c.lateMs << " ms: level within its target +/- " << client.maxDeviation << " (median " << median
+              << "), mean drift " << meanPpm
               << " ppm (" << client.limits.meanPpm() << " after 10 s), at the limit in "
               << client.limits.limitShare() * 100.0 << " % of the seconds\n";
 }
@@ -151,6 +165,113 @@ INSTANTIATE_TEST_SUITE_P (Offsets, StableDriftSoak,
                                              SoakCase { -450.0, 480, 480, 15.0 }, SoakCase { -300.0, 480, 480, 15.0 },
                                              SoakCase { 0.0, 480, 480, 15.0 }, SoakCase { 300.0, 480, 480, 15.0 },
                                              SoakCase { 450.0, 480, 480, 15.0 }));
+
+//==============================================================================
+/** A level moved far from the set point: by a microphone that hands over a backlog, or by
+    the margin changed from 20 to 2 and then to 10 ms (at 30 and 60 s).
+*/
+struct FarLevelCase
+{
+    const char* what;
+    double micPpm;
+    double backlogSeconds = 0.0, backlogAfterSeconds = 0.0;
+    bool marginSteps = false;
+    int overflows = 0;      // the cuts that are heard
+};
+
+void PrintTo (const FarLevelCase& c, std::ostream* os) { *os << c.what; }
+
+/** Each output block's time and how far its level lies from its target. */
+struct LevelWatcher : juce::AudioIODeviceCallback
+{
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outs, int numOuts, int n,
+                                           const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int i = 0; i < numOuts; ++i)
+            if (outs[i] != nullptr)
+                juce::FloatVectorOperations::clear (outs[i], n);
+
+        if (! device->priming)
+            levels.push_back ({ SimulatedAudio::getVirtualTime(), device->fillSamples.load() - device->targetSamples.load() });
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    /** The largest distance between level and target over the blocks from..to seconds. */
+    int largestDistance (double from, double to) const
+    {
+        auto largest = 0;
+
+        for (const auto& [seconds, distance] : levels)
+            if (seconds >= from && seconds < to)
+                largest = juce::jmax (largest, std::abs (distance));
+
+        return largest;
+    }
+
+    StableDevice* device = nullptr;
+    std::vector<std::pair<double, int>> levels;
+};
+
+class StableDriftSoakFarLevel : public ::testing::TestWithParam<FarLevelCase> {};
+
+TEST_P (StableDriftSoakFarLevel, ComesBackToTheSetPointWithinTwoSeconds)
+{
+    const auto c = GetParam();
+    testing_support::useSimulatedAudio();
+    SimulatedAudio::setVirtualClock (true);
+    SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, c.micPpm);
+    SimulatedAudio::setStartBacklog (SimulatedAudio::microphoneName, c.backlogSeconds, c.backlogAfterSeconds);
+
+    std::atomic<int> margin { c.marginSteps ? 20 : StableDevice::defaultMarginMs };
+    auto type = stable_fakes::makeSimulatedStableType (&margin);
+    auto device = stable_fakes::openSimulatedStable (*type, 480);
+    ASSERT_NE (device, nullptr);
+
+    LevelWatcher watcher;
+    watcher.device = device.get();
+    device->start (&watcher);
+
+    // The start, the backlog and each margin change are the events; the level must be within
+    // an input block of the set point from 2 s after each until the next.
+    std::vector<double> events { 0.0 };
+
+    if (c.backlogSeconds > 0.0)
+        events.push_back (c.backlogAfterSeconds);
+
+    SimulatedAudio::advance (30.0);
+
+    if (c.marginSteps)
+    {
+        events.push_back (30.0);
+        margin = 2;
+        SimulatedAudio::advance (30.0);
+        events.push_back (60.0);
+        margin = 10;
+    }
+
+    SimulatedAudio::advance (30.0);
+    events.push_back (SimulatedAudio::getVirtualTime());
+    std::sort (events.begin(), events.end());
+
+    for (size_t i = 0; i + 1 < events.size(); ++i)
+        EXPECT_LE (watcher.largestDistance (events[i] + 2.0, events[i + 1]), 480) << "after " << events[i] << " s";
+
+    EXPECT_EQ (device->underruns.load(), 0);
+    EXPECT_EQ (device->overflows.load(), c.overflows);
+    device->close();
+    SimulatedAudio::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    StableDriftSoak, StableDriftSoakFarLevel,
+    ::testing::Values (FarLevelCase { "a backlog of 100 ms with the first callbacks", 0.0, 0.1, 0.0 },
+                       FarLevelCase { "a backlog of 100 ms a second after start, +400 ppm", 400.0, 0.1, 1.0, false, 1 },
+                       FarLevelCase { "a backlog of 50 ms half a second after start, -400 ppm", -400.0, 0.05, 0.5, false, 1 },
+                       FarLevelCase { "a backlog of 140 ms, beyond the discard threshold, after 2 s", 0.0, 0.14, 2.0, false, 1 },
+                       FarLevelCase { "margins 20, 2 and 10 ms at +400 ppm", 400.0, 0.0, 0.0, true, 1 },
+                       FarLevelCase { "margins 20, 2 and 10 ms at -400 ppm", -400.0, 0.0, 0.0, true, 1 }));
 
 class StableDriftSoakBeyondReach : public StableDriftSoak {};
 

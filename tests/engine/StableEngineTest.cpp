@@ -8,7 +8,6 @@
 // microphone's voice reaches the cable through the engine, on the cable's thread and clock.
 TEST (StableDevice, EngineRunsOnStableModeOverSimulatedDevices)
 {
-    stable_fakes::resetStableFigures();
     testing_support::useSimulatedAudio();
     SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, 120.0);
 
@@ -47,20 +46,69 @@ TEST (StableDevice, EngineRunsOnStableModeOverSimulatedDevices)
         EXPECT_EQ (engine.sampleRate.load(), 48000.0);
         EXPECT_EQ (engine.blockSize.load(), 480);
 
-        EXPECT_TRUE (stableRunning.load());
-        EXPECT_EQ (stableTargetSamples.load(), 1200);
-        // Real threads on a busy machine wake late now and then: the fill is only held near
+        const auto figures = manager.getStableFigures();
+        EXPECT_TRUE (figures.running);
+        EXPECT_EQ (figures.targetSamples, DriftReader::setPoint (1200, 480, 480));
+        // Real threads on a busy machine wake late now and then: the level is only held near
         // its target, here within 50 ms.
-        EXPECT_LE (std::abs (stableFillSamples.load() - 1200), 2400);
-        EXPECT_LE (std::abs (stableDriftPpm.load()), 500.0f);
-        EXPECT_EQ (stableUnderruns.load(), device->underruns.load());
-        EXPECT_EQ (stableOverflows.load(), device->overflows.load());
+        EXPECT_LE (std::abs (figures.fillSamples - figures.targetSamples), 2400);
+        EXPECT_LE (std::abs (figures.driftPpm), 500.0f);
+        EXPECT_EQ (figures.underruns, device->underruns.load());
+        EXPECT_EQ (figures.overflows, device->overflows.load());
         EXPECT_EQ (device->getXRunCount(), device->underruns.load() + device->overflows.load());
         EXPECT_EQ (device->getInputLatencyInSamples(),
-                   480 + 480 + juce::jmax (0, stableFillSamples.load() - 480));
+                   480 + juce::jmax (0, device->fillSamples.load() - 480) + DriftReader::resamplerLatency);
 
         manager.closeAudioDevice();
-        EXPECT_FALSE (stableRunning.load());
+        EXPECT_FALSE (manager.getStableFigures().running);
+    }
+
+    SimulatedAudio::reset();
+}
+
+// The same on real threads, with the levels moved far from the set point: the microphone hands
+// over a backlog half a second in, and the margin is raised and lowered from the message
+// thread, which reads the figures meanwhile. The cut, the refill and the fades run on the
+// audio threads beside the message thread.
+TEST (StableDevice, ALevelMovedFarOnRealThreadsComesBack)
+{
+    testing_support::useSimulatedAudio();
+    SimulatedAudio::setStartBacklog (SimulatedAudio::microphoneName, 0.1, 0.5);
+
+    {
+        AudioEngine engine;
+        auto& manager = engine.deviceManager;
+        manager.setStableMarginMs (2);
+        ASSERT_EQ (stable_fakes::openStableMode (manager), "");
+        manager.addAudioCallback (&engine);
+
+        const auto watch = [&manager] (int ms)
+        {
+            for (int i = 0; i < ms / 100; ++i)
+            {
+                testing_support::pumpMessages (100);
+                const auto figures = manager.getStableFigures();
+                ASSERT_TRUE (figures.running);
+            }
+        };
+
+        watch (2000);
+        EXPECT_GE (manager.getStableFigures().overflows, 1) << "the backlog is cut";
+
+        manager.setStableMarginMs (20);
+        watch (1500);
+        EXPECT_GE (manager.getStableFigures().underruns, 1) << "the shortfall is refilled";
+
+        const auto overflowsBefore = manager.getStableFigures().overflows;
+        manager.setStableMarginMs (2);
+        watch (1500);
+
+        const auto figures = manager.getStableFigures();
+        EXPECT_GT (figures.overflows, overflowsBefore) << "the excess is cut";
+        EXPECT_EQ (figures.targetSamples, DriftReader::setPoint (480 + 480 + 96, 480, 480));
+        // Late wakes of a busy machine aside, the level is back near the set point.
+        EXPECT_LE (std::abs (figures.fillSamples - figures.targetSamples), 2400);
+        manager.closeAudioDevice();
     }
 
     SimulatedAudio::reset();

@@ -162,17 +162,6 @@ struct RecordingClient : juce::AudioIODeviceCallback
     juce::StringArray events, errors;
 };
 
-inline void resetStableFigures()
-{
-    stableUnderruns = 0;
-    stableOverflows = 0;
-    stableFillSamples = 0;
-    stableTargetSamples = 0;
-    stableDriftPpm = 0.0f;
-    stableMarginMs = 5;
-    stableRunning = false;
-}
-
 /** A stable device over the simulated cable and microphone, opened at 48 kHz with one input
     and two outputs; null when it cannot be created or opened.
 */
@@ -192,9 +181,10 @@ inline std::unique_ptr<StableDevice> openSimulatedStable (StableDeviceType& type
 }
 
 /** The stable-mode type over the shared type, as the manager builds it. */
-inline std::unique_ptr<StableDeviceType> makeSimulatedStableType()
+inline std::unique_ptr<StableDeviceType> makeSimulatedStableType (const std::atomic<int>* marginSource = nullptr)
 {
-    return std::make_unique<StableDeviceType> (stableTypeName, PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared));
+    return std::make_unique<StableDeviceType> (stableTypeName, PlatformAudio::createWasapiType (juce::WASAPIDeviceMode::shared),
+                                               marginSource);
 }
 
 /** Has a manager open the simulated microphone and cable on a device type of its own. */

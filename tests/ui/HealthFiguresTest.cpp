@@ -18,13 +18,6 @@ using Counters = MainComponent::DropoutCounters;
 
 struct HealthFigures : public MainComponentRig
 {
-    ~HealthFigures() override
-    {
-        stableUnderruns = 0;
-        stableOverflows = 0;
-        stableMarginMs = 5;
-    }
-
     Counters totals() const
     {
         return { main->dropoutTotals[0], main->dropoutTotals[1], main->dropoutTotals[2], main->dropoutTotals[3] };
@@ -129,9 +122,6 @@ TEST_F (HealthFigures, TheFirstHealthUpdateIsAtTick15AndStartsSettling)
 
 TEST_F (HealthFigures, RawCountersOfEachKindOfDevice)
 {
-    stableUnderruns = 3;
-    stableOverflows = 2;
-
     StableDevice both ("Out", "In", stableTypeName);
     both.inputDevice = std::make_unique<XrunDevice> (4);
     both.outputDevice = std::make_unique<XrunDevice> (5);
@@ -142,6 +132,12 @@ TEST_F (HealthFigures, RawCountersOfEachKindOfDevice)
     StableDevice unsupported ("Out", "In", stableTypeName);
     unsupported.inputDevice = std::make_unique<XrunDevice> (-1);
     unsupported.outputDevice = std::make_unique<XrunDevice> (2);
+
+    for (auto* stable : { &both, &outputOnly, &unsupported })
+    {
+        stable->underruns = 3;
+        stable->overflows = 2;
+    }
 
     XrunDevice plain (7), plainUnsupported (-1);
 
@@ -155,7 +151,7 @@ TEST_F (HealthFigures, RawCountersOfEachKindOfDevice)
     };
 
     for (const auto& [device, raw] : cases)
-        EXPECT_EQ (MainComponent::readDropoutCounters (device, 9), raw) << (device != nullptr ? device->getName() : "none");
+        EXPECT_EQ (MainComponent::readDropoutCounters (StableDeviceManager::figuresOf (device), device, 9), raw) << (device != nullptr ? device->getName() : "none");
 }
 
 TEST_F (HealthFigures, ChipLevelsAndTexts)
@@ -325,7 +321,7 @@ TEST_F (HealthFigures, MarginBoxChangesTheRunningStableDevicesMargin)
 {
     openSimulated (stableTypeName);
     SimulatedAudio::advance (0.5);
-    ASSERT_TRUE (stableRunning.load());
+    ASSERT_TRUE (engine.deviceManager.getStableFigures().running);
 
     main->showHealthPanel();
     auto* panel = openPanel();
@@ -337,14 +333,20 @@ TEST_F (HealthFigures, MarginBoxChangesTheRunningStableDevicesMargin)
     EXPECT_EQ (panel->marginBox.getSelectedId(), 5);
     EXPECT_EQ (panel->marginBox.getItemText (3), "20 ms");
 
-    const auto targetBefore = stableTargetSamples.load();
+    const auto targetBefore = engine.deviceManager.getStableFigures().targetSamples;
     main->settingsSaveCountdown = 0;
     panel->marginBox.setSelectedId (20, juce::sendNotificationSync);
-    EXPECT_EQ (stableMarginMs.load(), 20);
+    EXPECT_EQ (engine.deviceManager.getStableMarginMs(), 20);
     EXPECT_EQ (main->settingsSaveCountdown, MainComponent::saveDelayTicks);
 
     SimulatedAudio::advance (0.5);
-    EXPECT_GT (stableTargetSamples.load(), targetBefore);
+    EXPECT_GT (engine.deviceManager.getStableFigures().targetSamples, targetBefore);
+
+    // The panel shows the level the loop holds against that target.
+    SimulatedAudio::advance (3.0);
+    panel->timerCallback();
+    EXPECT_NEAR (panel->info.targetMs, (480 + 480 + 960 + 480 + 3) / 48.0, 1.0e-9);
+    EXPECT_NEAR (panel->info.bufferedMs, panel->info.targetMs, 5.0);
 
     // Not in stable mode: no margin box.
     engine.deviceManager.closeAudioDevice();
@@ -367,5 +369,5 @@ TEST_F (HealthFigures, PanelOutlivingItsMainComponentDoesNothing)
     EXPECT_EQ (panel->info.dropoutCount, 0);
     panel->resetButton.onClick();
     panel->marginBox.setSelectedId (10, juce::sendNotificationSync);
-    EXPECT_EQ (stableMarginMs.load(), 10);
+    EXPECT_EQ (engine.deviceManager.getStableMarginMs(), 5);
 }

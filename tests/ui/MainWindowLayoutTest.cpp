@@ -228,8 +228,8 @@ TEST_F (MainWindowLayout, StatusRules)
         EXPECT_EQ (main->statusBar.warningText, "");
     }
 
-    // 480 samples of buffer at 48 kHz, no plug-in latency.
-    EXPECT_EQ (main->statusBar.detailText, utf8 ("遅延: 約 10.0 ms    |    48000 Hz"));
+    // A device that reports no latency of its own, and no plug-in latency.
+    EXPECT_EQ (main->statusBar.detailText, utf8 ("遅延: 約 0.0 ms    |    48000 Hz"));
 
     engine.slots.clear();
 }
