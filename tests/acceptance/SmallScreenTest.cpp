@@ -10,6 +10,7 @@
 
 #include "platform/SimulatedAudio.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsFile.h"
 #include "settings/UiScale.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 namespace
 {
 constexpr int startTimeoutMs = 60000;
+constexpr int uiTimeoutMs = 20000;
 
 struct Screen
 {
@@ -123,16 +125,15 @@ protected:
 TEST_P (SmallScreen, TheWindowStartsInsideTheFreeAreaWithItsStatusAndQuitButtonShowing)
 {
     const auto& screen = GetParam();
-    const auto free = userArea();
-
-    if (screen.panelHeight > 0)
-        ASSERT_EQ (free, juce::Rectangle<int> (0, 0, screen.size.x, screen.size.y - screen.panelHeight))
-            << "the panel reserves its room";
-
     app = std::make_unique<AppProcess>();
     ASSERT_TRUE (app->waitUntilUp (startTimeoutMs));
     const auto window = settledMainWindow();
     ASSERT_TRUE (window.isNotEmpty()) << "the main window shows";
+
+    // Asked while the program keeps the display up: a display without clients starts afresh.
+    const auto free = userArea();
+    ASSERT_EQ (free, juce::Rectangle<int> (0, 0, screen.size.x, screen.size.y - screen.panelHeight))
+        << "the panel reserves its room";
 
     const auto area = DeskWindows::screenArea (window);
     EXPECT_TRUE (free.contains (withFrame (window))) << "the window " << withFrame (window).toString()
@@ -164,7 +165,38 @@ TEST_P (SmallScreen, TheWindowStartsInsideTheFreeAreaWithItsStatusAndQuitButtonS
     EXPECT_LT (PictureFigures::shareNear (quitPicture, quitPicture.getBounds(), quitPicture.getPixelAt (1, 1), 10), 0.97f)
         << "the quit button has its face and text";
 
-    // And the button does its job where it shows.
+    // Another display size asked for on the advanced page: the screen still holds no more, and
+    // the window stays inside it.
+    DeskWindows::clickAt (layout.screenPointOf (*main.navButtons[5]));
+    main.showPage (5);
+    DeskWindows::clickAt (layout.screenPointOf (main.uiScaleBox));
+    juce::String menu;
+    ASSERT_TRUE (waitUntil (uiTimeoutMs, [&]
+    {
+        for (const auto& other : DeskWindows::visibleWindows (app->pid()))
+            if (other != window && DeskWindows::screenArea (other).getHeight() > 40)
+                menu = other;
+
+        return menu.isNotEmpty();
+    })) << "the box shows its sizes";
+
+    // The next size below the one shown, 130 %, by keys; without a window manager they go to
+    // the window under the pointer.
+    const auto items = DeskWindows::screenArea (menu);
+    OwnDisplay::run ({ "xdotool", "mousemove", "--sync", juce::String (items.getCentreX()), juce::String (items.getCentreY()) });
+    DeskWindows::keys ({ "Down", "Return" });
+    OwnDisplay::run ({ "xdotool", "mousemove", "--sync", "0", "0" });
+    EXPECT_TRUE (waitUntil (uiTimeoutMs, []
+    {
+        const auto saved = juce::parseXML (settingsFile());
+        return saved != nullptr && saved->getIntAttribute ("uiScale") == 130;
+    })) << "the choice is saved at once";
+
+    const auto after = settledMainWindow();
+    EXPECT_TRUE (free.contains (withFrame (after))) << withFrame (after).toString() << " in " << free.toString();
+    EXPECT_EQ (DeskWindows::screenArea (after), area) << "the scale the screen allows is the one it had";
+
+    // And the quit button does its job where it shows.
     DeskWindows::clickAt (layout.screenPointOf (main.quitButton));
     EXPECT_EQ (app->waitForExit (30000), 0) << "the quit button ends the program";
 }
