@@ -23,6 +23,10 @@ void MainWindowFit::fit (bool centre)
 
     if (placed != before)
         window.setBounds (frame.subtractedFrom (placed));
+
+    // Centred without its frame, the window is centred again once the frame is known, so that
+    // it ends up in the same place however the window manager first put it.
+    centreWhenFramed = centre && ! knownFrame().has_value();
 }
 
 void MainWindowFit::shown()
@@ -43,7 +47,7 @@ void MainWindowFit::timerCallback()
     if (knownFrame().has_value())
     {
         stopTimer();
-        fit (false);
+        fit (centreWhenFramed);
     }
 }
 

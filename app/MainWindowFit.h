@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 /** Keeps the main window inside the user area of its display, the taskbar and panels left
     free: at start, after a change of the interface scale and whenever it is shown. Where the
     user area is smaller than the window's least size, the least size gives way.
@@ -35,6 +37,7 @@ private:
 
     juce::ResizableWindow& window;
     int checksLeft = 0;
+    bool centreWhenFramed = false;
 
     /** How often and how long to look for the frame of a window that has just been shown. */
     static constexpr int checkPeriodMs = 50;

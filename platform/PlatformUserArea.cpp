@@ -4,6 +4,9 @@
 
 #include "platform/PlatformUserArea.h"
 
+#include <cstring>
+#include <vector>
+
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {

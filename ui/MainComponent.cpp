@@ -189,9 +189,10 @@ void MainComponent::placeHealthChip()
 
 void MainComponent::placePresetHeader()
 {
-    const auto sidebarW = juce::jmin (getWidth(), sidebarWidth);
-    const auto column = getLocalBounds().withTrimmedLeft (sidebarW).withTrimmedLeft (24).withTrimmedRight (24);
-    const auto header = column.withHeight (juce::jmin (72, column.getHeight()));
+    // The header of the content column, as resized lays it out.
+    auto column = getLocalBounds().withTrimmedLeft (juce::jmin (getWidth(), sidebarWidth));
+    column.removeFromBottom (36);
+    const auto header = column.withTrimmedLeft (24).withTrimmedRight (24).removeFromTop (72);
 
     auto presetRow = header.withTrimmedTop (18).withHeight (juce::jmin (36, juce::jmax (0, header.getHeight() - 18)));
     presetMoreButton.setBounds (presetRow.removeFromRight (36));

@@ -60,15 +60,6 @@ FittedWindow fitOn (const Screen& screen)
              { least.x - frame.getLeftAndRight(), least.y - frame.getTopAndBottom() } };
 }
 
-bool shownWithin (const juce::Component& c, const juce::Component& root)
-{
-    for (auto* p = &c; p != nullptr && p != &root; p = p->getParentComponent())
-        if (! p->isVisible())
-            return false;
-
-    return true;
-}
-
 /** The widgets a user reads or works: what lies inside a list, a scrolling view or a text
     box moves with it and is left to it.
 */
@@ -90,6 +81,19 @@ void collectWidgets (juce::Component& parent, juce::Array<juce::Component*>& wid
         else
             collectWidgets (*child, widgets);
     }
+}
+
+/** A widget as a failure names it: its kind and its text. */
+juce::String describe (juce::Component& widget)
+{
+    juce::String text;
+
+    if (auto* button = dynamic_cast<juce::Button*> (&widget))
+        text = button->getButtonText();
+    else if (auto* label = dynamic_cast<juce::Label*> (&widget))
+        text = label->getText();
+
+    return juce::String (typeid (widget).name()) + " \"" + text + "\"";
 }
 
 /** Whether a widget's text fits it as the look and feel draws it: on one line, or for a label
@@ -135,8 +139,7 @@ TEST_F (SmallScreen, EveryPageIsWhole)
         { "1280 x 720, a 40 px panel, openbox's frame", { 0, 0, 1280, 680 }, { 20, 1, 5, 1 } },
     };
 
-    // Texts the pages show that are only as long as their words.
-    main->updateScanInfo();
+    // On the desktop, the pages make the parts they have only while they show.
     showOnDesktop (*main);
 
     for (const auto& screen : screens)
@@ -191,19 +194,21 @@ TEST_F (SmallScreen, EveryPageIsWhole)
                 for (int i = 0; i < widgets.size(); ++i)
                 {
                     auto* w = widgets[i];
-                    const auto name = juce::String (typeid (*w).name()) + " " + w->getTitle() + " \"" + w->getName() + "\" "
-                                    + (dynamic_cast<juce::Button*> (w) != nullptr ? ((juce::Button*) w)->getButtonText() : juce::String())
-                                    + (dynamic_cast<juce::Label*> (w) != nullptr ? ((juce::Label*) w)->getText() : juce::String());
+                    const auto name = describe (*w);
                     const auto area = areaOf (w);
 
                     EXPECT_TRUE (main->getLocalBounds().contains (area)) << name << " at " << area.toString();
 
                     if (main->pages[page].isParentOf (w))
+                    {
                         EXPECT_TRUE (pageArea.contains (area)) << name << " at " << area.toString();
+                    }
 
                     // Whole: as high as a control needs and as wide as its text.
                     if (dynamic_cast<juce::Label*> (w) == nullptr)
+                    {
                         EXPECT_GE (area.getHeight(), 26) << name << " at " << area.toString();
+                    }
 
                     EXPECT_TRUE (textFits (*w, area)) << name << " at " << area.toString();
 
@@ -211,7 +216,7 @@ TEST_F (SmallScreen, EveryPageIsWhole)
                     {
                         const auto other = areaOf (widgets[j]);
                         EXPECT_FALSE (area.intersects (other) && ! isLayered (w, widgets[j]))
-                            << name << " at " << area.toString() << " and " << typeid (*widgets[j]).name() << " at " << other.toString();
+                            << name << " at " << area.toString() << " and " << describe (*widgets[j]) << " at " << other.toString();
                     }
                 }
             }
