@@ -587,23 +587,6 @@ std::array<int, 6> MainComponent::bottomColumnWidths (const double (&shares)[6],
     return widths;
 }
 
-int MainComponent::textWidthOf (juce::Label& label)
-{
-    return label.getLookAndFeel().getLabelFont (label).getStringWidth (label.getText()) + label.getBorderSize().getLeftAndRight();
-}
-
-int MainComponent::textHeightOf (juce::Label& label, int width)
-{
-    const auto font = label.getLookAndFeel().getLabelFont (label);
-    const auto inner = (float) juce::jmax (1, width - label.getBorderSize().getLeftAndRight());
-
-    // Wrapped as the framework wraps a label's text: between words and at line ends.
-    juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText (font, label.getText(), 0.0f, 0.0f, inner, juce::Justification::left);
-    const auto lines = juce::jmax (1, juce::roundToInt (glyphs.getBoundingBox (0, -1, true).getHeight() / font.getHeight()));
-    return juce::roundToInt (std::ceil (font.getHeight() * (float) lines));
-}
-
 void MainComponent::sizeCardStrip()
 {
     const auto n = cardStrip.cards.size();

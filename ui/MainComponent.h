@@ -66,6 +66,10 @@ public:
         box gives way to the health chip beside the title.
     */
     void placePresetHeader();
+    /** The width a label's text takes on one line, its border included. */
+    static int textWidthOf (juce::Label& label);
+    /** The height of a label's text wrapped to this width of the label. */
+    static int textHeightOf (juce::Label& label, int width);
     void updateStatus();
 
     //==============================================================================
@@ -170,10 +174,6 @@ public:
         shares, but none narrower than what it holds, where that fits.
     */
     std::array<int, 6> bottomColumnWidths (const double (&shares)[6], int shared);
-    /** The width a label's text takes on one line, its border included. */
-    static int textWidthOf (juce::Label& label);
-    /** The height of a label's text wrapped to this width of the label. */
-    static int textHeightOf (juce::Label& label, int width);
     static constexpr int gainValueWidth = 86;
     static constexpr int leastGainValueWidth = 72;
     static constexpr int leastBufferBoxWidth = 130;

@@ -87,6 +87,7 @@ TEST_F (AdvancedPage, TheScaleNoteSaysWhenTheDisplayForcedASmallerScale)
     const std::vector<Case> cases {
         { 130, 115, "この画面には入りきらないため、115 ％で表示しています。" },
         { 115, 100, "この画面には入りきらないため、100 ％で表示しています。" },
+        { 100, 90, "この画面には入りきらないため、90 ％で表示しています。" },
         { 130, 130, "文字やボタンをまとめて大きくします。画面に入りきらないときは自動で小さくします。" },
     };
 
