@@ -56,8 +56,15 @@ void KelvaneApplication::MainWindow::setVisible (bool shouldBeVisible)
 
     DocumentWindow::setVisible (shouldBeVisible);
 
-    if (! shouldBeVisible)
+    if (shouldBeVisible)
+        fitting.shown();
+    else
         release.hidden();
+}
+
+void KelvaneApplication::MainWindow::fitToDisplay (bool centre)
+{
+    fitting.fit (centre);
 }
 
 void KelvaneApplication::MainWindow::showIcon()
@@ -369,8 +376,8 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
     mainWindow->setUsingNativeTitleBar (true);
     mainWindow->setContentOwned (content.release(), true);
     mainWindow->setResizable (true, false);
-    mainWindow->setResizeLimits (1080, 720, 3000, 2000);
-    mainWindow->centreWithSize (mainWindow->getWidth(), mainWindow->getHeight());
+    // On a laptop's screen the window at its full size would reach under the taskbar.
+    mainWindow->fitToDisplay (true);
     mainWindow->setVisible (visible);
     mainWindow->showIcon();
 }
@@ -568,18 +575,9 @@ void KelvaneApplication::changeUiScale (int percent)
     if (mainComponent != nullptr)
         mainComponent->updateScaleNote();
 
+    // The display measures differently now: the window's limits and place follow.
     if (mainWindow != nullptr)
-    {
-        const auto bounds = mainWindow->getScreenBounds();
-
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
-        {
-            const auto inside = UiScale::pullInside (bounds, display->userArea);
-
-            if (inside != bounds)
-                mainWindow->setBounds (inside);
-        }
-    }
+        mainWindow->fitToDisplay (false);
 
     saveSettings();
 }

@@ -4,6 +4,7 @@
 #include "look/KelvaneLookAndFeel.h"
 
 #include "app/HiddenWindowRelease.h"
+#include "app/MainWindowFit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,10 +43,16 @@ public:
         /** Gives the native window the program's icon. */
         void showIcon();
 
+        /** Sets the resize limits for the display and brings the window inside its user area,
+            in the middle of the primary display's with centre.
+        */
+        void fitToDisplay (bool centre);
+
         std::function<void()> onClose;
 
     private:
         HiddenWindowRelease release { *this };
+        MainWindowFit fitting { *this };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };

@@ -25,8 +25,8 @@ void makeSwitch (juce::ToggleButton& button, const char* text)
 /** Lays widgets out downwards inside a card, each row cut to what remains of it. */
 struct CardRows
 {
-    explicit CardRows (juce::Rectangle<int> card)
-        : area (card.withTrimmedLeft (20).withTrimmedRight (20).withTrimmedTop (14)) {}
+    CardRows (juce::Rectangle<int> card, int top)
+        : area (card.withTrimmedLeft (20).withTrimmedRight (20).withTrimmedTop (top)) {}
 
     juce::Rectangle<int> take (int height)
     {
@@ -126,17 +126,26 @@ void MainComponent::layoutAdvancedPage (juce::Rectangle<int> area)
     auto& page = pages[5];
     page.panels.clear();
 
-    auto nextCard = [&area, &page] (int height)
+    // The cards' heights, their gap and the room above their first rows; on a page too low for
+    // them, as on a laptop's screen, the cards keep their rows and give up the room around them.
+    struct Spacing { int heights[4], gap, top; };
+    constexpr Spacing roomy { { 174, 118, 150, 130 }, 14, 14 };
+    constexpr Spacing tight { { 158, 110, 134, 118 }, 8, 10 };
+    const auto roomyHeight = roomy.heights[0] + roomy.heights[1] + roomy.heights[2] + roomy.heights[3] + 3 * roomy.gap;
+    const auto& spacing = area.getHeight() >= roomyHeight ? roomy : tight;
+    int cardIndex = 0;
+
+    auto nextCard = [&area, &page, &spacing, &cardIndex]
     {
-        auto card = area.removeFromTop (juce::jmin (height, area.getHeight()))
+        auto card = area.removeFromTop (juce::jmin (spacing.heights[cardIndex++], area.getHeight()))
                         .withWidth (juce::jmin (area.getWidth(), 760));
-        area.removeFromTop (juce::jmin (14, area.getHeight()));
+        area.removeFromTop (juce::jmin (spacing.gap, area.getHeight()));
         page.panels.add (card);
-        return CardRows (card);
+        return CardRows (card, spacing.top);
     };
 
     {
-        auto rows = nextCard (174);
+        auto rows = nextCard();
         startupHeading.setBounds (rows.take (28));
         rows.gap (8);
         autostartSwitch.setBounds (rows.take (30));
@@ -147,7 +156,7 @@ void MainComponent::layoutAdvancedPage (juce::Rectangle<int> area)
     }
 
     {
-        auto rows = nextCard (118);
+        auto rows = nextCard();
         displayHeading.setBounds (rows.take (28));
         rows.gap (6);
         auto row = rows.take (32);
@@ -158,7 +167,7 @@ void MainComponent::layoutAdvancedPage (juce::Rectangle<int> area)
     }
 
     {
-        auto rows = nextCard (150);
+        auto rows = nextCard();
         pluginsHeading.setBounds (rows.take (28));
         scanInfoLabel.setBounds (rows.take (46));
         rows.gap (6);
@@ -171,7 +180,7 @@ void MainComponent::layoutAdvancedPage (juce::Rectangle<int> area)
     }
 
     {
-        auto rows = nextCard (130);
+        auto rows = nextCard();
         settingsFileHeading.setBounds (rows.take (28));
         settingsPathLabel.setBounds (rows.take (40));
         auto row = rows.take (32);

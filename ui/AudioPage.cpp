@@ -61,9 +61,12 @@ void MainComponent::buildAudioPage()
         const auto buttonWidth = juce::jmin (w, 220);
 
         cableVendorButton.setBounds (area.getRight() - buttonWidth, y, buttonWidth, juce::jmin (h, 32));
-        audioInfoLabel.setBounds (x, y, juce::jmax (0, w - buttonWidth - 12), juce::jmin (h, 48));
+        const auto infoWidth = juce::jmax (0, w - buttonWidth - 12);
+        const auto infoHeight = juce::jmin (h, juce::jmax (48, textHeightOf (audioInfoLabel, infoWidth)));
+        audioInfoLabel.setBounds (x, y, infoWidth, infoHeight);
 
-        const juce::Rectangle<int> card (x, y + 56, juce::jmin (w, 760), juce::jmax (0, juce::jmin (h - 56, 420)));
+        const auto cardTop = infoHeight + 8;
+        const juce::Rectangle<int> card (x, y + cardTop, juce::jmin (w, 760), juce::jmax (0, juce::jmin (h - cardTop, 420)));
         pages[3].panels.add (card);
 
         if (deviceSelector != nullptr)

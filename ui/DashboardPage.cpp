@@ -432,6 +432,9 @@ void MainComponent::layoutDashboard (juce::Rectangle<int> area)
         fftSizeBox.setBounds (takeRight (header, 92));
         takeRight (header, 8);
         fftLabel.setBounds (takeRight (header, 40));
+        // On a narrow window the label gives way to the source buttons: the sizes in the box
+        // say what they are.
+        fftLabel.setVisible (fftLabel.getX() >= spectrumOutputButton.getRight());
         takeTop (inner, 6);
         spectrum.setBounds (inner);
     }
@@ -471,6 +474,7 @@ void MainComponent::layoutDashboard (juce::Rectangle<int> area)
         const auto top = bottomCard.getY();
         const double shares[] { 2.3, 2.3, 2.5, 1.2, 1.1, 1.4 };
         const auto shared = juce::jmax (0, inner.getWidth() - 125);
+        const auto widths = bottomColumnWidths (shares, shared);
         juce::Rectangle<int> column[6];
 
         for (int i = 0; i < 6; ++i)
@@ -483,7 +487,7 @@ void MainComponent::layoutDashboard (juce::Rectangle<int> area)
                     dashboardDividers.add (within (bottomCard, gap.getX() + 12, top + 16, 1, bottomCard.getHeight() - 32));
             }
 
-            column[i] = takeLeft (inner, juce::roundToInt (shared * shares[i] / 10.8));
+            column[i] = takeLeft (inner, widths[(size_t) i]);
         }
 
         const auto place = [&bottomCard] (juce::Component& c, juce::Rectangle<int> col, int x, int y, int w, int h)
@@ -493,8 +497,10 @@ void MainComponent::layoutDashboard (juce::Rectangle<int> area)
 
         const auto gainColumn = [&] (juce::Rectangle<int> col, juce::Label& label, juce::Label& value, juce::Slider& slider)
         {
-            place (label, col, col.getX(), top + 12, col.getWidth() - 86, 30);
-            place (value, col, col.getRight() - 86, top + 13, 86, 28);
+            // The value's box gives up room to its label where the column is narrow.
+            const auto valueWidth = juce::jlimit (leastGainValueWidth, gainValueWidth, col.getWidth() - textWidthOf (label));
+            place (label, col, col.getX(), top + 12, col.getWidth() - valueWidth, 30);
+            place (value, col, col.getRight() - valueWidth, top + 13, valueWidth, 28);
             place (slider, col, col.getX(), top + 48, col.getWidth(), 26);
         };
 
@@ -515,6 +521,56 @@ void MainComponent::layoutDashboard (juce::Rectangle<int> area)
             place (*switches[i].second, col, col.getX(), top + 44, 60, 30);
         }
     }
+}
+
+std::array<int, 6> MainComponent::bottomColumnWidths (const double (&shares)[6], int shared)
+{
+    // What each column cannot do without: a gain's label and the least box of its value, the
+    // buffer sizes' box, a switch's label.
+    const std::array<int, 6> least { textWidthOf (inputGainLabel) + leastGainValueWidth,
+                                     textWidthOf (outputGainLabel) + leastGainValueWidth,
+                                     leastBufferBoxWidth, textWidthOf (monitorLabel),
+                                     textWidthOf (muteLabel), textWidthOf (bypassAllLabel) };
+    std::array<int, 6> widths {};
+    std::array<bool, 6> fixed {};
+
+    // Shared out in proportion; a column that would get less than it needs gets that, and the
+    // rest is shared again among the others. Where even the least widths do not fit, all share.
+    for (int round = 0; round < 6; ++round)
+    {
+        auto left = shared;
+        double shareLeft = 0.0;
+
+        for (int i = 0; i < 6; ++i)
+        {
+            if (fixed[(size_t) i])
+                left -= least[(size_t) i];
+            else
+                shareLeft += shares[i];
+        }
+
+        if (left < 0 || shareLeft <= 0.0)
+            break;
+
+        bool changed = false;
+
+        for (int i = 0; i < 6; ++i)
+        {
+            const auto w = fixed[(size_t) i] ? least[(size_t) i] : juce::roundToInt (left * shares[i] / shareLeft);
+            widths[(size_t) i] = w;
+
+            if (! fixed[(size_t) i] && w < least[(size_t) i])
+                fixed[(size_t) i] = changed = true;
+        }
+
+        if (! changed)
+            return widths;
+    }
+
+    for (int i = 0; i < 6; ++i)
+        widths[(size_t) i] = juce::roundToInt (shared * shares[i] / 10.8);
+
+    return widths;
 }
 
 void MainComponent::sizeCardStrip()

@@ -171,18 +171,6 @@ void MainComponent::resized()
     content.removeFromBottom (16);
 
     pageTitleLabel.setBounds (header.withTrimmedTop (10).withWidth (juce::jmin (header.getWidth(), 360)));
-
-    auto presetRow = header.withTrimmedTop (18).withHeight (juce::jmin (36, juce::jmax (0, header.getHeight() - 18)));
-    presetMoreButton.setBounds (presetRow.removeFromRight (36));
-    presetRow.removeFromRight (8);
-    overwritePresetButton.setBounds (presetRow.removeFromRight (36));
-    presetRow.removeFromRight (8);
-    saveNewPresetButton.setBounds (presetRow.removeFromRight (36));
-    presetRow.removeFromRight (12);
-    presetBox.setBounds (presetRow.removeFromRight (250));
-    presetRow.removeFromRight (6);
-    presetLabel.setBounds (presetRow.removeFromRight (80));
-
     placeHealthChip();
 
     for (auto& page : pages)
@@ -196,6 +184,48 @@ void MainComponent::placeHealthChip()
 
     healthChip.setBounds (pageTitleLabel.getX() + titleWidth + 20, pageTitleLabel.getY() + 15,
                           juce::jmax (150, textWidth + 44), 28);
+    placePresetHeader();
+}
+
+void MainComponent::placePresetHeader()
+{
+    // The header of the content column, as resized lays it out.
+    auto column = getLocalBounds().withTrimmedLeft (juce::jmin (getWidth(), sidebarWidth));
+    column.removeFromBottom (36);
+    const auto header = column.withTrimmedLeft (24).withTrimmedRight (24).removeFromTop (72);
+
+    auto presetRow = header.withTrimmedTop (18).withHeight (juce::jmin (36, juce::jmax (0, header.getHeight() - 18)));
+    presetMoreButton.setBounds (presetRow.removeFromRight (36));
+    presetRow.removeFromRight (8);
+    overwritePresetButton.setBounds (presetRow.removeFromRight (36));
+    presetRow.removeFromRight (8);
+    saveNewPresetButton.setBounds (presetRow.removeFromRight (36));
+    presetRow.removeFromRight (12);
+
+    // Room for the label and the gaps is kept right of the chip; the box takes what is left,
+    // down to a width that still shows a short name.
+    constexpr int boxWidth = 250, leastBoxWidth = 120, labelWidth = 80, labelGap = 6, chipGap = 12;
+    const auto room = presetRow.getRight() - (healthChip.getRight() + chipGap) - labelWidth - labelGap;
+    presetBox.setBounds (presetRow.removeFromRight (juce::jlimit (leastBoxWidth, boxWidth, room)));
+    presetRow.removeFromRight (labelGap);
+    presetLabel.setBounds (presetRow.removeFromRight (labelWidth));
+}
+
+int MainComponent::textWidthOf (juce::Label& label)
+{
+    return label.getLookAndFeel().getLabelFont (label).getStringWidth (label.getText()) + label.getBorderSize().getLeftAndRight();
+}
+
+int MainComponent::textHeightOf (juce::Label& label, int width)
+{
+    const auto font = label.getLookAndFeel().getLabelFont (label);
+    const auto inner = (float) juce::jmax (1, width - label.getBorderSize().getLeftAndRight());
+
+    // Wrapped as the framework wraps a label's text: between words and at line ends.
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (font, label.getText(), 0.0f, 0.0f, inner, juce::Justification::left);
+    const auto lines = juce::jmax (1, juce::roundToInt (glyphs.getBoundingBox (0, -1, true).getHeight() / font.getHeight()));
+    return juce::roundToInt (std::ceil (font.getHeight() * (float) lines));
 }
 
 //==============================================================================

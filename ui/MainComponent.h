@@ -62,6 +62,14 @@ public:
     /** The five parts of the preset header, which only the first two pages show. */
     std::array<juce::Component*, 5> presetHeaderParts();
     void placeHealthChip();
+    /** Places the preset header at the content column's right edge; on a narrow window its
+        box gives way to the health chip beside the title.
+    */
+    void placePresetHeader();
+    /** The width a label's text takes on one line, its border included. */
+    static int textWidthOf (juce::Label& label);
+    /** The height of a label's text wrapped to this width of the label. */
+    static int textHeightOf (juce::Label& label, int width);
     void updateStatus();
 
     //==============================================================================
@@ -162,6 +170,13 @@ public:
     // Dashboard.
     /** Places the dashboard's widgets in the page's area and lists its cards. */
     void layoutDashboard (juce::Rectangle<int> area);
+    /** The widths of the dashboard's six bottom columns out of shared: in proportion to the
+        shares, but none narrower than what it holds, where that fits.
+    */
+    std::array<int, 6> bottomColumnWidths (const double (&shares)[6], int shared);
+    static constexpr int gainValueWidth = 86;
+    static constexpr int leastGainValueWidth = 72;
+    static constexpr int leastBufferBoxWidth = 130;
     void paintDashboard (juce::Graphics&);
     /** Binds a gain slider and its value label to one of the engine's gains (dB). */
     void setupGain (juce::Slider& slider, juce::Label& valueLabel, std::atomic<float>& gainDb);

@@ -33,6 +33,16 @@ TEST (UiScale, FitsTheRequestToThePrimaryDisplay)
         { 130, 1631, 1090, 1.0f, 115 },
         { 130, 1632, 1089, 1.0f, 115 },
         { 130, 1600, 900,  1.3f, 130 }, // the area is measured in the current scale's units
+        // Below the window's least size, 1080 x 720 with 20 to spare beside it, the scale goes
+        // down to 90 and at last 80 %.
+        { 100, 1100, 720,  1.0f, 100 },
+        { 100, 1099, 720,  1.0f, 90 },
+        { 100, 1100, 719,  1.0f, 90 },
+        { 115, 1024, 768,  1.0f, 90 },
+        { 100, 1280, 680,  1.0f, 90 },
+        { 100, 900,  600,  1.0f, 80 },
+        { 100, 640,  480,  1.0f, 80 },
+        { 100, 1138, 853,  0.9f, 90 },
     };
 
     for (const auto& c : cases)
@@ -52,6 +62,22 @@ TEST (UiScale, AWindowPastTheDisplayIsPulledInside)
     EXPECT_EQ (UiScale::pullInside ({ 100, 700, 800, 600 }, area), juce::Rectangle<int> (100, 440, 800, 600));
     EXPECT_EQ (UiScale::pullInside ({ -50, 100, 800, 600 }, area), juce::Rectangle<int> (0, 100, 800, 600));
     EXPECT_EQ (UiScale::pullInside ({ 300, 200, 2400, 1400 }, area), juce::Rectangle<int> (0, 0, 1920, 1040));
+}
+
+TEST (UiScale, TheWindowFitsAUserAreaSmallerThanItsLeastSize)
+{
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ (UiScale::leastWindowSize ({ 0, 0, 1920, 1040 }), juce::Point<int> (1080, 720));
+    EXPECT_EQ (UiScale::leastWindowSize ({ 0, 0, 1366, 700 }), juce::Point<int> (1080, 700));
+    EXPECT_EQ (UiScale::leastWindowSize ({ 0, 0, 1000, 600 }), juce::Point<int> (1000, 600));
+
+    // At start the window is centred in the area, no larger than it.
+    EXPECT_EQ (UiScale::placeWindow ({ 0, 0, 1242, 825 }, { 0, 0, 1366, 728 }, true), R (62, 0, 1242, 728));
+    EXPECT_EQ (UiScale::placeWindow ({ 500, 500, 1240, 800 }, { 0, 0, 1920, 1040 }, true), R (340, 120, 1240, 800));
+    EXPECT_EQ (UiScale::placeWindow ({ 0, 0, 1240, 800 }, { 0, 30, 1138, 823 }, true), R (0, 41, 1138, 800));
+    // Later it moves only as far as it must.
+    EXPECT_EQ (UiScale::placeWindow ({ 63, 0, 1242, 753 }, { 0, 0, 1366, 728 }, false), R (63, 0, 1242, 728));
+    EXPECT_EQ (UiScale::placeWindow ({ 10, 10, 800, 600 }, { 0, 0, 1366, 728 }, false), R (10, 10, 800, 600));
 }
 
 //==============================================================================

@@ -8,6 +8,12 @@
 #include <unistd.h>
 
 OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
+    : OwnDisplay (withTrayHost, withWindowManager, { 1280, 800 })
+{
+}
+
+OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager, juce::Point<int> screenSize, int panelHeight)
+    : panel (panelHeight)
 {
     if (const auto* current = std::getenv ("DISPLAY"))
     {
@@ -25,7 +31,8 @@ OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
         if (juce::File ("/tmp/.X11-unix/X" + candidate).exists() || juce::File ("/tmp/.X" + candidate + "-lock").exists())
             continue;
 
-        if (! server.start (juce::StringArray { "Xvfb", ":" + candidate, "-displayfd", "1", "-screen", "0", "1280x800x24",
+        if (! server.start (juce::StringArray { "Xvfb", ":" + candidate, "-displayfd", "1", "-screen", "0",
+                                                juce::String (screenSize.x) + "x" + juce::String (screenSize.y) + "x24",
                                                 "-nolisten", "tcp" },
                             juce::ChildProcess::wantStdOut))
             return;
@@ -74,8 +81,14 @@ bool OwnDisplay::startTrayHost()
     // again then, as a user would.
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        if (! trayHost.start (juce::StringArray { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                                  "--width", "120", "--heighttype", "pixel", "--height", "30" }, 0))
+        const auto command = panel > 0
+            ? juce::StringArray { "trayer", "--edge", "bottom", "--align", "center", "--widthtype", "percent",
+                                  "--width", "100", "--heighttype", "pixel", "--height", juce::String (panel),
+                                  "--SetDockType", "true", "--SetPartialStrut", "true" }
+            : juce::StringArray { "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                  "--width", "120", "--heighttype", "pixel", "--height", "30" };
+
+        if (! trayHost.start (command, 0))
             return false;
 
         if (waitUntil (20000, [this] { return ! trayHost.isRunning()

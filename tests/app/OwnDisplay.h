@@ -11,6 +11,11 @@ class OwnDisplay
 {
 public:
     explicit OwnDisplay (bool withTrayHost, bool withWindowManager = false);
+
+    /** The same with a screen of this size; with a panel height, the tray host is a panel along
+        the screen's bottom that reserves that much of it from other windows, as a taskbar does.
+    */
+    OwnDisplay (bool withTrayHost, bool withWindowManager, juce::Point<int> screenSize, int panelHeight = 0);
     ~OwnDisplay();
 
     bool isReady() const { return ready; }
@@ -34,5 +39,6 @@ public:
 private:
     juce::ChildProcess server, trayHost, windowManager;
     juce::String previousDisplay, number;
+    int panel = 0;
     bool hadDisplay = false, ready = false;
 };

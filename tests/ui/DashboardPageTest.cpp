@@ -241,8 +241,9 @@ TEST_F (DashboardPage, LayoutAtTheSmallestWindow)
     EXPECT_EQ (main->recordButton.getBounds(), R (276, 338, 100, 32));
     EXPECT_EQ (main->trialStatusLabel.getBounds(), R (206, 336, 64, 36));
     EXPECT_EQ (main->chainHeading.getBounds(), R (16, 336, 190, 36));
-    EXPECT_EQ (main->bufferSizeBox.getBounds(), R (346, 550, 151, 30));
-    EXPECT_EQ (main->bypassAllSwitch.getBounds(), R (710, 550, 60, 30));
+    // The all-off column keeps the width of its label, taken from the others.
+    EXPECT_EQ (main->bufferSizeBox.getBounds(), R (344, 550, 144, 30));
+    EXPECT_EQ (main->bypassAllSwitch.getBounds(), R (695, 550, 60, 30));
 }
 
 TEST_F (DashboardPage, TooSmallAPageEmptiesPiecesInsteadOfOverlapping)
