@@ -3,7 +3,6 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/DriftReader.h"
-#include "engine/StableDevice.h"
 #include "platform/PlatformAudio.h"
 
 namespace
