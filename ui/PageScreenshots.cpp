@@ -199,10 +199,10 @@ void PageScreenshots::writeChainShots (MainComponent& content, const juce::File&
         }
     }
 
-    // A machine without them (Windows, or wine) gets the pictures of an empty chain.
+    // A machine without them (Windows, or wine) gets the pictures of the chain there is.
     if (! anyFound)
         std::cerr << "screenshots: no ZamComp, ZamEQ2 or ZamGate in the VST3 folders: " << chainCardsFileName
-                  << " and " << chainRowsFileName << " show no effects, " << editorWindowFileName << " is not written" << std::endl;
+                  << " and " << chainRowsFileName << " show the chain as it was" << std::endl;
 
     content.showPage (0);
     auto written = writePng (content, folder.getChildFile (chainCardsFileName)) ? 1 : 0;
@@ -219,8 +219,9 @@ void PageScreenshots::writeChainShots (MainComponent& content, const juce::File&
     {
         if (safe == nullptr || safe->editorWindows.empty())
         {
-            if (safe != nullptr && ! safe->engine.slots.empty())
-                std::cerr << "screenshots: " << editorWindowFileName << " not written: no editor window opened" << std::endl;
+            if (safe != nullptr)
+                std::cerr << "screenshots: " << editorWindowFileName << " not written: "
+                          << (safe->engine.slots.empty() ? "the chain is empty" : "no editor window opened") << std::endl;
 
             done (written);
             return;
