@@ -198,34 +198,32 @@ def gaps(channel):
 
 
 def sound_figures(channel, begin, end, silent):
-    """Level (dBFS, RMS) and frequency of channel[begin:end] leaving out the gaps' samples."""
+    """Level (dBFS, RMS) of channel[begin:end] leaving out the gaps' samples; its frequency from
+    the median of its periods (rising zero crossings, interpolated, within the stretches between
+    gaps), so that the few periods a dropout or the stable device's catching up spoils do not
+    count; and how many periods are more than 5 % off that median."""
     energy, count = 0.0, 0
-    half_periods, span = 0, 0.0
-    first = last = None
-    previous = None
+    periods = []
+    last_rise = previous = None
     for i in range(begin, end):
         if silent[i]:
-            if first is not None and last is not None and last > first:
-                span += last - first
-                half_periods += crossings - 1
-            first = last = previous = None
+            last_rise = previous = None
             continue
         s = channel[i]
         energy += s * s
         count += 1
-        if previous is not None and (previous < 0) != (s < 0):
+        if previous is not None and previous < 0 <= s:
             at = i - 1 + previous / (previous - s)
-            if first is None:
-                first, crossings = at, 0
-            last = at
-            crossings += 1
+            if last_rise is not None:
+                periods.append(at - last_rise)
+            last_rise = at
         previous = s
-    if first is not None and last is not None and last > first:
-        span += last - first
-        half_periods += crossings - 1
     level = db(math.sqrt(energy / count)) if count else -math.inf
-    freq = half_periods / 2 / (span / RATE) if span > 0 else 0.0
-    return level, freq
+    if not periods:
+        return level, 0.0, 0
+    median = sorted(periods)[len(periods) // 2]
+    odd = sum(1 for p in periods if abs(p - median) > 0.05 * median)
+    return level, RATE / median, odd
 
 
 def check_level(second, channel, level, expected):
@@ -253,8 +251,9 @@ def check_cable(path, expected, freq):
         if longest > GAP_FAIL:
             problems.append("channel %d: a gap of %.0f ms" % (c + 1, longest * 1000 / RATE))
         for second in range(seconds):
-            level, measured = sound_figures(channel, second * RATE, (second + 1) * RATE, silent)
-            print("  second %d: %.2f dBFS, %.1f Hz" % (second + 1, level, measured))
+            level, measured, odd = sound_figures(channel, second * RATE, (second + 1) * RATE, silent)
+            print("  second %d: %.2f dBFS, %.1f Hz%s" % (second + 1, level, measured,
+                                                        ", %d periods more than 5 %% off" % odd if odd else ""))
             problems += check_level(second + 1, c, level, expected)
             if abs(measured - freq) > 5:
                 problems.append("second %d, channel %d: %.1f Hz, wanted %.0f ± 5" % (second + 1, c + 1, measured, freq))
