@@ -7,12 +7,21 @@
 #include "ui/ScanComponent.h"
 #include "ui/ScanSettingsComponent.h"
 
+#include <iostream>
+
 namespace
 {
 const char* const slugs[DialogScreenshots::numShots] { "scan-running", "scan-report", "picker", "scan-folders" };
 
+// What each step waits for, for the reason it gives when it gives up.
+const char* const awaited[DialogScreenshots::numShots] {
+    "the scan dialog", "the scan's report", "the plug-in picker", "the scan-folder dialog"
+};
+
 constexpr int tickMs = 20;
-constexpr int maxWaitTicks = 60000 / tickMs;
+// A dialog that has not shown by then will not: the run says so and goes on. A running scan
+// is not waited for this way: it may take as long as its plug-ins do.
+constexpr int maxWaitTicks = 10000 / tickMs;
 
 template <typename Content>
 juce::DialogWindow* dialogShowing()
@@ -55,7 +64,35 @@ DialogScreenshots::DialogScreenshots (MainComponent& c, const juce::File& f, std
       settingsFolderExisted (ScanComponent::crashMarker().getParentDirectory().exists())
 {
     content.startScan (false);
+
+    // The scan's first step names its first file; the picture is taken right after it, before
+    // the scan goes on, since a folder of a few plug-ins is scanned before a timer of this could
+    // see the dialog at all.
+    if (auto* dialog = dialogShowing<ScanComponent>())
+    {
+        auto* scan = dynamic_cast<ScanComponent*> (dialog->getContentComponent());
+
+        if (scan->scanner != nullptr && scan->showNameNext)
+        {
+            scan->stopTimer();
+            scan->timerCallback();
+        }
+
+        save (*dialog, 0);
+    }
+    else
+    {
+        giveUp();
+    }
+
+    step = 1;
     startTimer (tickMs);
+}
+
+void DialogScreenshots::giveUp()
+{
+    std::cerr << "screenshots: " << fileName (step) << " not written: " << awaited[step]
+              << " did not show" << std::endl;
 }
 
 bool DialogScreenshots::save (juce::Component& window, int shot)
@@ -67,29 +104,28 @@ bool DialogScreenshots::save (juce::Component& window, int shot)
 
 void DialogScreenshots::timerCallback()
 {
-    // A step that waits for its dialog gives up after a minute, so the program still quits.
+    // While the scan runs, its report is not due yet.
+    if (step == 1 && dialogShowing<ScanComponent>() != nullptr)
+        waitedTicks = 0;
+
+    // A step whose dialog does not show gives up, so the program still quits.
     if (++waitedTicks > maxWaitTicks)
     {
+        for (; step < numShots; ++step)
+            giveUp();
+
         end();
         return;
     }
 
     switch (step)
     {
-        case 0: // the scan, once it names its first file
-            if (auto* dialog = dialogShowing<ScanComponent>())
-                if (auto* scan = dynamic_cast<ScanComponent*> (dialog->getContentComponent());
-                    scan->fileLabel.getText().isNotEmpty())
-                {
-                    save (*dialog, 0);
-                    ++step;
-                    waitedTicks = 0;
-                }
-            break;
-
-        case 1: // its report
+        case 1: // the scan's report
             if (auto* alert = alertShowing())
             {
+                // Its text too (the box describes itself with its title and message), for a
+                // reader of the run's output, where no one looks at pictures.
+                std::cout << "screenshots: scan report: " << alert->getDescription().replace ("\n", " / ") << std::endl;
                 save (*alert, 1);
                 alert->exitModalState (0);
                 launchDialog (new PluginPickerComponent (content.engine, [] (juce::PluginDescription) {}, [] {}, [] {}),

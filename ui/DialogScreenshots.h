@@ -27,6 +27,8 @@ private:
 
     void timerCallback() override;
     bool save (juce::Component& window, int shot);
+    /** Says on the error output that the present step's picture is not written, and why. */
+    void giveUp();
     void end();
 
     MainComponent& content;

@@ -186,14 +186,23 @@ juce::Array<juce::File> PageScreenshots::writePresetScenes (MainComponent& conte
 void PageScreenshots::writeChainShots (MainComponent& content, const juce::File& folder, std::function<void (int)> done)
 {
     const auto folders = content.engine.getDefaultVst3Paths();
+    bool anyFound = false;
 
     for (const auto* name : { "ZamComp", "ZamEQ2", "ZamGate" })
     {
         const auto file = folders.findChildFiles (juce::File::findFilesAndDirectories, false, juce::String (name) + ".vst3");
 
         if (! file.isEmpty())
+        {
             content.loadPluginFile (file.getFirst());
+            anyFound = true;
+        }
     }
+
+    // A machine without them (Windows, or wine) gets the pictures of the chain there is.
+    if (! anyFound)
+        std::cerr << "screenshots: no ZamComp, ZamEQ2 or ZamGate in the VST3 folders: " << chainCardsFileName
+                  << " and " << chainRowsFileName << " show the chain as it was" << std::endl;
 
     content.showPage (0);
     auto written = writePng (content, folder.getChildFile (chainCardsFileName)) ? 1 : 0;
@@ -210,6 +219,10 @@ void PageScreenshots::writeChainShots (MainComponent& content, const juce::File&
     {
         if (safe == nullptr || safe->editorWindows.empty())
         {
+            if (safe != nullptr)
+                std::cerr << "screenshots: " << editorWindowFileName << " not written: "
+                          << (safe->engine.slots.empty() ? "the chain is empty" : "no editor window opened") << std::endl;
+
             done (written);
             return;
         }
