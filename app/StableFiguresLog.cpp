@@ -50,7 +50,8 @@ void StableFiguresLog::timerCallback()
                            + " " + juce::String (figures.underruns) + " " + juce::String (figures.overflows)
                            + " " + juce::String (atLimit ? 1 : 0) + " " + juce::String (figures.fillSamples)
                            + " " + juce::String (figures.targetSamples)
-                           + " " + juce::String (figures.driftPpm, 1) + "\n",
+                           + " " + juce::String (figures.driftPpm, 1)
+                           + " " + juce::String (figures.inputBlockSamples) + "\n",
                        false, false, nullptr);
     stream->flush();
     looks = 0;

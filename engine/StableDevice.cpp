@@ -149,6 +149,7 @@ StableDeviceFigures StableDevice::getFigures() const noexcept
     figures.innerXruns = xrunsOf (inputDevice.get()) + xrunsOf (outputDevice.get());
     figures.fillSamples = fillSamples.load();
     figures.targetSamples = targetSamples.load();
+    figures.inputBlockSamples = inputBlockSamples.load();
     figures.driftPpm = driftPpm.load();
     return figures;
 }
@@ -213,6 +214,7 @@ juce::String StableDevice::open (const juce::BigInteger& inputChannels, const ju
     if (inputDevice != nullptr && outputDevice != nullptr)
     {
         const auto inBlock = inputDevice->getCurrentBufferSizeSamples();
+        inputBlockSamples = inBlock;
         const auto outBlock = outputDevice->getCurrentBufferSizeSamples();
         const auto size = juce::nextPowerOfTwo (juce::jmax (8 * (inBlock + outBlock),
                                                             (int) (0.5 * outputDevice->getCurrentSampleRate()),

@@ -120,6 +120,7 @@ public:
     // loop saw and the set point it holds it at, and the last corrected block's correction.
     std::atomic<int> fillSamples { 0 };
     std::atomic<int> targetSamples { 0 };
+    std::atomic<int> inputBlockSamples { 0 };
     std::atomic<float> driftPpm { 0.0f };
     std::atomic<bool> running { false };
 

@@ -16,5 +16,6 @@ struct StableDeviceFigures
     int innerXruns = 0;         // what its two inner devices count, each at least 0
     int fillSamples = 0;
     int targetSamples = 0;
+    int inputBlockSamples = 0;  // the microphone's block: how far the level moves as the sides pass
     float driftPpm = 0.0f;      // the correction of the last corrected block: -500 ... +500
 };

@@ -9,7 +9,9 @@
   checks.py known SETTINGS                         prints the known list: "plugin NAME FILE" and "skipped FILE SIZE MODIFIED"
   checks.py cable RAW EXPECTED_DB FREQ             checks a stereo float32 48 kHz recording of the cable, second by second
   checks.py level RAW                              prints the level of a stereo float32 48 kHz recording (dBFS, RMS)
-  checks.py figures FILE FROM_SECOND UNTIL_SECOND  checks that the stable figures say "running" in every second
+  checks.py figures FILE FROM UNTIL SETTLED        checks that the stable figures say "running" in every second from FROM
+                                                   to UNTIL, and that the fill is within a block of the target from
+                                                   SETTLED seconds after the device first ran
   checks.py grab X Y W H PNG                       writes a picture of that area of the X screen
 
 The program's state texts are the framework's: a memory block's text form ("count.chars") of
@@ -268,24 +270,40 @@ def level(path):
 
 
 # --- the stable figures ---------------------------------------------------------------------------
-def figures(path, since, until):
+def figures(path, since, until, settled_after):
     """Columns as the program writes them: seconds since start, whether a stable device runs,
-    underruns, overflows, at the limit, fill, target, correction. Every second of the span must
-    have its line, saying that the device runs."""
+    underruns, overflows, at the limit, fill, target, correction, the microphone's block. Every
+    second of the span must have its line, saying that the device runs; from settled_after
+    seconds after the device first ran on, the fill must be within one microphone block of the
+    target, where the drift correction holds it."""
     lines = []
     with open(path) as f:
         for row in f:
             columns = row.split()
-            if len(columns) >= 2:
-                lines.append((float(columns[0]), columns[1], columns[2:4]))
+            if len(columns) >= 9:
+                lines.append((float(columns[0]), columns[1], columns[2:4], int(columns[5]), int(columns[6]), int(columns[8])))
     inside = [line for line in lines if since <= line[0] <= until]
-    problems = ["%.1f s: the stable device is not running" % t for t, running, _ in inside if running != "1"]
+    problems = ["%.1f s: the stable device is not running" % line[0] for line in inside if line[1] != "1"]
     # A line a second, from a timer of the message thread: a loaded machine may delay one, so
     # only a span of over two and a half seconds without a line counts as a second missing.
-    times = [since] + [t for t, _, _ in inside] + [until]
+    times = [since] + [line[0] for line in inside] + [until]
     longest = max(b - a for a, b in zip(times, times[1:]))
     if longest > 2.5:
         problems.append("%.1f s without figures" % longest)
+    running = [line for line in lines if line[1] == "1"]
+    if running:
+        settled = [line for line in running if running[0][0] + settled_after <= line[0] <= until]
+        far = ["%.1f s: fill %d against %d" % (t, fill, target)
+               for t, _, _, fill, target, block in settled if block <= 0 or abs(fill - target) > block]
+        problems += far
+        if settled:
+            print("stable figures: from %.1f s, the fill %d ... %d against a target of %d ... %d, block %d"
+                  % (settled[0][0], min(l[3] for l in settled), max(l[3] for l in settled),
+                     min(l[4] for l in settled), max(l[4] for l in settled), settled[0][5]))
+        else:
+            problems.append("no figures %.0f s after the stable device started" % settled_after)
+    else:
+        problems.append("the stable device never ran")
     if inside:
         print("stable figures: %d seconds from %.1f s, running in each; underruns and overflows at the end: %s"
               % (len(inside), inside[0][0], " ".join(inside[-1][2])))
@@ -357,7 +375,7 @@ def main(argv):
     elif command == "level":
         level(args[0])
     elif command == "figures":
-        figures(args[0], float(args[1]), float(args[2]))
+        figures(args[0], float(args[1]), float(args[2]), float(args[3]))
     elif command == "grab":
         grab(int(args[0]), int(args[1]), int(args[2]), int(args[3]), args[4])
     else:
