@@ -10,8 +10,8 @@
   checks.py cable RAW EXPECTED_DB FREQ             checks a stereo float32 48 kHz recording of the cable, second by second
   checks.py level RAW                              prints the level of a stereo float32 48 kHz recording (dBFS, RMS)
   checks.py figures FILE FROM UNTIL SETTLED        checks that the stable figures say "running" in every second from FROM
-                                                   to UNTIL, and that the fill is within a block of the target from
-                                                   SETTLED seconds after the device first ran
+                                                   to UNTIL (else exits with 1), and whether the fill is within a block
+                                                   of the target from SETTLED s after the device first ran (else 2)
   checks.py grab X Y W H PNG                       writes a picture of that area of the X screen
 
 The program's state texts are the framework's: a memory block's text form ("count.chars") of
@@ -273,9 +273,9 @@ def level(path):
 def figures(path, since, until, settled_after):
     """Columns as the program writes them: seconds since start, whether a stable device runs,
     underruns, overflows, at the limit, fill, target, correction, the microphone's block. Every
-    second of the span must have its line, saying that the device runs; from settled_after
-    seconds after the device first ran on, the fill must be within one microphone block of the
-    target, where the drift correction holds it."""
+    second of the span must have its line, saying that the device runs (else the exit code is 1);
+    from settled_after seconds after the device first ran on, the fill should be within one
+    microphone block of the target, where the drift correction holds it (else 2)."""
     lines = []
     with open(path) as f:
         for row in f:
@@ -295,7 +295,9 @@ def figures(path, since, until, settled_after):
         settled = [line for line in running if running[0][0] + settled_after <= line[0] <= until]
         far = ["%.1f s: fill %d against %d" % (t, fill, target)
                for t, _, _, fill, target, block in settled if block <= 0 or abs(fill - target) > block]
-        problems += far
+        if far:
+            print("the stable level: %d of %d seconds more than a block from the set point: %s"
+                  % (len(far), len(settled), "; ".join(far[:5])))
         if settled:
             print("stable figures: from %.1f s, the fill %d ... %d against a target of %d ... %d, block %d"
                   % (settled[0][0], min(l[3] for l in settled), max(l[3] for l in settled),
@@ -309,6 +311,8 @@ def figures(path, since, until, settled_after):
               % (len(inside), inside[0][0], " ".join(inside[-1][2])))
     if problems:
         sys.exit("the stable figures: " + "; ".join(problems[:5]))
+    if running and far:
+        sys.exit(2)
 
 
 # --- a picture of the screen ---------------------------------------------------------------------
