@@ -312,13 +312,20 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
 
     if (fill > target + 4 * (m + block) + (int) (0.05 * rate))
     {
-        excess = juce::jlimit (0, fill - target, (int) (level - setPointLevel));
+        // What is in the FIFO has come in, whatever the clocks say: a reader whose blocks ran
+        // slow for a while (wine's render stream does so as it starts) measures its own time
+        // late, and the level short, until its clock is measured afresh. A cut by that level
+        // would leave the excess, cut again and again.
+        excess = juce::jlimit (0, fill - target, (int) (juce::jmax (level, (double) fill) - setPointLevel));
     }
     else if (loop.previousComplete)
     {
         const auto least = juce::jmin (loop.current.least, loop.previous.least);
         const auto most = juce::jmax (loop.current.most, loop.previous.most);
-        const auto above = juce::jmin (level - setPointLevel, (double) least - (setPointLevel - block));
+        // The level counts at least the fill less the block the writer may just have brought,
+        // for the same reason as above.
+        const auto above = juce::jmin (juce::jmax (level, (double) (fill - block)) - setPointLevel,
+                                       (double) least - (setPointLevel - block));
         const auto below = juce::jmin (setPointLevel - level, setPointLevel - (double) most);
 
         // Far means beyond the input block (and the interpolator's few samples) that the set

@@ -121,6 +121,16 @@ void SimulatedAudio::setStartBacklog (const juce::String& deviceName, double sec
     }
 }
 
+void SimulatedAudio::setSlowStart (const juce::String& deviceName, double seconds, double pace)
+{
+    if (auto* s = settingsFor (deviceName))
+    {
+        const juce::ScopedLock sl (SimulatedAudioState::get().settingsLock);
+        s->slowStartSeconds = juce::jmax (0.0, seconds);
+        s->slowStartPace = juce::jlimit (0.1, 1.0, pace);
+    }
+}
+
 void SimulatedAudio::setOpenFailure (const juce::String& deviceName, const juce::String& errorText,
                                      int onlyAtBufferSize, double onlyAtSampleRate)
 {

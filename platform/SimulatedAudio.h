@@ -139,6 +139,12 @@ struct SimulatedAudio
     */
     static void setStartBacklog (const juce::String& deviceName, double seconds, double afterSeconds = 0.0);
 
+    /** For its first seconds after it starts the device runs at pace (0.1 to 1) times its
+        rate, as wine's render stream over PulseAudio did (its first second at some 60 %), and
+        then at its rate without making up what it fell behind. Taken when the device starts.
+    */
+    static void setSlowStart (const juce::String& deviceName, double seconds, double pace);
+
     /** The device's thread wakes late now and then, as a loaded system's threads do: each wake
         is late with that chance, by up to maxSeconds (uniformly), from a generator seeded with
         seed when the device starts, so a run on the virtual clock repeats exactly. The blocks

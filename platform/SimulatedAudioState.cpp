@@ -65,6 +65,8 @@ void SimulatedAudioState::reset()
             s.lateWakes = {};
             s.backlogSeconds = 0.0;
             s.backlogAfterSeconds = 0.0;
+            s.slowStartSeconds = 0.0;
+            s.slowStartPace = 1.0;
         }
     }
 

@@ -53,6 +53,8 @@ public:
         LateWakes lateWakes;
         double backlogSeconds = 0.0;     // handed over at once, backlogAfterSeconds after start
         double backlogAfterSeconds = 0.0;
+        double slowStartSeconds = 0.0;   // at slowStartPace times the rate, after start
+        double slowStartPace = 1.0;
     };
 
     void reset();

@@ -151,6 +151,8 @@ void SimulatedDevice::start (juce::AudioIODeviceCallback* callback)
         lateRandom.setSeed (lateWakes.seed);
         backlogSeconds = settings.backlogSeconds;
         backlogTime = settings.backlogAfterSeconds;
+        slowPace = settings.slowStartPace;
+        slowSamples = settings.slowStartSeconds * slowPace * sampleRate;
     }
 
     if (outputEndpoint >= 0)
@@ -237,7 +239,11 @@ int SimulatedDevice::nextBlockLength() const noexcept
 
 double SimulatedDevice::nextDueTime() const noexcept
 {
-    return startTime + (double) (samplesDelivered + nextBlockLength()) / clockRate;
+    const auto samples = (double) (samplesDelivered + nextBlockLength());
+
+    // The samples of a slow start take longer; the later ones follow at the rate.
+    const auto slow = juce::jmin (samples, slowSamples);
+    return startTime + slow / (clockRate * slowPace) + (samples - slow) / clockRate;
 }
 
 double SimulatedDevice::getNextWakeTime() const noexcept

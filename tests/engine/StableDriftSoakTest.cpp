@@ -176,7 +176,9 @@ struct FarLevelCase
     double micPpm;
     double backlogSeconds = 0.0, backlogAfterSeconds = 0.0;
     bool marginSteps = false;
-    int overflows = 0;      // the cuts that are heard
+    int overflows = 0;      // the cuts that are heard; -1: any until 2 s after the last event, none then
+    double lateMs = 0.0;    // both halves wake late at every other block, by up to this
+    double slowStartSeconds = 0.0;  // the cable runs at 60 % of its rate for that long after start
 };
 
 void PrintTo (const FarLevelCase& c, std::ostream* os) { *os << c.what; }
@@ -193,6 +195,15 @@ struct LevelWatcher : juce::AudioIODeviceCallback
 
         if (! device->priming)
             levels.push_back ({ SimulatedAudio::getVirtualTime(), device->fillSamples.load() - device->targetSamples.load() });
+
+        // What a cut leaves in the FIFO, against the set point it cuts to.
+        if (device->overflows.load() > overflowsSeen)
+        {
+            lastCutSeconds = SimulatedAudio::getVirtualTime();
+            cuts.push_back ({ lastCutSeconds, device->fifo.getNumReady() - device->targetSamples.load() });
+        }
+
+        overflowsSeen = device->overflows.load();
     }
 
     void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
@@ -212,6 +223,9 @@ struct LevelWatcher : juce::AudioIODeviceCallback
 
     StableDevice* device = nullptr;
     std::vector<std::pair<double, int>> levels;
+    std::vector<std::pair<double, int>> cuts;   // when, and the FIFO's fill after it less the set point
+    int overflowsSeen = 0;
+    double lastCutSeconds = -1.0;
 };
 
 class StableDriftSoakFarLevel : public ::testing::TestWithParam<FarLevelCase> {};
@@ -223,6 +237,9 @@ TEST_P (StableDriftSoakFarLevel, ComesBackToTheSetPointWithinTwoSeconds)
     SimulatedAudio::setVirtualClock (true);
     SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, c.micPpm);
     SimulatedAudio::setStartBacklog (SimulatedAudio::microphoneName, c.backlogSeconds, c.backlogAfterSeconds);
+    SimulatedAudio::setLateWakes (SimulatedAudio::microphoneName, c.lateMs * 0.001, 0.5, 11);
+    SimulatedAudio::setLateWakes (SimulatedAudio::cableInputName, c.lateMs * 0.001, 0.5, 23);
+    SimulatedAudio::setSlowStart (SimulatedAudio::cableInputName, c.slowStartSeconds, 0.6);
 
     std::atomic<int> margin { c.marginSteps ? 20 : StableDevice::defaultMarginMs };
     auto type = stable_fakes::makeSimulatedStableType (&margin);
@@ -239,6 +256,9 @@ TEST_P (StableDriftSoakFarLevel, ComesBackToTheSetPointWithinTwoSeconds)
 
     if (c.backlogSeconds > 0.0)
         events.push_back (c.backlogAfterSeconds);
+
+    if (c.slowStartSeconds > 0.0)
+        events.push_back (c.slowStartSeconds);
 
     SimulatedAudio::advance (30.0);
 
@@ -259,7 +279,17 @@ TEST_P (StableDriftSoakFarLevel, ComesBackToTheSetPointWithinTwoSeconds)
         EXPECT_LE (watcher.largestDistance (events[i] + 2.0, events[i + 1]), 480) << "after " << events[i] << " s";
 
     EXPECT_EQ (device->underruns.load(), 0);
-    EXPECT_EQ (device->overflows.load(), c.overflows);
+    // A cut once the level stopped moving leaves the set point (a block's worth more in, the
+    // writer's last block having come), however the clocks have run so far.
+    for (const auto& [seconds, left] : watcher.cuts)
+        if (seconds >= events[events.size() - 2])
+            EXPECT_LE (left, 480) << "the cut at " << seconds << " s";
+
+    if (c.overflows >= 0)
+        EXPECT_EQ (device->overflows.load(), c.overflows);
+    else
+        EXPECT_LT (watcher.lastCutSeconds, events[events.size() - 2] + 2.0) << "a cut once the level had come back";
+
     device->close();
     SimulatedAudio::reset();
 }
@@ -271,7 +301,12 @@ INSTANTIATE_TEST_SUITE_P (
                        FarLevelCase { "a backlog of 50 ms half a second after start, -400 ppm", -400.0, 0.05, 0.5, false, 1 },
                        FarLevelCase { "a backlog of 140 ms, beyond the discard threshold, after 2 s", 0.0, 0.14, 2.0, false, 1 },
                        FarLevelCase { "margins 20, 2 and 10 ms at +400 ppm", 400.0, 0.0, 0.0, true, 1 },
-                       FarLevelCase { "margins 20, 2 and 10 ms at -400 ppm", -400.0, 0.0, 0.0, true, 1 }));
+                       FarLevelCase { "margins 20, 2 and 10 ms at -400 ppm", -400.0, 0.0, 0.0, true, 1 },
+                       // As the Windows program's devices run under wine, over PulseAudio: the
+                       // blocks of both come up to 8 ms late, one in two, and the cable plays
+                       // its first 1.5 s at 60 % of its pace, so the FIFO fills up meanwhile.
+                       FarLevelCase { "a slow start of the cable, blocks late by up to 8 ms", 0.0, 0.0, 0.0, false, -1, 8.0, 1.5 },
+                       FarLevelCase { "a backlog of 100 ms, blocks late by up to 8 ms", 0.0, 0.1, 1.0, false, 1, 8.0 }));
 
 class StableDriftSoakBeyondReach : public StableDriftSoak {};
 
