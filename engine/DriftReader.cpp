@@ -1,5 +1,6 @@
 #include "engine/DriftReader.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -11,13 +12,15 @@ constexpr double proportionalGain = 0.6;   // ratio offset per second of level e
 constexpr double integralGain = 0.04;      // ratio offset per second, per second of error
 constexpr double ratioLimit = 0.0005;
 
-// How a side's clock follows its block times (BlockClock).
-constexpr double originCreep = 0.002;
+// How a side's clock follows its block times (BlockClock): the typical candidate is followed
+// with this time constant, and moves the origin at once when it lies further from it than the
+// block and this much; a candidate this much later than the origin is a pause.
+constexpr double originSeconds = 2.0;
+constexpr double originJumpSeconds = 0.005;
 constexpr double resyncSeconds = 0.2;
-constexpr double lossWindowSeconds = 0.5;
-constexpr double lossSeconds = 0.002;
+constexpr double maxDrift = 0.002;
 
-// How long the fill must show a level far from the set point before it is moved: a quarter to
+// How long the level must be far from the set point before it is moved: a quarter to
 // half a second, longer than a burst of early blocks lasts.
 constexpr double halfWindowSeconds = 0.25;
 
@@ -33,26 +36,58 @@ float risingGain (int i, int length) noexcept
 
 void DriftReader::BlockClock::follow (double candidate, double time, double blockSeconds) noexcept
 {
+    // A block that follows the one before at once is one of a burst: the samples were there
+    // by the time of its last block.
+    const auto sinceLast = started ? time - lastTime : 0.0;
+    const auto inBurst = sinceLast < 0.25 * blockSeconds;
+    lastTime = time;
+
     if (! started || candidate > origin + resyncSeconds)
     {
-        origin = windowLeast = candidate;
-        windowStart = time;
+        origin = candidate;
+        firstTime = time;
+        numRecent = 0;
+        nextRecent = 0;
+        followed = 0;
         started = true;
+    }
+
+    if (inBurst && numRecent > 0)
+    {
+        auto& last = recent[(nextRecent + recentBlocks - 1) % recentBlocks];
+        last = juce::jmin (last, candidate);
+    }
+    else
+    {
+        recent[nextRecent] = candidate;
+        nextRecent = (nextRecent + 1) % recentBlocks;
+        numRecent = juce::jmin (numRecent + 1, recentBlocks);
+    }
+
+    double sorted[recentBlocks];
+    std::copy (recent, recent + numRecent, sorted);
+    std::nth_element (sorted, sorted + numRecent / 2, sorted + numRecent);
+    const auto typical = sorted[numRecent / 2];
+
+    // The origin moves on as fast as the candidates have been drifting (a clock that runs
+    // slower or faster than the system's), so that following them slowly does not leave it
+    // behind. Until the last blocks are enough to tell it, it is their typical candidate, and
+    // then, until it has followed for its time constant, the mean of the typical candidates.
+    origin += drift * sinceLast;
+    const auto error = typical - origin;
+
+    // A jump (and a start) leaves the drift learnt so far behind: it was not the clock's.
+    if (numRecent < recentBlocks || std::abs (error) > blockSeconds + originJumpSeconds)
+    {
+        origin = typical;
+        drift = 0.0;
+        followed = 0;
         return;
     }
 
-    origin = juce::jmin (candidate, origin + originCreep * blockSeconds);
-    windowLeast = juce::jmin (windowLeast, candidate);
-
-    if (time - windowStart >= lossWindowSeconds)
-    {
-        // A whole window of blocks later than the origin: samples were lost, not late.
-        if (windowLeast > origin + lossSeconds)
-            origin = windowLeast;
-
-        windowLeast = candidate;
-        windowStart = time;
-    }
+    const auto gain = blockSeconds / originSeconds;
+    origin += error * juce::jmax (gain, 1.0 / (double) ++followed);
+    drift = juce::jlimit (-maxDrift, maxDrift, drift + 0.5 * gain * gain * error / blockSeconds);
 }
 
 //==============================================================================
@@ -193,10 +228,12 @@ void DriftReader::startWindows() noexcept
     loop.previousComplete = false;
 }
 
-void DriftReader::noteFill (int fill, int m, double rate) noexcept
+void DriftReader::noteFill (int fill, double level, int m, double rate) noexcept
 {
     loop.current.least = juce::jmin (loop.current.least, fill);
     loop.current.most = juce::jmax (loop.current.most, fill);
+    loop.current.leastLevel = juce::jmin (loop.current.leastLevel, level);
+    loop.current.mostLevel = juce::jmax (loop.current.mostLevel, level);
     loop.windowPlayed += m;
 
     if (loop.windowPlayed >= (int) (halfWindowSeconds * rate))
@@ -230,9 +267,12 @@ double DriftReader::levelAt (double time, int fill, double sampleRate, int m, in
     if (sampleRate <= 0.0)
         return fill;
 
-    // This block's nominal time: its run time, unless it runs later than the earlier blocks
-    // say it should.
+    // This block's nominal time: where its clock's typical block would run. Blocks whose
+    // times have not moved on since the first give no clock to go by.
     loop.clock.follow (time - (double) loop.played / sampleRate, time, m / sampleRate);
+
+    if (time <= loop.clock.firstTime)
+        return fill;
 
     const auto writerOrigin = writer.getOrigin();
 
@@ -277,13 +317,9 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
         // This block stays silent and takes nothing, so the next one meets the level and m
         // more: priming ends once that reaches the set point, and the excess goes at once,
         // though never so much that the next block, with a block's worth more in, finds less
-        // than T. Nothing is heard of that cut: the blocks so far were silent. A writer on
-        // time owes at most a block beyond the fill; a level further above it (a writer that
-        // lost samples and is not yet measured afresh) is not trusted here, or the cut would
-        // leave the level short once it is.
-        if (level - fill > block)
-            level = fill;
-
+        // than T. Nothing is heard of that cut: the blocks so far were silent. The level
+        // counts what a late writer still owes: priming that ended on the fill alone would
+        // leave that much too much once it came.
         if (fill >= target && level + m >= setPointLevel)
         {
             priming = false;
@@ -301,7 +337,7 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
         return result;
     }
 
-    noteFill (fill, m, rate);
+    noteFill (fill, level, m, rate);
 
     // How far the level is from the set point, as far as the fill of the last quarter to half
     // second shows it too: a fill that only rose for a moment (early blocks) or fell for one (a
@@ -320,20 +356,22 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     }
     else if (loop.previousComplete)
     {
+        // The level, which moves only with the drift, shows how far; the fill confirms that
+        // it is so: not one block of the window found less than T (or, for a shortfall, as
+        // much as the set point), however late or early the writer's blocks came.
         const auto least = juce::jmin (loop.current.least, loop.previous.least);
         const auto most = juce::jmax (loop.current.most, loop.previous.most);
-        // The level counts at least the fill less the block the writer may just have brought,
-        // for the same reason as above.
-        const auto above = juce::jmin (juce::jmax (level, (double) (fill - block)) - setPointLevel,
-                                       (double) least - (setPointLevel - block));
-        const auto below = juce::jmin (setPointLevel - level, setPointLevel - (double) most);
+        const auto above = least > target ? juce::jmin (loop.current.leastLevel, loop.previous.leastLevel) - setPointLevel : 0.0;
+        const auto below = most < setPointLevel ? setPointLevel - juce::jmax (loop.current.mostLevel, loop.previous.mostLevel) : 0.0;
 
         // Far means beyond the input block (and the interpolator's few samples) that the set
         // point holds above T: a level below T is short of what the blocks need.
         const auto far = setPointLevel - target;
 
+        // The cut takes what the level is above the set point now: the window's least may
+        // still hold levels from before the writer's clock saw a backlog.
         if (above > far)
-            excess = juce::jlimit (0, fill - target, (int) above);
+            excess = juce::jlimit (0, fill - target, (int) (level - setPointLevel));
         else if (below > far)
             refill = true;
     }
@@ -417,7 +455,7 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     }
 
     result.fill = fill;
-    result.level = juce::jmin (level, (double) (fill + block));
+    result.level = level;
     result.corrected = true;
     result.ratio = ratio;
     return result;

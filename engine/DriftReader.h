@@ -11,22 +11,25 @@
     either way, Lagrange interpolation). The level is not the fill as the block finds it: that
     jumps by a whole input block whenever the two sides' blocks pass each other, and a writer
     that wakes late takes a block or two away for a moment. It is what the writer has taken in
-    by the nominal start of this block (its delivered count extrapolated on its own clock),
-    less what the reader has taken out: a figure that moves only with the drift.
+    by the nominal start of this block (its delivered count extrapolated on its own clock,
+    both sides' clocks measured on their typical blocks), less what the reader has taken out:
+    a figure that moves only with the drift.
 
     The set point puts the least fill an output block meets at the target T = block + input
     block + margin, plus what the interpolator reads beyond the block: beyond what each block
-    needs there is always one input block and the margin, so a writer up to that late plays on.
+    needs there is always one input block and the margin, so a writer up to that much later than
+    its typical block plays on.
     A proportional-integral loop on the smoothed level error sets the ratio, so a steady drift
     is followed without a standing error. Until the level reaches the set point the block stays
     silent (priming); a fill that cannot cover a block is an underrun.
 
     A level more than an input block (and the interpolator's look-ahead) from the set point (a
-    writer that handed over a backlog, a margin changed, samples lost) is not walked back at the correction's pace, which would take
-    minutes: an excess is cut at once, the samples before the cut fading into those after it,
-    and a shortfall fades out and primes again. Both wait until the fill of the last quarter to
-    half second shows the same, so that a writer that only delivered early (a burst) or late is
-    left alone; a fill far above T is cut at once.
+    writer that handed over a backlog, a margin changed, samples lost) is not walked back at
+    the correction's pace, which would take minutes: an excess is cut at once, the samples
+    before the cut fading into those after it, and a shortfall fades out and primes again.
+    Both wait until the level has been that far for a quarter to half second, with no block's
+    fill meanwhile below T (for an excess) or up to the set point (for a shortfall); a fill far
+    above T is cut at once.
 
     The reader works on state that its owner keeps (the stable device's output side, the
     monitor output); it is made on the stack for one block and holds only references.
@@ -35,16 +38,24 @@ class DriftReader
 {
 public:
     /** One side's block times against its count of samples: the time at which the count was
-        zero, taken from its earliest blocks, so that a block that runs late does not move it.
-        It creeps later no faster than a clock 2000 ppm slow, so it follows a side whose clock
-        is slower than the system's; a side that lost samples (every block of half a second
-        later than the origin says) or paused starts anew.
+        zero. Each block gives a candidate (its time less its count's duration); the origin is
+        the typical candidate of the last blocks (their median, so that a block that runs late
+        does not move it; the blocks of a burst, which catch up on a late wake, count as the
+        last of them), followed slowly, so that a side
+        whose blocks drift against its count for a few seconds and then catch up (wine's capture
+        does so) is measured at its mean pace, not at its blocks' moment. A typical candidate
+        further than a block (and a few milliseconds) from the origin moves it at once: a side
+        that lost samples, handed over a backlog or ran slow for a while. A side that paused
+        starts anew.
     */
     struct BlockClock
     {
         void follow (double candidate, double time, double blockSeconds) noexcept;
 
-        double origin = 0.0, windowStart = 0.0, windowLeast = 0.0;
+        static constexpr int recentBlocks = 15;
+        double recent[recentBlocks] {};
+        int numRecent = 0, nextRecent = 0, followed = 0;
+        double origin = 0.0, drift = 0.0, firstTime = 0.0, lastTime = -1.0e300;
         bool started = false;
     };
 
@@ -71,11 +82,15 @@ public:
         std::atomic<double> origin { std::numeric_limits<double>::quiet_NaN() };
     };
 
-    /** The least and the most fill that the blocks of some stretch of time met. */
+    /** The least and the most fill that the blocks of some stretch of time met, and the least
+        and the most level the loop saw.
+    */
     struct FillRange
     {
         int least = std::numeric_limits<int>::max();
         int most = std::numeric_limits<int>::min();
+        double leastLevel = std::numeric_limits<double>::max();
+        double mostLevel = std::numeric_limits<double>::lowest();
     };
 
     /** The loop's own state, kept by the owner beside the priming flag and smoothed level. */
@@ -109,7 +124,7 @@ public:
     {
         int numSamples = 0;     // m: the samples of scratch that this block filled
         int fill = 0;           // the fill at the block's start, or after a removal
-        double level = 0.0;     // the level the loop saw, after a removal, at most a block above the fill
+        double level = 0.0;     // the level the loop saw, after a removal
         int target = 0;         // T
         int setPoint = 0;       // the level the loop holds
         bool corrected = false; // the block was read through the resampler (or underran)
@@ -156,7 +171,7 @@ public:
 private:
     void skip (int numSamples) noexcept;
     void cut (int numChannels, int excess, double rate) noexcept;
-    void noteFill (int fill, int numSamples, double rate) noexcept;
+    void noteFill (int fill, double level, int numSamples, double rate) noexcept;
     void startWindows() noexcept;
     void fade (int numChannels, int numSamples, bool rising, double rate) noexcept;
     void copyFromFifo (int numChannels, int numSamples) noexcept;

@@ -131,6 +131,16 @@ void SimulatedAudio::setSlowStart (const juce::String& deviceName, double second
     }
 }
 
+void SimulatedAudio::setWander (const juce::String& deviceName, double seconds, double periodSeconds)
+{
+    if (auto* s = settingsFor (deviceName))
+    {
+        const juce::ScopedLock sl (SimulatedAudioState::get().settingsLock);
+        s->wanderSeconds = juce::jmax (0.0, seconds);
+        s->wanderPeriodSeconds = juce::jmax (0.01, periodSeconds);
+    }
+}
+
 void SimulatedAudio::setOpenFailure (const juce::String& deviceName, const juce::String& errorText,
                                      int onlyAtBufferSize, double onlyAtSampleRate)
 {

@@ -145,6 +145,13 @@ struct SimulatedAudio
     */
     static void setSlowStart (const juce::String& deviceName, double seconds, double pace);
 
+    /** The device's blocks come later and later, up to seconds late after periodSeconds, and
+        then catch up at once, over and over, as wine's capture over PulseAudio does (some 8 ms
+        over 4 s): its samples come at its rate on the whole, but its blocks' times wander from
+        its clock. Taken when the device starts; 0 seconds: never.
+    */
+    static void setWander (const juce::String& deviceName, double seconds, double periodSeconds);
+
     /** The device's thread wakes late now and then, as a loaded system's threads do: each wake
         is late with that chance, by up to maxSeconds (uniformly), from a generator seeded with
         seed when the device starts, so a run on the virtual clock repeats exactly. The blocks

@@ -67,6 +67,8 @@ void SimulatedAudioState::reset()
             s.backlogAfterSeconds = 0.0;
             s.slowStartSeconds = 0.0;
             s.slowStartPace = 1.0;
+            s.wanderSeconds = 0.0;
+            s.wanderPeriodSeconds = 1.0;
         }
     }
 

@@ -55,6 +55,8 @@ public:
         double backlogAfterSeconds = 0.0;
         double slowStartSeconds = 0.0;   // at slowStartPace times the rate, after start
         double slowStartPace = 1.0;
+        double wanderSeconds = 0.0;      // blocks up to that late, over a period, then on time
+        double wanderPeriodSeconds = 1.0;
     };
 
     void reset();

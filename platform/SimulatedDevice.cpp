@@ -153,6 +153,8 @@ void SimulatedDevice::start (juce::AudioIODeviceCallback* callback)
         backlogTime = settings.backlogAfterSeconds;
         slowPace = settings.slowStartPace;
         slowSamples = settings.slowStartSeconds * slowPace * sampleRate;
+        wanderSeconds = settings.wanderSeconds;
+        wanderPeriod = settings.wanderPeriodSeconds;
     }
 
     if (outputEndpoint >= 0)
@@ -243,7 +245,14 @@ double SimulatedDevice::nextDueTime() const noexcept
 
     // The samples of a slow start take longer; the later ones follow at the rate.
     const auto slow = juce::jmin (samples, slowSamples);
-    return startTime + slow / (clockRate * slowPace) + (samples - slow) / clockRate;
+    const auto due = startTime + slow / (clockRate * slowPace) + (samples - slow) / clockRate;
+
+    // A wandering device's block is late by a part of the wander that grows over each period.
+    if (wanderSeconds <= 0.0)
+        return due;
+
+    const auto sinceStart = due - startTime;
+    return due + wanderSeconds * (sinceStart / wanderPeriod - std::floor (sinceStart / wanderPeriod));
 }
 
 double SimulatedDevice::getNextWakeTime() const noexcept

@@ -89,6 +89,7 @@ private:
     juce::int64 samplesDelivered = 0;
     double backlogSeconds = 0.0, backlogTime = 0.0;
     double slowSamples = 0.0, slowPace = 1.0;   // the first samples, at that pace
+    double wanderSeconds = 0.0, wanderPeriod = 1.0;
     size_t blockIndex = 0;
     std::atomic<int> xruns { 0 };
 

@@ -275,7 +275,10 @@ def figures(path, since, until, settled_after):
     underruns, overflows, at the limit, fill, target, correction, the microphone's block. Every
     second of the span must have its line, saying that the device runs (else the exit code is 1);
     from settled_after seconds after the device first ran on, the fill should be within one
-    microphone block of the target, where the drift correction holds it (else 2)."""
+    microphone block of the target, where the drift correction holds it (else 2). A second in
+    which an underrun was counted is left out of that: its refill is told as the underrun it
+    follows (wine's capture now and then hands over a block later than the default margin
+    covers), and the check is of where the level is held."""
     lines = []
     with open(path) as f:
         for row in f:
@@ -293,8 +296,10 @@ def figures(path, since, until, settled_after):
     running = [line for line in lines if line[1] == "1"]
     if running:
         settled = [line for line in running if running[0][0] + settled_after <= line[0] <= until]
+        underrun_seconds = {b[0] for a, b in zip(lines, lines[1:]) if int(b[2][0]) > int(a[2][0])}
         far = ["%.1f s: fill %d against %d" % (t, fill, target)
-               for t, _, _, fill, target, block in settled if block <= 0 or abs(fill - target) > block]
+               for t, _, _, fill, target, block in settled
+               if t not in underrun_seconds and (block <= 0 or abs(fill - target) > block)]
         if far:
             print("the stable level: %d of %d seconds more than a block from the set point: %s"
                   % (len(far), len(settled), "; ".join(far[:5])))

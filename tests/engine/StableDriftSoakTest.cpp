@@ -179,6 +179,8 @@ struct FarLevelCase
     int overflows = 0;      // the cuts that are heard; -1: any until 2 s after the last event, none then
     double lateMs = 0.0;    // both halves wake late at every other block, by up to this
     double slowStartSeconds = 0.0;  // the cable runs at 60 % of its rate for that long after start
+    double wanderMs = 0.0;  // the microphone's blocks come up to this late over 4 s, then catch up
+    double micLateMs = 0.0; // the microphone's every wake (but one after a late one) is up to this late
 };
 
 void PrintTo (const FarLevelCase& c, std::ostream* os) { *os << c.what; }
@@ -237,9 +239,13 @@ TEST_P (StableDriftSoakFarLevel, ComesBackToTheSetPointWithinTwoSeconds)
     SimulatedAudio::setVirtualClock (true);
     SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, c.micPpm);
     SimulatedAudio::setStartBacklog (SimulatedAudio::microphoneName, c.backlogSeconds, c.backlogAfterSeconds);
-    SimulatedAudio::setLateWakes (SimulatedAudio::microphoneName, c.lateMs * 0.001, 0.5, 11);
+    if (c.micLateMs > 0.0)
+        SimulatedAudio::setLateWakes (SimulatedAudio::microphoneName, c.micLateMs * 0.001, 1.0, 11);
+    else
+        SimulatedAudio::setLateWakes (SimulatedAudio::microphoneName, c.lateMs * 0.001, 0.5, 11);
     SimulatedAudio::setLateWakes (SimulatedAudio::cableInputName, c.lateMs * 0.001, 0.5, 23);
     SimulatedAudio::setSlowStart (SimulatedAudio::cableInputName, c.slowStartSeconds, 0.6);
+    SimulatedAudio::setWander (SimulatedAudio::microphoneName, c.wanderMs * 0.001, 4.0);
 
     std::atomic<int> margin { c.marginSteps ? 20 : StableDevice::defaultMarginMs };
     auto type = stable_fakes::makeSimulatedStableType (&margin);
@@ -282,8 +288,12 @@ TEST_P (StableDriftSoakFarLevel, ComesBackToTheSetPointWithinTwoSeconds)
     // A cut once the level stopped moving leaves the set point (a block's worth more in, the
     // writer's last block having come), however the clocks have run so far.
     for (const auto& [seconds, left] : watcher.cuts)
+    {
         if (seconds >= events[events.size() - 2])
+        {
             EXPECT_LE (left, 480) << "the cut at " << seconds << " s";
+        }
+    }
 
     if (c.overflows >= 0)
         EXPECT_EQ (device->overflows.load(), c.overflows);
@@ -306,7 +316,14 @@ INSTANTIATE_TEST_SUITE_P (
                        // blocks of both come up to 8 ms late, one in two, and the cable plays
                        // its first 1.5 s at 60 % of its pace, so the FIFO fills up meanwhile.
                        FarLevelCase { "a slow start of the cable, blocks late by up to 8 ms", 0.0, 0.0, 0.0, false, -1, 8.0, 1.5 },
-                       FarLevelCase { "a backlog of 100 ms, blocks late by up to 8 ms", 0.0, 0.1, 1.0, false, 1, 8.0 }));
+                       FarLevelCase { "a backlog of 100 ms, blocks late by up to 8 ms", 0.0, 0.1, 1.0, false, 1, 8.0 },
+                       // And wine's capture: its blocks come up to 16 ms after they were due, every
+                       // other one, and wander some 8 ms late over 4 s and catch up. A clock on
+                       // its earliest blocks holds the fill a late block finds at too little.
+                       FarLevelCase { "the microphone's blocks late by up to 16 ms and wandering by 8 ms, a slow start of the cable",
+                                      0.0, 0.0, 0.0, false, -1, 8.0, 1.5, 8.0, 16.0 },
+                       FarLevelCase { "margins 20, 2 and 10 ms at +400 ppm, the microphone's blocks wandering by 8 ms",
+                                      400.0, 0.0, 0.0, true, 1, 0.0, 0.0, 8.0 }));
 
 class StableDriftSoakBeyondReach : public StableDriftSoak {};
 
