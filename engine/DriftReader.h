@@ -41,12 +41,12 @@ public:
         zero. Each block gives a candidate (its time less its count's duration); the origin is
         the typical candidate of the last blocks (their median, so that a block that runs late
         does not move it; the blocks of a burst, which catch up on a late wake, count as the
-        last of them), followed slowly, so that a side
-        whose blocks drift against its count for a few seconds and then catch up (wine's capture
-        does so) is measured at its mean pace, not at its blocks' moment. A typical candidate
-        further than a block (and a few milliseconds) from the origin moves it at once: a side
-        that lost samples, handed over a backlog or ran slow for a while. A side that paused
-        starts anew.
+        last of them), followed slowly with the drift it shows, so that a side whose blocks
+        drift against its count for a few seconds and then catch up (wine's capture does so)
+        is measured at its mean pace, not at its blocks' moment. A typical candidate further
+        than a block (and a few milliseconds) from the origin moves it at once: a side that
+        lost samples, handed over a backlog or ran slow for a while. A side that paused starts
+        anew.
     */
     struct BlockClock
     {
