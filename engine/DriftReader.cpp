@@ -12,9 +12,11 @@ constexpr double proportionalGain = 0.6;   // ratio offset per second of level e
 constexpr double integralGain = 0.04;      // ratio offset per second, per second of error
 constexpr double ratioLimit = 0.0005;
 
-// How a side's clock follows its block times (BlockClock): the typical candidate is followed
-// with this time constant, and moves the origin at once when it lies further from it than the
-// block and this much; a candidate this much later than the origin is a pause.
+// How a side's clock follows its block times (BlockClock): a second-order loop on the typical
+// candidate, at this pace, which follows a steady drift without lagging behind; a step too
+// small to move the origin at once is three quarters followed after 2 s and goes some 20 %
+// beyond at 6 s before it settles; such steps are rare, a larger one moves it at once. The origin moves at once when the typical candidate lies
+// further from it than the block and this much; a candidate this much later is a pause.
 constexpr double originSeconds = 2.0;
 constexpr double originJumpSeconds = 0.005;
 constexpr double resyncSeconds = 0.2;
@@ -23,6 +25,10 @@ constexpr double maxDrift = 0.002;
 // How long the level must be far from the set point before it is moved: a quarter to
 // half a second, longer than a burst of early blocks lasts.
 constexpr double halfWindowSeconds = 0.25;
+
+// How long priming waits for a writer whose clock says it owes more than a block: longer than
+// wine's capture is late, and than a writer's clock takes to see that samples were lost.
+constexpr double lateWaitSeconds = 0.1;
 
 // The fades around a cut or a refill: short enough to keep the voice, long enough not to click.
 constexpr double fadeSeconds = 0.005;
@@ -86,7 +92,8 @@ void DriftReader::BlockClock::follow (double candidate, double time, double bloc
     }
 
     const auto gain = blockSeconds / originSeconds;
-    origin += error * juce::jmax (gain, 1.0 / (double) ++followed);
+    followed = juce::jmin (followed + 1, 1 << 20);
+    origin += error * juce::jmax (gain, 1.0 / (double) followed);
     drift = juce::jlimit (-maxDrift, maxDrift, drift + 0.5 * gain * gain * error / blockSeconds);
 }
 
@@ -131,6 +138,7 @@ void DriftReader::restart() noexcept
     loop.integral = 0.0;
     loop.played = 0;
     loop.clock = {};
+    loop.primingPlayed = 0;
     loop.fadeIn = false;
     startWindows();
 
@@ -317,12 +325,29 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
         // This block stays silent and takes nothing, so the next one meets the level and m
         // more: priming ends once that reaches the set point, and the excess goes at once,
         // though never so much that the next block, with a block's worth more in, finds less
-        // than T. Nothing is heard of that cut: the blocks so far were silent. The level
-        // counts what a late writer still owes: priming that ended on the fill alone would
-        // leave that much too much once it came.
+        // than T. Nothing is heard of that cut: the blocks so far were silent.
+        //
+        // The level counts what a late writer still owes, so priming that ended on the fill
+        // alone would leave that much too much once it came. A writer that lost samples owes
+        // them for good, though, until its clock has seen the loss: a level more than a block
+        // above the fill waits for the writer a little, and then the fill is what there is.
+        if (level - fill > block)
+        {
+            if (loop.primingPlayed < (int) (lateWaitSeconds * rate))
+            {
+                loop.primingPlayed += m;
+                result.fill = fill;
+                result.level = fill + block;
+                return result;
+            }
+
+            level = fill;
+        }
+
         if (fill >= target && level + m >= setPointLevel)
         {
             priming = false;
+            loop.primingPlayed = 0;
             const auto mostToCut = juce::jmin (fill, fill - target + m);
             const auto excess = juce::jlimit (0, mostToCut, (int) (level + m - setPointLevel));
             skip (excess);
@@ -333,7 +358,7 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
         }
 
         result.fill = fill;
-        result.level = level;
+        result.level = juce::jmin (level, (double) (fill + block));
         return result;
     }
 

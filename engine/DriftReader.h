@@ -71,7 +71,7 @@ public:
         /** numSamples entered the FIFO in a block that ran at this time (seconds). */
         void wrote (int numSamples, double time, double sampleRate) noexcept;
 
-        /** The time at which the writer's count was zero, on its earliest block times; not
+        /** The time at which the writer's count was zero, on its typical block times; not
             finite before its first block.
         */
         double getOrigin() const noexcept { return origin.load(); }
@@ -108,6 +108,7 @@ public:
         bool previousComplete = false;
 
         bool fadeIn = false;        // the next block read follows a refill's silence and fades in
+        int primingPlayed = 0;      // what priming has played waiting for a late writer
     };
 
     DriftReader (juce::AbstractFifo& fifo,

@@ -278,7 +278,8 @@ def figures(path, since, until, settled_after):
     microphone block of the target, where the drift correction holds it (else 2). A second in
     which an underrun was counted is left out of that: its refill is told as the underrun it
     follows (wine's capture now and then hands over a block later than the default margin
-    covers), and the check is of where the level is held."""
+    covers), and the check is of where the level is held; more than three such seconds fail it
+    too (2)."""
     lines = []
     with open(path) as f:
         for row in f:
@@ -300,6 +301,12 @@ def figures(path, since, until, settled_after):
         far = ["%.1f s: fill %d against %d" % (t, fill, target)
                for t, _, _, fill, target, block in settled
                if t not in underrun_seconds and (block <= 0 or abs(fill - target) > block)]
+        gaps = [line[0] for line in settled if line[0] in underrun_seconds]
+        if gaps:
+            print("the stable level: %d seconds with an underrun left out: %s"
+                  % (len(gaps), " ".join("%.1f s" % t for t in gaps)))
+        if len(gaps) > 3:
+            far.append("%d seconds with an underrun" % len(gaps))
         if far:
             print("the stable level: %d of %d seconds more than a block from the set point: %s"
                   % (len(far), len(settled), "; ".join(far[:5])))
