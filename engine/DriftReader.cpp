@@ -13,10 +13,10 @@ constexpr double integralGain = 0.04;      // ratio offset per second, per secon
 constexpr double ratioLimit = 0.0005;
 
 // How a side's clock follows its block times (BlockClock): a second-order loop on the typical
-// candidate, at this pace, which follows a steady drift without lagging behind; a step too
-// small to move the origin at once is three quarters followed after 2 s and goes some 20 %
-// beyond at 6 s before it settles; such steps are rare, a larger one moves it at once. The origin moves at once when the typical candidate lies
-// further from it than the block and this much; a candidate this much later is a pause.
+// candidate at this pace, which follows a steady drift without lagging behind. A step too
+// small to move the origin at once is three quarters followed after 2 s, goes some 20 %
+// beyond at 6 s and then settles; the origin moves at once when the typical candidate lies
+// further from it than the block and this much. A candidate this much later is a pause.
 constexpr double originSeconds = 2.0;
 constexpr double originJumpSeconds = 0.005;
 constexpr double resyncSeconds = 0.2;
