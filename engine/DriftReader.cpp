@@ -26,9 +26,10 @@ constexpr double maxDrift = 0.002;
 // half a second, longer than a burst of early blocks lasts.
 constexpr double halfWindowSeconds = 0.25;
 
-// How long priming waits for a writer whose clock says it owes more than a block: longer than
-// wine's capture is late, and than a writer's clock takes to see that samples were lost.
-constexpr double lateWaitSeconds = 0.1;
+// How long priming waits for a writer whose clock says it owes more than a block: as long as
+// wine's capture is late, and no longer, as the wait is heard as part of the gap. A writer that
+// lost samples has its priming end on the fill after it.
+constexpr double lateWaitSeconds = 0.03;
 
 // The fades around a cut or a refill: short enough to keep the voice, long enough not to click.
 constexpr double fadeSeconds = 0.005;
