@@ -366,6 +366,11 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
     mainWindow = std::make_unique<MainWindow> ("Orlenza", visible);
     mainWindow->onClose = [this]
     {
+        // A file chooser is the framework's own dialog, which keeps every other window waiting,
+        // the mini window too: closing the window it belongs to cancels it.
+        if (mainComponent != nullptr)
+            mainComponent->fileChooser = nullptr;
+
         mainWindow->setVisible (false);
 
         // Without a tray icon the mini window is the only way back.
@@ -425,6 +430,10 @@ void KelvaneApplication::showMainWindow()
     mainWindow->setVisible (true);
     mainWindow->setMinimised (false);
     mainWindow->toFront (true);
+
+    // A dialog that waits for its answer comes in front of the window it belongs to.
+    if (juce::Component::getNumCurrentlyModalComponents() > 0)
+        juce::ModalComponentManager::getInstance()->bringModalComponentsToFront();
 }
 
 juce::Point<int> KelvaneApplication::placeMini (juce::Point<int> remembered, juce::Point<int> size,

@@ -3,6 +3,7 @@
 #include "app/PresetMenu.h"
 #include "engine/AudioEngine.h"
 #include "look/AppIcon.h"
+#include "look/BesideDialogs.h"
 #include "look/Palette.h"
 #include "ui/MainComponent.h"
 #include "look/Utf8.h"
@@ -27,6 +28,10 @@ MiniWidget::MiniWidget (AudioEngine& e, MainComponent& m)
 {
     setOpaque (false);
     setSize (300, 116);
+    // A dialog the main window left open does not take the mute away from the user, and a
+    // click here leaves the keys where they are, with the name a prompt is waiting for.
+    BesideDialogs::allow (*this);
+    setMouseClickGrabsKeyboardFocus (false);
 
     effectsButton.onClick = [this]
     {
@@ -46,7 +51,10 @@ MiniWidget::MiniWidget (AudioEngine& e, MainComponent& m)
     presetButton.onClick = [this] { showPresetMenu(); };
 
     for (auto* button : { &effectsButton, &muteButton, &openButton, &presetButton })
+    {
+        button->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (button);
+    }
 
     // Amounts larger than any window: the whole window stays inside the display.
     screenConstrainer.setMinimumOnscreenAmounts (0xffffff, 0xffffff, 0xffffff, 0xffffff);
