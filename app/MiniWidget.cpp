@@ -184,29 +184,17 @@ juce::String MiniWidget::currentPresetText() const
 //==============================================================================
 void MiniWidget::showPresetMenu()
 {
-    const PresetMenu items (mainComponent);
-    juce::PopupMenu menu;
-    menu.addSectionHeader (utf8 ("プリセットを切り替え"));
-    items.addItemsTo (menu);
-
-    const SafeMini safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton),
-                        [safe, items] (int id)
-                        {
-                            if (safe != nullptr)
-                                items.choose (safe->mainComponent, id);
-                        });
+    const PresetMenu items (mainComponent, presetButton.getScreenBounds());
+    items.show (mainComponent, presetButton, utf8 ("プリセットを切り替え"));
 }
 
 void MiniWidget::showWindowMenu()
 {
-    const PresetMenu items (mainComponent);
-    juce::PopupMenu presetsMenu;
-    items.addItemsTo (presetsMenu);
+    const PresetMenu items (mainComponent, PresetMenu::atPointer());
 
     juce::PopupMenu menu;
     menu.addItem (1, utf8 ("メイン画面を開く"));
-    menu.addSubMenu (utf8 ("プリセット"), presetsMenu);
+    items.addTo (menu, utf8 ("プリセット"));
     menu.addSeparator();
     menu.addItem (2, utf8 ("小窓を隠す"));
 
