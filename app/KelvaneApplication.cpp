@@ -427,13 +427,21 @@ void KelvaneApplication::showMainWindow()
     if (mini != nullptr)
         mini->setVisible (false);
 
+    // What has the keys in a dialog that waits for its answer.
+    auto* dialog = juce::Component::getCurrentlyModalComponent();
+    juce::Component::SafePointer<juce::Component> typing (juce::Component::getCurrentlyFocusedComponent());
+
+    if (dialog == nullptr || (typing != dialog && ! dialog->isParentOf (typing)))
+        typing = dialog;
+
     mainWindow->setVisible (true);
     mainWindow->setMinimised (false);
     mainWindow->toFront (true);
 
-    // A dialog that waits for its answer comes in front of the window it belongs to.
-    if (juce::Component::getNumCurrentlyModalComponents() > 0)
-        juce::ModalComponentManager::getInstance()->bringModalComponentsToFront();
+    // The framework brings the dialog in front of the window it belongs to, but gives the keys
+    // to that window, where they do nothing: they go back where they were.
+    if (typing != nullptr)
+        typing->grabKeyboardFocus();
 }
 
 juce::Point<int> KelvaneApplication::placeMini (juce::Point<int> remembered, juce::Point<int> size,

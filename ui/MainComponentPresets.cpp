@@ -469,7 +469,9 @@ void MainComponent::askName (const juce::String& title, const juce::String& init
             if (dynamic_cast<juce::Button*> (child) != nullptr)
                 child->setExplicitFocusOrder (2);
 
+        // Chosen whole once: the keys coming back later (from another window) leave the name as typed.
         editor->selectAll();
+        editor->setSelectAllWhenFocused (false);
         editor->grabKeyboardFocus();
         takeFocusWhenShown (*window, editor);
     }

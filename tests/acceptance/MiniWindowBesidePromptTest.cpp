@@ -129,10 +129,11 @@ TEST_F (MiniWindowBesidePrompt, TheMiniWindowMutesWhileTheNamePromptWaitsAndTheT
     const auto silent = [&] { const auto level = cableLevelNow(); return level.has_value() && *level < silenceDb; };
     ASSERT_TRUE (waitUntil (uiTimeoutMs, voice)) << "the cable carries the voice";
 
-    // The header's "+" asks for a name; the main window is closed with its x meanwhile.
+    // The header's "+" asks for a name; the main window is closed with its x while it is typed.
     DeskWindows::clickAt (layout.screenPointOf (layout.main().saveNewPresetButton));
     const auto prompt = DeskWindows::waitForWindow (app->pid(), utf8 ("^新しいプリセットとして保存$"), uiTimeoutMs);
     ASSERT_NE (prompt, "") << "the name is asked";
+    DeskWindows::type ("Be");
     DeskWindows::askToClose (mainWindow);
     ASSERT_TRUE (waitUntil (uiTimeoutMs, [&] { return app->mainWindows (true).isEmpty(); })) << "the main window closes";
     EXPECT_FALSE (DeskWindows::screenArea (prompt).isEmpty()) << "the prompt still waits";
@@ -160,8 +161,15 @@ TEST_F (MiniWindowBesidePrompt, TheMiniWindowMutesWhileTheNamePromptWaitsAndTheT
     DeskWindows::clickAt (muteArea.getCentre());
     EXPECT_TRUE (waitUntil (uiTimeoutMs, voice)) << "unmuted, the voice comes back";
 
-    // The prompt kept the keys through the clicks: the name typed now is the new preset's.
-    DeskWindows::type ("Beside");
+    // The prompt kept the keys and the name through the clicks, and gets them back with the main
+    // window from the mini window's open button: the name typed in three parts is the new preset's.
+    DeskWindows::type ("si");
+    const auto openArea = juce::Rectangle<int> (layout.screenPointIn (miniArea, twin, twin.openButton, { 0.0f, 0.0f }),
+                                                layout.screenPointIn (miniArea, twin, twin.openButton, { 1.0f, 1.0f }));
+    DeskWindows::clickAt (openArea.getCentre());
+    ASSERT_TRUE (waitUntil (uiTimeoutMs, [&] { return ! app->mainWindows (true).isEmpty(); })) << "the main window comes back";
+    const auto shownAgain = app->mainWindows (true);
+    DeskWindows::type ("de");
     DeskWindows::keys ({ "Return" });
     EXPECT_TRUE (waitUntil (uiTimeoutMs, [&] { return DeskWindows::screenArea (prompt).isEmpty(); })) << "Return answers the prompt";
     EXPECT_TRUE (waitUntil (uiTimeoutMs, [&]
@@ -178,11 +186,13 @@ TEST_F (MiniWindowBesidePrompt, TheMiniWindowMutesWhileTheNamePromptWaitsAndTheT
     const auto iconSize = OwnDisplay::sizeOf (docked[0]);
     OwnDisplay::run ({ "xdotool", "mousemove", "--window", docked[0], juce::String (iconSize.x / 2),
                        juce::String (iconSize.y / 2), "click", "3" });
-    const auto menu = waitForNewWindow ({ mini });
+    const auto menu = waitForNewWindow (shownAgain);
     ASSERT_NE (menu, "") << "the tray menu opens";
     // Its third entry: "プリセット…".
     DeskWindows::keys ({ "Down", "Down", "Down", "Return" });
-    const auto list = waitForNewWindow ({ mini });
+    auto known = shownAgain;
+    known.add (menu);
+    const auto list = waitForNewWindow (known);
     ASSERT_NE (list, "") << "the presets open as a list";
 
     const juce::Rectangle<int> free (0, 0, screenSize.x, screenSize.y - panelHeight);

@@ -513,6 +513,7 @@ TEST (MiniWindow, ItsButtonsAnswerWhileADialogOfTheMainWindowWaitsForItsAnswer)
         auto& mini = *app.mini;
         EXPECT_TRUE (main.muteSwitch.isCurrentlyBlockedByAnotherModalComponent()) << "the main window waits for the answer";
 
+        const auto* typing = juce::Component::getCurrentlyFocusedComponent();
         clickThroughWindow (mini.muteButton);
         EXPECT_TRUE (engine.mute.load()) << "the mini window mutes";
         clickThroughWindow (mini.muteButton);
@@ -521,6 +522,7 @@ TEST (MiniWindow, ItsButtonsAnswerWhileADialogOfTheMainWindowWaitsForItsAnswer)
         EXPECT_TRUE (engine.bypassAll.load()) << "and switches the effects off";
         clickThroughWindow (mini.effectsButton);
         EXPECT_FALSE (engine.bypassAll.load());
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), typing) << "the keys stay where they were";
 
         // Its open button brings the main window back, with the dialog in front of it.
         auto* dialog = juce::Component::getCurrentlyModalComponent();
@@ -528,6 +530,10 @@ TEST (MiniWindow, ItsButtonsAnswerWhileADialogOfTheMainWindowWaitsForItsAnswer)
         clickThroughWindow (mini.openButton);
         EXPECT_TRUE (running.mainShown());
         EXPECT_GT (desktopPlace (*dialog), desktopPlace (*app.mainWindow)) << "the dialog is in front of the main window";
+        EXPECT_TRUE (dialog->hasKeyboardFocus (true)) << "with the keys";
+
+        if (typing != nullptr && (typing == dialog || dialog->isParentOf (typing)))
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), typing) << "where they were in it";
 
         answerDialog();
     }
