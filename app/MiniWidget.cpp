@@ -29,9 +29,11 @@ MiniWidget::MiniWidget (AudioEngine& e, MainComponent& m)
     setOpaque (false);
     setSize (300, 116);
     // A dialog the main window left open does not take the mute away from the user, and a
-    // click here leaves the keys where they are, with the name a prompt is waiting for.
+    // click here leaves the keys where they are, with the name a prompt is waiting for. The
+    // window system gives them to a window on a click (see focusGained).
     BesideDialogs::allow (*this);
     setMouseClickGrabsKeyboardFocus (false);
+    setWantsKeyboardFocus (true);
 
     effectsButton.onClick = [this]
     {
@@ -60,6 +62,22 @@ MiniWidget::MiniWidget (AudioEngine& e, MainComponent& m)
     screenConstrainer.setMinimumOnscreenAmounts (0xffffff, 0xffffff, 0xffffff, 0xffffff);
 
     refreshButtons();
+}
+
+void MiniWidget::focusGained (FocusChangeType)
+{
+    // On Linux the framework gives a window the keys when it delivers a click to it, which
+    // Windows does not do for a window that takes no keys from a click: they go back at once
+    // to the dialog that waits for its answer, or else to the main window while it shows.
+    juce::Component* window = getCurrentlyModalComponent();
+
+    if (window == nullptr)
+        window = mainComponent.getTopLevelComponent();
+
+    if (window != nullptr && window != this && window->isShowing())
+        if (auto* peer = window->getPeer())
+            if (auto* keys = peer->getLastFocusedSubcomponent())
+                keys->grabKeyboardFocus();
 }
 
 void MiniWidget::setVisible (bool shouldBeVisible)

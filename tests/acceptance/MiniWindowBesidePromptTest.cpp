@@ -172,13 +172,17 @@ TEST_F (MiniWindowBesidePrompt, TheMiniWindowMutesWhileTheNamePromptWaitsAndTheT
     DeskWindows::type ("de");
     DeskWindows::keys ({ "Return" });
     EXPECT_TRUE (waitUntil (uiTimeoutMs, [&] { return DeskWindows::screenArea (prompt).isEmpty(); })) << "Return answers the prompt";
+    juce::String saved;
     EXPECT_TRUE (waitUntil (uiTimeoutMs, [&]
     {
         const auto presets = presetsSaved();
-        return presets != nullptr && presets->getNumChildElements() == numPresets + 1
-            && presets->getIntAttribute ("current") == numPresets
-            && presets->getChildElement (numPresets)->getStringAttribute ("name") == "Beside";
-    })) << "the typed name is saved as the preset in use";
+
+        if (presets == nullptr || presets->getNumChildElements() != numPresets + 1)
+            return false;
+
+        saved = presets->getChildElement (numPresets)->getStringAttribute ("name");
+        return presets->getIntAttribute ("current") == numPresets && saved == "Beside";
+    })) << "the typed name is saved as the preset in use: " << saved;
 
     // The tray's presets open as a list as tall as the screen's free area, on the one in use.
     const auto docked = OwnDisplay::dockedProgramWindows();

@@ -445,13 +445,20 @@ bool pumpUntil (int timeoutMs, const std::function<bool()>& condition)
 }
 
 /** A left click on a button of a window on the desktop, through the window's native events,
-    as the window system delivers it.
+    as the window system delivers it. On Linux the framework gives the window the keys on a
+    press: the window that had them loses them, and this one gains them.
 */
 void clickThroughWindow (juce::Component& button)
 {
     auto* peer = button.getPeer();
     ASSERT_NE (peer, nullptr);
     const auto at = peer->getComponent().getLocalPoint (&button, button.getLocalBounds().getCentre()).toFloat();
+
+    if (auto* keys = juce::Component::getCurrentlyFocusedComponent())
+        if (auto* before = keys->getPeer(); before != nullptr && before != peer)
+            before->handleFocusLoss();
+
+    peer->handleFocusGain();
 
     for (const auto mods : { app_testing::leftButton, juce::ModifierKeys() })
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,

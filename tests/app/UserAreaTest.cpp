@@ -31,7 +31,8 @@ TEST (UserArea, ThePanelIsLeftOutAtEveryInterfaceScale)
         desktop.setGlobalScaleFactor (c.scale);
         const auto* primary = desktop.getDisplays().getPrimaryDisplay();
         ASSERT_NE (primary, nullptr);
-        EXPECT_EQ (PlatformUserArea::of (*primary), c.free);
+        const auto free = PlatformUserArea::of (*primary);
+        EXPECT_EQ (free, c.free) << free.toString();
     }
 
     desktop.setGlobalScaleFactor (1.0f);
