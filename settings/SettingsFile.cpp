@@ -47,6 +47,40 @@ juce::Result copyWhole (const juce::File& source, const juce::File& target)
 
     return juce::Result::ok();
 }
+
+/** The name, without its extension, that a file which could not be used is set aside under,
+    with a number after it when there are several.
+*/
+juce::String asideNameOf (const juce::File& file)
+{
+    return file.getFileNameWithoutExtension() + ".unreadable";
+}
+
+/** Whether a file set aside beside file as unusable holds exactly what source holds. */
+bool isSetAsideBeside (const juce::File& file, const juce::File& source)
+{
+    const auto size = source.getSize();
+    juce::MemoryBlock original;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false,
+                                                            asideNameOf (file) + "*" + file.getFileExtension(),
+                                                            juce::File::findFiles))
+    {
+        const auto aside = entry.getFile();
+        juce::MemoryBlock kept;
+
+        if (aside.getSize() != size || ! aside.loadFileAsData (kept))
+            continue;
+
+        if (original.isEmpty() && size > 0 && ! source.loadFileAsData (original))
+            return false;
+
+        if (kept == original)
+            return true;
+    }
+
+    return false;
+}
 }
 
 juce::File settingsFile()
@@ -62,6 +96,11 @@ juce::File SettingsFile::formerFile()
 juce::Result SettingsFile::migrateFormer (const juce::File& file, const juce::File& former)
 {
     if (file.existsAsFile() || ! former.existsAsFile())
+        return juce::Result::ok();
+
+    // A former file that could not be used was copied once and set aside, and the user was
+    // told: until the first save leaves a file here, every start would copy it again.
+    if (isSetAsideBeside (file, former))
         return juce::Result::ok();
 
     const auto folder = file.getParentDirectory();
@@ -129,9 +168,7 @@ SettingsFile::Loaded SettingsFile::load (const juce::File& file, bool setAside)
         return result;
     }
 
-    const auto aside = file.getSiblingFile (file.getFileNameWithoutExtension() + ".unreadable"
-                                            + file.getFileExtension())
-                           .getNonexistentSibling (true);
+    const auto aside = file.getSiblingFile (asideNameOf (file) + file.getFileExtension()).getNonexistentSibling (true);
 
     if (file.moveFileTo (aside))
         result.keptAside = aside;

@@ -21,7 +21,8 @@ struct SettingsFile
         "scan_crash.txt" beside it when there is one, into file's folder. The former files
         stay. Each copy is made under a temporary name and renamed once it is whole, the
         settings file last, so a copy that fails leaves no file behind and the next start
-        tries again; the result says what failed.
+        tries again; the result says what failed. A former file that was copied before and
+        then set aside as unusable (see load) is not copied again.
     */
     static juce::Result migrateFormer (const juce::File& file, const juce::File& former);
 

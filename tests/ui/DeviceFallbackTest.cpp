@@ -7,6 +7,7 @@
 #include "FakeAlsaType.h"
 
 #include "look/Utf8.h"
+#include "support/TestSupport.h"
 #include "ui/DeviceFallback.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,8 @@ TEST_F (DeviceFallbackOnTheAudioPage, AOneSidedTypeIsToldAndTheSimulatedDevicesC
 
     // What the selector's type box does.
     rig.engine.deviceManager.setCurrentAudioDeviceType ("Fake", true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);   // the change listener
+    // The change comes back through the device manager's change message.
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the change listener has run";
 
     auto* box = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
     ASSERT_NE (box, nullptr);
