@@ -324,7 +324,9 @@ TEST (SettingsFile, TheDefaultDevicesOfASystemThatRecordsFromTheCableMakeNoLoop)
     gone.setAttribute ("audioOutputDeviceName", "CABLE Input");
 
     struct Case { const char* name; juce::String type; const juce::XmlElement* saved; };
-    const Case cases[] { { "a first start", stableTypeName, nullptr }, { "saved devices that are gone", "Fake", &gone } };
+    const Case cases[] { { "a first start", stableTypeName, nullptr },
+                         { "a first start without the stable mode", "Fake", nullptr },
+                         { "saved devices that are gone", "Fake", &gone } };
 
     for (const auto& c : cases)
     {

@@ -150,12 +150,16 @@ TEST_F (CableLoop, TheCablesOutputAsTheInputIsRefusedOnEveryPathAndTheMicrophone
         c.change (*this);
         const auto boxes = boxesShown();
 
-        ASSERT_EQ (boxes.size(), 1u);
-        EXPECT_EQ (boxes[0].message, utf8 ("このデバイスでは開始できませんでした:\n")
-                                         + DeviceFallback::describeLoop (SimulatedAudio::cableOutputName,
-                                                                         SimulatedAudio::cableInputName)
-                                         + utf8 ("\n\n前の設定に戻しました。"));
-        EXPECT_EQ (boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (boxes.size(), 1u);
+
+        for (const auto& box : boxes)
+        {
+            EXPECT_EQ (box.message, utf8 ("このデバイスでは開始できませんでした:\n")
+                                        + DeviceFallback::describeLoop (SimulatedAudio::cableOutputName,
+                                                                        SimulatedAudio::cableInputName)
+                                        + utf8 ("\n\n前の設定に戻しました。"));
+            EXPECT_EQ (box.icon, juce::MessageBoxIconType::WarningIcon);
+        }
         EXPECT_EQ (engine->deviceManager.getCurrentAudioDeviceType(), c.type);
         expectRuns (SimulatedAudio::microphoneName, SimulatedAudio::cableInputName);
 

@@ -163,8 +163,11 @@ TEST (DeviceFallback, TheCablesOutputAsTheInputOfTheCableIsRefusedAndWhatRanCome
     {
         SCOPED_TRACE (c.name);
         Manager manager;
-        ASSERT_EQ (manager.initialise (1, 2, nullptr, false), "");
-        ASSERT_EQ (manager.setAudioDeviceSetup (with (manager, c.runningInput, c.runningOutput), true), "");
+        juce::XmlElement saved ("DEVICESETUP");
+        saved.setAttribute ("deviceType", "Fake");
+        saved.setAttribute ("audioInputDeviceName", c.runningInput);
+        saved.setAttribute ("audioOutputDeviceName", c.runningOutput);
+        ASSERT_EQ (manager.initialise (1, 2, &saved, false), "");
         DeviceFallback fallback (manager);
         auto* const running = manager.getCurrentAudioDevice();
 
@@ -183,7 +186,9 @@ TEST (DeviceFallback, TheCablesOutputAsTheInputOfTheCableIsRefusedAndWhatRanCome
         EXPECT_EQ (chosen (manager, "audioOutputDeviceName"), c.runningOutput);
 
         if (! c.reopens)
+        {
             EXPECT_EQ (manager.getCurrentAudioDevice(), running) << "refused before anything closed";
+        }
 
         EXPECT_TRUE (fallback.restoreAfterFailedChange().error.isEmpty()) << "nothing more to do";
     }
