@@ -27,7 +27,7 @@ constexpr double comparedSeconds = 2.0;
 
 const juce::StringArray chainEffects { "ZamTube", "ZamEQ2", "ZaMaximX2" };
 
-class CableLoopUnderWindowManager : public ::testing::Test
+class AcceptanceOfTheCableLoop : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -45,6 +45,12 @@ protected:
 
         if (app != nullptr)
             app->waitForExit (20000);
+
+        // The sanitized build's program says here what it found.
+        const auto errors = errorOutput.loadFileAsString();
+
+        for (const auto* report : { "AddressSanitizer", "LeakSanitizer", "runtime error:", "UndefinedBehaviorSanitizer" })
+            EXPECT_FALSE (errors.contains (report)) << "the program's error output:\n" << errors;
     }
 
     /** The settings a user has after adding the effects: stable mode on the microphone and the
@@ -95,7 +101,7 @@ protected:
         app = std::make_unique<AppProcess> (juce::StringArray(),
                                             juce::StringArray { juce::String (SimulatedAudio::recordVariable) + "="
                                                                 + recordings.getFullPathName() },
-                                            juce::File());
+                                            errorOutput);
 
         ASSERT_TRUE (waitUntil (startTimeoutMs, [this]
         {
@@ -149,14 +155,16 @@ protected:
     // The layout reaches the display that was there before this test's own.
     ProgramLayout layout;
     OwnDisplay display { true };
-    const juce::File recordings { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("recordings") };
+    const juce::File home { juce::File::getSpecialLocation (juce::File::userHomeDirectory) };
+    const juce::File recordings { home.getChildFile ("recordings") };
+    const juce::File errorOutput { home.getChildFile ("orlenza-errors.txt") };
     const RecordedOutput cable { recordings, "cable" };
     std::unique_ptr<AppProcess> app;
     juce::String mainWindow;
 };
 }
 
-TEST_F (CableLoopUnderWindowManager, TheCablesOwnOutputPickedAsTheMicrophoneIsRefusedAndTheCableKeepsTheVoice)
+TEST_F (AcceptanceOfTheCableLoop, TheCablesOwnOutputPickedAsTheMicrophoneIsRefusedAndTheCableKeepsTheVoice)
 {
     writeSettingsWithEffects();
     ASSERT_FALSE (HasFatalFailure());
