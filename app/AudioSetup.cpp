@@ -66,7 +66,8 @@ std::unique_ptr<juce::XmlElement> AudioSetup::withoutLoop (juce::AudioDeviceMana
                                   saved.getStringAttribute ("audioOutputDeviceName")))
         return nullptr;
 
-    // The saved type, else the first, as the framework takes.
+    // The saved type; one that is not offered any more leaves the framework to choose, and
+    // the first is as good a guess as any (what it opens is checked once more afterwards).
     const auto& types = manager.getAvailableDeviceTypes();
     auto* type = types.getFirst();
 

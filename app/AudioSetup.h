@@ -21,8 +21,9 @@ struct AudioSetup
     static juce::String restore (juce::AudioDeviceManager& manager, const juce::XmlElement* saved,
                                  bool tryMigration);
 
-    /** A copy of a saved state that names the cable's output as the input of the cable's
-        input, with the saved type's microphone as its input instead; null for any other state.
+    /** A copy of a saved state that takes the cable's output as the input while it plays into
+        the cable's input, with the saved type's microphone as the input instead; null for any
+        other state.
     */
     static std::unique_ptr<juce::XmlElement> withoutLoop (juce::AudioDeviceManager& manager,
                                                           const juce::XmlElement& saved);

@@ -97,6 +97,7 @@ DeviceFallback::Outcome DeviceFallback::apply (const juce::AudioDeviceManager::A
         outcome.restored = wasRunning;
         return outcome;
     }
+
     outcome.error = manager.setAudioDeviceSetup (wanted, true);
 
     if (outcome.error.isEmpty())

@@ -27,7 +27,7 @@ public:
         juce::String restoreError;   // why it did not, when it was tried
         juce::String what;           // after a change made elsewhere: the device or type that failed
         bool loop = false;           // refused: the devices would feed the cable back into itself
-        juce::String microphone;     // after a refused loop that nothing ran before: the input taken instead
+        juce::String microphone;     // after a refused loop with nothing to go back to: the input taken instead
     };
 
     /** What of the manager's setup does not run: nothing open, or a side that the setup names

@@ -43,29 +43,13 @@ struct CableLoop : public SimulatedMain
         pumpUntil (boxTimeoutMs, [&]
         {
             if (main->deviceSelector != nullptr)
-                for (auto* box : descendantsOf (*main->deviceSelector))
+                for (auto* box : descendantsOf<juce::ComboBox> (*main->deviceSelector))
                     for (int i = 0; i < box->getNumItems(); ++i)
                         if (box->getItemText (i) == device)
                             found = box;
 
             return found != nullptr;
         });
-
-        return found;
-    }
-
-    static std::vector<juce::ComboBox*> descendantsOf (juce::Component& parent)
-    {
-        std::vector<juce::ComboBox*> found;
-
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* box = dynamic_cast<juce::ComboBox*> (child))
-                found.push_back (box);
-
-            for (auto* box : descendantsOf (*child))
-                found.push_back (box);
-        }
 
         return found;
     }
