@@ -302,6 +302,18 @@ TEST (SettingsFile, ASavedLoopStartsOnTheMicrophoneWhichBecomesTheChoice)
     }
 }
 
+TEST (SettingsFile, ASavedLoopOnAMachineWithoutAMicrophoneStartsWithoutAnInput)
+{
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::microphoneName, false);
+    SimulatedMachine machine;
+
+    EXPECT_TRUE (AudioSetup::restore (machine.manager, savedLoop (PlatformAudio::sharedTypeName).get(), false)
+                     .endsWith (utf8 ("\n\n入力なしで開始しました。入力にはマイクを選んでください。")));
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().inputDeviceName, "");
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::microphoneName, true);
+}
+
 TEST (SettingsFile, TheCablesOutputBesideAnotherOutputStartsAsSaved)
 {
     SimulatedMachine machine;
