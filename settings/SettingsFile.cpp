@@ -4,7 +4,6 @@
 #include "settings/OutsideText.h"
 #include "settings/WholeFile.h"
 
-
 namespace
 {
 constexpr auto fileName = "settings.xml";
