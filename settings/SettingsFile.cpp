@@ -2,8 +2,7 @@
 #include "platform/PlatformFileAccess.h"
 #include "platform/PlatformFolders.h"
 #include "settings/OutsideText.h"
-
-#include <cstring>
+#include "settings/WholeFile.h"
 
 namespace
 {
@@ -186,7 +185,7 @@ juce::Result SettingsFile::save (const juce::XmlElement& document, const juce::F
     if (created.failed())
         return juce::Result::fail (folder.getFullPathName() + ": " + created.getErrorMessage());
 
-    // The rename below would replace a file the user made read-only without asking.
+    // Replacing it would put a new file in the place of one the user made read-only, without asking.
     if (! PlatformFileAccess::mayWrite (file))
         return juce::Result::fail (file.getFullPathName() + ": "
                                    + juce::String::fromUTF8 ("読み取り専用のファイルのため、書き換えませんでした"));
@@ -194,36 +193,8 @@ juce::Result SettingsFile::save (const juce::XmlElement& document, const juce::F
     juce::MemoryOutputStream text;
     document.writeTo (text, {});
 
-    juce::TemporaryFile temporary (file);
-    const auto failure = [&temporary] (const juce::String& why)
-    {
-        return juce::Result::fail (temporary.getFile().getFullPathName() + ": " + why);
-    };
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return failure (out.getStatus().getErrorMessage());
-
-        out.write (text.getData(), text.getDataSize());
-        out.flush(); // forces the data to disk on posix before the rename makes it the file
-
-        if (out.getStatus().failed())
-            return failure (out.getStatus().getErrorMessage());
-    }
-
-    // The stream drops what the disk did not take without a word: only a file that reads
-    // back whole may replace the old one.
-    juce::MemoryBlock written;
-
-    if (! temporary.getFile().loadFileAsData (written) || written.getSize() != text.getDataSize()
-        || std::memcmp (written.getData(), text.getData(), text.getDataSize()) != 0)
-        return failure (juce::String::fromUTF8 ("ディスクに書き切れませんでした"));
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail (file.getFullPathName() + ": "
-                                   + juce::String::fromUTF8 ("置き換えできませんでした"));
+    if (const auto written = WholeFile::replace (file, text.getData(), text.getDataSize()); written.failed())
+        return juce::Result::fail (file.getFullPathName() + ": " + written.getErrorMessage());
 
     return juce::Result::ok();
 }

@@ -54,12 +54,9 @@ struct SettingsFile
     */
     static Loaded load (const juce::File& file, bool setAside = true);
 
-    /** Writes document to file with the framework's default text format, through a
-        temporary file beside it that is then renamed over the old one, so that a reader
-        never sees half a file and a failed write leaves the old file whole. The temporary
-        file must hold the whole document before it replaces anything: a stream that could
-        not write everything (a full disk) does not always say so. A file the user made
-        read-only is left as it is, and the result says so.
+    /** Writes document to file with the framework's default text format, whole or not at
+        all (WholeFile::replace). A file the user made read-only is left as it is, and the
+        result says so.
     */
     static juce::Result save (const juce::XmlElement& document, const juce::File& file);
 
