@@ -520,7 +520,11 @@ TEST (MiniWindow, ItsButtonsAnswerWhileADialogOfTheMainWindowWaitsForItsAnswer)
         auto& mini = *app.mini;
         EXPECT_TRUE (main.muteSwitch.isCurrentlyBlockedByAnotherModalComponent()) << "the main window waits for the answer";
 
+        auto* dialog = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE (dialog, nullptr);
         const auto* typing = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_TRUE (typing == dialog || dialog->isParentOf (typing)) << "the dialog has the keys";
+
         clickThroughWindow (mini.muteButton);
         EXPECT_TRUE (engine.mute.load()) << "the mini window mutes";
         clickThroughWindow (mini.muteButton);
@@ -531,16 +535,12 @@ TEST (MiniWindow, ItsButtonsAnswerWhileADialogOfTheMainWindowWaitsForItsAnswer)
         EXPECT_FALSE (engine.bypassAll.load());
         EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), typing) << "the keys stay where they were";
 
-        // Its open button brings the main window back, with the dialog in front of it.
-        auto* dialog = juce::Component::getCurrentlyModalComponent();
-        ASSERT_NE (dialog, nullptr);
+        // Its open button brings the main window back, with the dialog in front of it and the
+        // keys where they were in it.
         clickThroughWindow (mini.openButton);
         EXPECT_TRUE (running.mainShown());
         EXPECT_GT (desktopPlace (*dialog), desktopPlace (*app.mainWindow)) << "the dialog is in front of the main window";
-        EXPECT_TRUE (dialog->hasKeyboardFocus (true)) << "with the keys";
-
-        if (typing != nullptr && (typing == dialog || dialog->isParentOf (typing)))
-            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), typing) << "where they were in it";
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), typing) << "with the keys";
 
         answerDialog();
     }
