@@ -35,21 +35,6 @@ void PrintTo (const Screen& screen, std::ostream* os)
 
 const float scales[] { 1.0f, 1.15f, 1.3f };
 
-bool pumpUntil (int timeoutMs, const std::function<bool()>& condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        testing_support::pumpMessages (10);
-    }
-
-    return true;
-}
-
 /** The list open on the desktop, or none. */
 ListMenu* openList()
 {
@@ -90,14 +75,7 @@ protected:
     /** The free area of the screen as the window manager keeps it, in the desktop's units. */
     static juce::Rectangle<float> freeArea()
     {
-        juce::Array<int> values;
-
-        for (const auto& token : juce::StringArray::fromTokens (OwnDisplay::run ({ "xprop", "-root", "_NET_WORKAREA" })
-                                                                     .fromFirstOccurrenceOf ("=", false, false), ",", {}))
-            values.add (token.trim().getIntValue());
-
-        const juce::Rectangle<int> pixels (values[0], values[1], values[2], values[3]);
-        return pixels.toFloat() / juce::Desktop::getInstance().getGlobalScaleFactor();
+        return OwnDisplay::freeArea().toFloat() / juce::Desktop::getInstance().getGlobalScaleFactor();
     }
 
     /** The list is open within the free area with as many whole rows as it holds, the preset in
@@ -176,7 +154,7 @@ TEST_P (LongPresetLists, TheHeadersSelectorShowsAsManyRowsAsTheScreenHoldsAndRea
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                     juce::Time::currentTimeMillis());
 
-        EXPECT_TRUE (pumpUntil (5000, [&] { return openList() == nullptr && main.currentPreset == chosen; }))
+        EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return openList() == nullptr && main.currentPreset == chosen; }))
             << "the click switches to the preset under it; in use: " << main.currentPreset;
 
         // Return chooses the highlighted one, and the list opens again on it.
@@ -185,7 +163,7 @@ TEST_P (LongPresetLists, TheHeadersSelectorShowsAsManyRowsAsTheScreenHoldsAndRea
         ASSERT_NE (list, nullptr);
         EXPECT_EQ (key (juce::KeyPress::upKey), chosen - 1);
         window->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        EXPECT_TRUE (pumpUntil (5000, [&] { return openList() == nullptr && main.currentPreset == chosen - 1; }))
+        EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return openList() == nullptr && main.currentPreset == chosen - 1; }))
             << "Return switches to it; in use: " << main.currentPreset;
 
         // Back to the last one for the next scale, and Escape closes the list with no choice.
@@ -193,7 +171,7 @@ TEST_P (LongPresetLists, TheHeadersSelectorShowsAsManyRowsAsTheScreenHoldsAndRea
         main.presetBox.showPopup();
         ASSERT_NE (openList(), nullptr);
         window->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-        EXPECT_TRUE (pumpUntil (5000, [] { return openList() == nullptr; }));
+        EXPECT_TRUE (testing_support::pumpUntil (5000, [] { return openList() == nullptr; }));
         EXPECT_EQ (main.currentPreset, numPresets - 1);
     }
 }
@@ -223,7 +201,7 @@ TEST_P (LongPresetLists, TheTraysAndTheMiniWindowsPresetMenusOpenAsListsWithinTh
         ASSERT_NE (peer, nullptr);
         peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
         peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        EXPECT_TRUE (pumpUntil (5000, [&] { return openList() == nullptr && main.currentPreset == numPresets - 2; }))
+        EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return openList() == nullptr && main.currentPreset == numPresets - 2; }))
             << "the preset above the one in use is chosen by the keys; in use: " << main.currentPreset;
 
         app.showMini();
@@ -234,7 +212,7 @@ TEST_P (LongPresetLists, TheTraysAndTheMiniWindowsPresetMenusOpenAsListsWithinTh
         ASSERT_FALSE (HasFatalFailure());
         list->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
         list->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        EXPECT_TRUE (pumpUntil (5000, [&] { return openList() == nullptr && main.currentPreset == numPresets - 1; }))
+        EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return openList() == nullptr && main.currentPreset == numPresets - 1; }))
             << "from the mini window too; in use: " << main.currentPreset;
     }
 }

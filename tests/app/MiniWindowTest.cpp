@@ -428,22 +428,6 @@ TEST (MiniWindow, TheRightButtonOpensTheMenuWithoutDraggingAndADoubleClickOpensT
 //==============================================================================
 namespace
 {
-/** Runs the message loop until condition holds; true when it did within the time. */
-bool pumpUntil (int timeoutMs, const std::function<bool()>& condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        testing_support::pumpMessages (10);
-    }
-
-    return true;
-}
-
 /** A left click on a button of a window on the desktop, through the window's native events,
     as the window system delivers it. On Linux the framework gives the window the keys on a
     press: the window that had them loses them, and this one gains them.
@@ -472,7 +456,7 @@ void answerDialog()
     if (auto* dialog = juce::Component::getCurrentlyModalComponent())
         dialog->exitModalState (0);
 
-    pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() == 0; });
+    testing_support::pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() == 0; });
 }
 
 /** A window's place in the desktop's order, from the back to the front. */
@@ -512,7 +496,7 @@ TEST (MiniWindow, ItsButtonsAnswerWhileADialogOfTheMainWindowWaitsForItsAnswer)
         SCOPED_TRACE (c.dialog);
         app.showMainWindow();
         c.open();
-        ASSERT_TRUE (pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() > 0; })) << "the dialog opens";
+        ASSERT_TRUE (testing_support::pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() > 0; })) << "the dialog opens";
 
         // The main window closed with its x, the dialog still open: the mini window comes up.
         app.mainWindow->closeButtonPressed();
@@ -551,11 +535,11 @@ TEST (MiniWindow, ClosingTheMainWindowCancelsItsFileChooserWhichWouldKeepTheMini
     app_testing::RunningApp running ("uiScale=\"100\"");
     auto& app = running.app;
     running.main().choosePlugin();
-    ASSERT_TRUE (pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() > 0; })) << "the chooser opens";
+    ASSERT_TRUE (testing_support::pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() > 0; })) << "the chooser opens";
 
     app.mainWindow->closeButtonPressed();
     ASSERT_TRUE (running.miniShown());
-    EXPECT_TRUE (pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() == 0; })) << "the chooser is gone";
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() == 0; })) << "the chooser is gone";
     EXPECT_EQ (running.main().fileChooser, nullptr);
 
     clickThroughWindow (app.mini->muteButton);

@@ -83,7 +83,7 @@ bool OwnDisplay::startTrayHost()
     const auto shown = [this]
     {
         return run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\"")
-            && (panel == 0 || ! windowManager.isRunning() || freeHeight() == height - panel);
+            && (panel == 0 || ! windowManager.isRunning() || freeArea().getHeight() == height - panel);
     };
 
     for (int attempt = 0; attempt < 3; ++attempt)
@@ -108,10 +108,14 @@ bool OwnDisplay::startTrayHost()
     return false;
 }
 
-int OwnDisplay::freeHeight()
+juce::Rectangle<int> OwnDisplay::freeArea()
 {
     const auto values = juce::StringArray::fromTokens (run ({ "xprop", "-root", "_NET_WORKAREA" }).fromFirstOccurrenceOf ("=", false, false), ",", {});
-    return values.size() >= 4 ? values[3].trim().getIntValue() : 0;
+
+    if (values.size() < 4)
+        return {};
+
+    return { values[0].trim().getIntValue(), values[1].trim().getIntValue(), values[2].trim().getIntValue(), values[3].trim().getIntValue() };
 }
 
 bool OwnDisplay::stopTrayHost()

@@ -27,8 +27,8 @@ public:
         panel out of the free area; ends it and waits until it is gone. */
     bool startTrayHost();
     bool stopTrayHost();
-    /** The height of the free area that the window manager keeps; 0 without one. */
-    static int freeHeight();
+    /** The free area of the screen that the window manager keeps, in pixels; empty without one. */
+    static juce::Rectangle<int> freeArea();
 
     /** Runs a command on this display and returns its standard output. */
     static juce::String run (const juce::StringArray& command);
