@@ -28,7 +28,7 @@ constexpr int numPresets = 500;
 const juce::Point<int> screenSize { 1366, 768 };
 constexpr int panelHeight = 40;
 
-class MiniWindowBesidePrompt : public ::testing::Test
+class AcceptanceOfTheMiniWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -108,7 +108,7 @@ protected:
 };
 }
 
-TEST_F (MiniWindowBesidePrompt, TheMiniWindowMutesWhileTheNamePromptWaitsAndTheTraysPresetListFitsTheScreen)
+TEST_F (AcceptanceOfTheMiniWindow, ItMutesWhileTheNamePromptWaitsAndTheTraysPresetListFitsTheScreen)
 {
     app = std::make_unique<AppProcess> (juce::StringArray(),
                                         juce::StringArray { juce::String (SimulatedAudio::recordVariable) + "=" + recordings.getFullPathName() },
