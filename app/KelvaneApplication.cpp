@@ -374,6 +374,11 @@ void KelvaneApplication::createMainWindow (std::unique_ptr<MainComponent> conten
     mainWindow = std::make_unique<MainWindow> ("Orlenza", visible);
     mainWindow->onClose = [this]
     {
+        // A file chooser is the framework's own dialog, which keeps every other window waiting,
+        // the mini window too: closing the window it belongs to cancels it.
+        if (mainComponent != nullptr)
+            mainComponent->fileChooser = nullptr;
+
         mainWindow->setVisible (false);
 
         // Without a tray icon the mini window is the only way back.
@@ -430,9 +435,21 @@ void KelvaneApplication::showMainWindow()
     if (mini != nullptr)
         mini->setVisible (false);
 
+    // What has the keys in a dialog that waits for its answer.
+    auto* dialog = juce::Component::getCurrentlyModalComponent();
+    juce::Component::SafePointer<juce::Component> typing (juce::Component::getCurrentlyFocusedComponent());
+
+    if (dialog == nullptr || (typing != dialog && ! dialog->isParentOf (typing)))
+        typing = dialog;
+
     mainWindow->setVisible (true);
     mainWindow->setMinimised (false);
     mainWindow->toFront (true);
+
+    // The framework brings the dialog in front of the window it belongs to, but gives the keys
+    // to that window, where they do nothing: they go back where they were.
+    if (typing != nullptr)
+        typing->grabKeyboardFocus();
 }
 
 juce::Point<int> KelvaneApplication::placeMini (juce::Point<int> remembered, juce::Point<int> size,

@@ -3,6 +3,7 @@
 #include "app/PresetMenu.h"
 #include "engine/AudioEngine.h"
 #include "look/AppIcon.h"
+#include "look/BesideDialogs.h"
 #include "look/Palette.h"
 #include "ui/MainComponent.h"
 #include "look/Utf8.h"
@@ -27,6 +28,12 @@ MiniWidget::MiniWidget (AudioEngine& e, MainComponent& m)
 {
     setOpaque (false);
     setSize (300, 116);
+    // A dialog the main window left open does not take the mute away from the user, and a
+    // click here leaves the keys where they are, with the name a prompt is waiting for. The
+    // window system gives them to a window on a click (see focusGained).
+    BesideDialogs::allow (*this);
+    setMouseClickGrabsKeyboardFocus (false);
+    setWantsKeyboardFocus (true);
 
     effectsButton.onClick = [this]
     {
@@ -46,12 +53,31 @@ MiniWidget::MiniWidget (AudioEngine& e, MainComponent& m)
     presetButton.onClick = [this] { showPresetMenu(); };
 
     for (auto* button : { &effectsButton, &muteButton, &openButton, &presetButton })
+    {
+        button->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (button);
+    }
 
     // Amounts larger than any window: the whole window stays inside the display.
     screenConstrainer.setMinimumOnscreenAmounts (0xffffff, 0xffffff, 0xffffff, 0xffffff);
 
     refreshButtons();
+}
+
+void MiniWidget::focusGained (FocusChangeType)
+{
+    // On Linux the framework gives a window the keys when it delivers a click to it, which
+    // Windows does not do for a window that takes no keys from a click: they go back at once
+    // to the dialog that waits for its answer, or else to the main window while it shows.
+    juce::Component* window = getCurrentlyModalComponent();
+
+    if (window == nullptr)
+        window = mainComponent.getTopLevelComponent();
+
+    if (window != nullptr && window != this && window->isShowing())
+        if (auto* peer = window->getPeer())
+            if (auto* keys = peer->getLastFocusedSubcomponent())
+                keys->grabKeyboardFocus();
 }
 
 void MiniWidget::setVisible (bool shouldBeVisible)
@@ -176,29 +202,17 @@ juce::String MiniWidget::currentPresetText() const
 //==============================================================================
 void MiniWidget::showPresetMenu()
 {
-    const PresetMenu items (mainComponent);
-    juce::PopupMenu menu;
-    menu.addSectionHeader (utf8 ("プリセットを切り替え"));
-    items.addItemsTo (menu);
-
-    const SafeMini safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton),
-                        [safe, items] (int id)
-                        {
-                            if (safe != nullptr)
-                                items.choose (safe->mainComponent, id);
-                        });
+    const PresetMenu items (mainComponent, presetButton.getScreenBounds());
+    items.show (mainComponent, presetButton, utf8 ("プリセットを切り替え"));
 }
 
 void MiniWidget::showWindowMenu()
 {
-    const PresetMenu items (mainComponent);
-    juce::PopupMenu presetsMenu;
-    items.addItemsTo (presetsMenu);
+    const PresetMenu items (mainComponent, PresetMenu::atPointer());
 
     juce::PopupMenu menu;
     menu.addItem (1, utf8 ("メイン画面を開く"));
-    menu.addSubMenu (utf8 ("プリセット"), presetsMenu);
+    items.addTo (menu, utf8 ("プリセット"));
     menu.addSeparator();
     menu.addItem (2, utf8 ("小窓を隠す"));
 

@@ -93,6 +93,8 @@ private:
     /** Each refresh of the display: a tick when one is due. */
     void refreshed();
 
+    void focusGained (FocusChangeType cause) override;
+
     HiddenWindowRelease release { *this };
     // The steps ride on the refreshes that the window's native window runs anyway, rather than
     // on a timer of their own, which would wake the program 30 more times a second.

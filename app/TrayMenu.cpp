@@ -10,19 +10,16 @@ TrayMenu::TrayMenu (const KelvaneApplication& app)
     : miniShown (app.mini != nullptr && app.mini->isVisible()),
       effectsOff (app.engine != nullptr && app.engine->bypassAll.load()),
       muted (app.engine != nullptr && app.engine->mute.load()),
-      presets (*app.mainComponent)
+      presets (*app.mainComponent, PresetMenu::atPointer())
 {
 }
 
 juce::PopupMenu TrayMenu::create() const
 {
-    juce::PopupMenu presetsMenu;
-    presets.addItemsTo (presetsMenu);
-
     juce::PopupMenu menu;
     menu.addItem (showMainId, utf8 ("メイン画面を表示"));
     menu.addItem (miniId, miniShown ? utf8 ("小窓を隠す") : utf8 ("小窓を表示"));
-    menu.addSubMenu (utf8 ("プリセット"), presetsMenu);
+    presets.addTo (menu, utf8 ("プリセット"));
     menu.addSeparator();
     menu.addItem (effectsOffId, utf8 ("エフェクトを全部オフ"), true, effectsOff);
     menu.addItem (muteId, utf8 ("ミュート"), true, muted);

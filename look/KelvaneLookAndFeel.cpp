@@ -1,5 +1,6 @@
 #include "look/KelvaneLookAndFeel.h"
 
+#include "look/AlertBox.h"
 #include "look/HalfPixel.h"
 #include "look/Palette.h"
 #include "platform/PlatformFonts.h"
@@ -270,4 +271,53 @@ juce::Typeface::Ptr KelvaneLookAndFeel::getTypefaceForFont (const juce::Font& fo
         return boldTypeface;
 
     return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+juce::AlertWindow* KelvaneLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                          const juce::String& button1, const juce::String& button2,
+                                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                          int numButtons, juce::Component* associatedComponent)
+{
+    // The base look's buttons and keys; only the window's class is the program's own.
+    auto* box = new AlertBox (title, message, iconType, associatedComponent);
+
+    if (numButtons == 1)
+    {
+        box->addButton (button1, 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
+    }
+    else
+    {
+        const auto firstLetter = [] (const juce::String& text)
+        {
+            return juce::KeyPress ((int) juce::CharacterFunctions::toLowerCase (text[0]), 0, 0);
+        };
+
+        const auto shortcut1 = firstLetter (button1);
+        auto shortcut2 = firstLetter (button2);
+
+        if (shortcut1 == shortcut2)
+            shortcut2 = juce::KeyPress();
+
+        if (numButtons == 2)
+        {
+            box->addButton (button1, 1, juce::KeyPress (juce::KeyPress::returnKey), shortcut1);
+            box->addButton (button2, 0, juce::KeyPress (juce::KeyPress::escapeKey), shortcut2);
+        }
+        else if (numButtons == 3)
+        {
+            box->addButton (button1, 1, shortcut1);
+            box->addButton (button2, 2, shortcut2);
+            box->addButton (button3, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        }
+    }
+
+    // The base look's margins around the framework's layout, and where it moves the buttons to.
+    constexpr int margin = 50, buttonsDown = 40;
+    box->setBounds (box->getBounds().withSizeKeepingCentre (box->getWidth() + margin, box->getHeight() + margin));
+
+    for (auto* child : box->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            button->setBounds (button->getBounds() + juce::Point<int> (margin / 2, buttonsDown));
+
+    return box;
 }

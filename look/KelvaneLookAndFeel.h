@@ -26,6 +26,12 @@ public:
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path& outline,
                                    juce::Image& cache) override;
 
+    /** The framework's message boxes as AlertBox windows, laid out as the base look lays them. */
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
+
     /** Bold text of the default family in its bold typeface where the platform needs one
         of its own (see PlatformFonts::uiTypeface).
     */

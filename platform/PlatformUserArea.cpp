@@ -4,12 +4,16 @@
 
 #include "platform/PlatformUserArea.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
+/** How far a converted edge may miss a whole unit and still count as on it. */
+constexpr float roundingSlack = 0.01f;
+
 /** A window manager's work area of the current desktop, in screen pixels: the screen without
     the room that panels reserve; empty without a window manager that keeps one.
 */
@@ -59,13 +63,25 @@ juce::Rectangle<int> workArea()
 juce::Rectangle<int> PlatformUserArea::of (const juce::Displays::Display& display)
 {
    #if JUCE_LINUX || JUCE_BSD
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto physical = displays.logicalToPhysical (display.totalArea, &display);
-    const auto free = physical.getIntersection (workArea());
+    // The framework converts between pixels and the desktop's units before its global scale:
+    // it is taken out and put back here, or at a scale above 100 % the panels would be missed.
+    auto& desktop = juce::Desktop::getInstance();
+    const auto& displays = desktop.getDisplays();
+    const auto globalScale = desktop.getGlobalScaleFactor();
+    const auto physical = displays.logicalToPhysical (display.totalArea.toFloat() * globalScale, &display);
+    const auto free = physical.getIntersection (workArea().toFloat());
 
     // A work area that leaves nothing of this display is not about it.
     if (! free.isEmpty())
-        return displays.physicalToLogical (free, &display).getIntersection (display.totalArea);
+    {
+        // Whole units within the free area, not a fraction of one over a panel.
+        const auto logical = displays.physicalToLogical (free, &display) / globalScale;
+        const auto inside = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (logical.getX() - roundingSlack),
+                                                                       (int) std::ceil (logical.getY() - roundingSlack),
+                                                                       (int) std::floor (logical.getRight() + roundingSlack),
+                                                                       (int) std::floor (logical.getBottom() + roundingSlack));
+        return inside.getIntersection (display.totalArea);
+    }
    #endif
 
     return display.userArea;

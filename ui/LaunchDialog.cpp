@@ -1,5 +1,6 @@
 #include "ui/LaunchDialog.h"
 
+#include "look/BesideDialogs.h"
 #include "look/Palette.h"
 
 namespace
@@ -98,20 +99,55 @@ private:
     int tries = 0;
     bool hadFocus = false, busy = false;
 };
+
+/** A dialog as the framework's launch options make one, centred on the screen, which leaves
+    the windows of BesideDialogs answering while it is open.
+*/
+class Dialog : public juce::DialogWindow
+{
+public:
+    Dialog (juce::Component* content, const juce::String& title, bool resizable)
+        : DialogWindow (title, Palette::window, true, true)
+    {
+        setContentOwned (content, true);
+        centreAroundComponent (nullptr, getWidth(), getHeight());
+        setResizable (resizable, false);
+        setUsingNativeTitleBar (true);
+        // Not behind the always-on-top mini window.
+        setAlwaysOnTop (anyWindowOnTop());
+    }
+
+    void closeButtonPressed() override
+    {
+        setVisible (false);
+    }
+
+    bool canModalEventBeSentToComponent (const juce::Component* target) override
+    {
+        return BesideDialogs::reaches (target);
+    }
+
+private:
+    static bool anyWindowOnTop()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = desktop.getComponent (i); window->isVisible() && window->isAlwaysOnTop())
+                return true;
+
+        return false;
+    }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Dialog)
+};
 }
 
 juce::DialogWindow* launchDialog (juce::Component* content, const juce::String& title, bool resizable,
                                   juce::Component* focusTarget)
 {
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (content);
-    options.dialogTitle = title;
-    options.dialogBackgroundColour = Palette::window;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = resizable;
-
-    auto* dialog = options.launchAsync();
+    auto* dialog = new Dialog (content, title, resizable);
+    dialog->enterModalState (true, nullptr, true);
     takeFocusWhenShown (*dialog, focusTarget);
     return dialog;
 }

@@ -6,6 +6,7 @@
 #include "ui/GainText.h"
 #include "ui/HealthChip.h"
 #include "look/IconButton.h"
+#include "ui/ListComboBox.h"
 #include "look/NavButton.h"
 #include "look/Page.h"
 #include "ui/PluginEditorWindow.h"
@@ -418,7 +419,7 @@ public:
     // Preset header and presets page.
     juce::Label presetLabel;
     juce::Label presetsInfoLabel;
-    juce::ComboBox presetBox;
+    ListComboBox presetBox;
     IconButton saveNewPresetButton { juce::String::fromUTF8 ("新しいプリセットとして保存"), 11 };
     IconButton overwritePresetButton { juce::String::fromUTF8 ("上書き保存"), 16 };
     IconButton presetMoreButton { juce::String::fromUTF8 ("その他"), 10 };

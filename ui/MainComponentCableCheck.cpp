@@ -2,6 +2,7 @@
 // start without it explains where to get it.
 
 #include "ui/MainComponent.h"
+#include "look/AlertBox.h"
 #include "look/Utf8.h"
 #include "ui/CableDevices.h"
 
@@ -39,7 +40,7 @@ void MainComponent::checkVbCable (bool force)
     if (cableNotice != nullptr)
         return;
 
-    cableNotice = std::make_unique<juce::AlertWindow> (
+    cableNotice = std::make_unique<AlertBox> (
         utf8 ("VB-CABLE が見つかりません"),
         utf8 ("Discord や OBS に声を届けるには、無料の仮想オーディオケーブル「VB-CABLE」が必要です。\n"
               "Orlenza には同梱していないので、公式ページからダウンロードしてインストールしてください。\n\n"

@@ -3,6 +3,7 @@
 
 #include "ui/MainComponent.h"
 
+#include "look/AlertBox.h"
 #include "look/MenuText.h"
 #include "look/Palette.h"
 #include "ui/LaunchDialog.h"
@@ -248,7 +249,7 @@ void MainComponent::requestSwitch (int index)
     const auto message = utf8 ("「") + nameOf (*presets[currentPreset])
                        + utf8 ("」に保存していない変更があります。保存してから切り替えますか？");
 
-    auto* window = new juce::AlertWindow (utf8 ("プリセットの切り替え"), message, juce::MessageBoxIconType::QuestionIcon);
+    auto* window = new AlertBox (utf8 ("プリセットの切り替え"), message, juce::MessageBoxIconType::QuestionIcon);
     window->setDescription (message);
     window->addButton (utf8 ("保存して切り替え"), 1);
     window->addButton (utf8 ("保存せずに切り替え"), 2);
@@ -406,7 +407,7 @@ void MainComponent::deletePreset (int index)
     const PresetReference target (presets, index);
     const auto message = utf8 ("「") + target.getName() + utf8 ("」を削除しますか？（元に戻せません）");
 
-    auto* window = new juce::AlertWindow (utf8 ("プリセットの削除"), message, juce::MessageBoxIconType::WarningIcon);
+    auto* window = new AlertBox (utf8 ("プリセットの削除"), message, juce::MessageBoxIconType::WarningIcon);
     window->setDescription (message);
     window->addButton (utf8 ("削除"), 1);
     window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -476,7 +477,7 @@ void MainComponent::askName (const juce::String& title, const juce::String& init
                              std::function<void (juce::String)> onName)
 {
     const auto message = utf8 ("プリセットの名前を入力してください");
-    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
+    auto* window = new AlertBox (title, message, juce::MessageBoxIconType::NoIcon);
     window->setDescription (message);
     window->addTextEditor ("name", initialText, {});
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
@@ -503,7 +504,9 @@ void MainComponent::askName (const juce::String& title, const juce::String& init
             if (dynamic_cast<juce::Button*> (child) != nullptr)
                 child->setExplicitFocusOrder (2);
 
+        // Chosen whole once: the keys coming back later (from another window) leave the name as typed.
         editor->selectAll();
+        editor->setSelectAllWhenFocused (false);
         editor->grabKeyboardFocus();
         takeFocusWhenShown (*window, editor);
     }
@@ -511,7 +514,7 @@ void MainComponent::askName (const juce::String& title, const juce::String& init
 
 void MainComponent::showPresetMessage (juce::MessageBoxIconType icon, const juce::String& text)
 {
-    auto* window = new juce::AlertWindow ("Orlenza", text, icon);
+    auto* window = new AlertBox ("Orlenza", text, icon);
     window->setDescription (text);
     window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     window->enterModalState (true, nullptr, true);

@@ -2,6 +2,7 @@
 
 #include "ui/MainComponent.h"
 
+#include "look/AlertBox.h"
 #include "look/Palette.h"
 #include "settings/OutsideText.h"
 #include "ui/GainText.h"
@@ -274,7 +275,7 @@ void MainComponent::writePresetFile (const juce::XmlElement& preset, const juce:
     }
 
     const auto message = utf8 ("「") + file.getFileName() + utf8 ("」は既にあります。置き換えますか？");
-    auto* window = new juce::AlertWindow (utf8 ("プリセットを書き出す"), message, juce::MessageBoxIconType::WarningIcon);
+    auto* window = new AlertBox (utf8 ("プリセットを書き出す"), message, juce::MessageBoxIconType::WarningIcon);
     window->setDescription (message);
     window->addButton (utf8 ("置き換える"), 1);
     window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));

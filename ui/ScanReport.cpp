@@ -21,7 +21,7 @@ constexpr int textLeft = 81, rightMargin = 10;
 }
 
 ScanReport::ScanReport (int total, int found, const juce::StringArray& failed, const juce::StringArray& crashedBefore)
-    : juce::AlertWindow ("Orlenza", ScanComponent::reportSummary (total, found, ! failed.isEmpty()),
+    : AlertBox ("Orlenza", ScanComponent::reportSummary (total, found, ! failed.isEmpty()),
                          juce::MessageBoxIconType::InfoIcon),
       fileLines (ScanComponent::reportFileLines (failed, crashedBefore))
 {

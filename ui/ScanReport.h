@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "look/AlertBox.h"
 
 /** The message box that reports an ended scan: how many VST3 effects are known and how many
     are new, then the files that could not be read, each on a line of its own.
@@ -12,7 +12,7 @@
     allows is squeezed a little, then cut at its end. The box's description, which screen
     readers read, is the whole report.
 */
-class ScanReport : public juce::AlertWindow
+class ScanReport : public AlertBox
 {
 public:
     ScanReport (int total, int found, const juce::StringArray& failed, const juce::StringArray& crashedBefore);

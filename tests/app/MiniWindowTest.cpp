@@ -424,3 +424,124 @@ TEST (MiniWindow, TheRightButtonOpensTheMenuWithoutDraggingAndADoubleClickOpensT
     EXPECT_TRUE (shown.mainShown());
     EXPECT_FALSE (shown.miniShown());
 }
+
+//==============================================================================
+namespace
+{
+/** A left click on a button of a window on the desktop, through the window's native events,
+    as the window system delivers it. On Linux the framework gives the window the keys on a
+    press: the window that had them loses them, and this one gains them.
+*/
+void clickThroughWindow (juce::Component& button)
+{
+    auto* peer = button.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = peer->getComponent().getLocalPoint (&button, button.getLocalBounds().getCentre()).toFloat();
+
+    if (auto* keys = juce::Component::getCurrentlyFocusedComponent())
+        if (auto* before = keys->getPeer(); before != nullptr && before != peer)
+            before->handleFocusLoss();
+
+    peer->handleFocusGain();
+
+    for (const auto mods : { app_testing::leftButton, juce::ModifierKeys() })
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+}
+
+/** The dialog in front, and the answer that closes it. */
+void answerDialog()
+{
+    if (auto* dialog = juce::Component::getCurrentlyModalComponent())
+        dialog->exitModalState (0);
+
+    testing_support::pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() == 0; });
+}
+
+/** A window's place in the desktop's order, from the back to the front. */
+int desktopPlace (const juce::Component& window)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i) == &window)
+            return i;
+
+    return -1;
+}
+}
+
+TEST (MiniWindow, ItsButtonsAnswerWhileADialogOfTheMainWindowWaitsForItsAnswer)
+{
+    app_testing::RunningApp running ("uiScale=\"100\"");
+    auto& app = running.app;
+    auto& main = running.main();
+    auto& engine = running.engine();
+    main.presets.add (main.createPresetXml ("Other").release());
+    main.refreshPresetHeader();
+
+    struct Case { const char* dialog; std::function<void()> open; };
+    const std::vector<Case> cases {
+        { "the name prompt", [&] { main.saveAsNewPreset(); } },
+        { "the switch question", [&] { main.inputGainSlider.setValue (5.0, juce::sendNotificationSync); main.requestSwitch (1); } },
+        { "the delete question", [&] { main.deletePreset (1); } },
+        { "a message box", [] { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Orlenza", "Note"); } },
+        { "the cable notice", [&] { main.checkVbCable (true); } },
+        { "a dialog window", [&] { main.showScanSettings(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.dialog);
+        app.showMainWindow();
+        c.open();
+        ASSERT_TRUE (testing_support::pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() > 0; })) << "the dialog opens";
+
+        // The main window closed with its x, the dialog still open: the mini window comes up.
+        app.mainWindow->closeButtonPressed();
+        ASSERT_TRUE (running.miniShown());
+        auto& mini = *app.mini;
+        EXPECT_TRUE (main.muteSwitch.isCurrentlyBlockedByAnotherModalComponent()) << "the main window waits for the answer";
+
+        auto* dialog = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE (dialog, nullptr);
+        const auto* typing = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_TRUE (typing == dialog || dialog->isParentOf (typing)) << "the dialog has the keys";
+
+        clickThroughWindow (mini.muteButton);
+        EXPECT_TRUE (engine.mute.load()) << "the mini window mutes";
+        clickThroughWindow (mini.muteButton);
+        EXPECT_FALSE (engine.mute.load()) << "and unmutes";
+        clickThroughWindow (mini.effectsButton);
+        EXPECT_TRUE (engine.bypassAll.load()) << "and switches the effects off";
+        clickThroughWindow (mini.effectsButton);
+        EXPECT_FALSE (engine.bypassAll.load());
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), typing) << "the keys stay where they were";
+
+        // Its open button brings the main window back, with the dialog in front of it and the
+        // keys where they were in it.
+        clickThroughWindow (mini.openButton);
+        EXPECT_TRUE (running.mainShown());
+        EXPECT_GT (desktopPlace (*dialog), desktopPlace (*app.mainWindow)) << "the dialog is in front of the main window";
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), typing) << "with the keys";
+
+        answerDialog();
+    }
+}
+
+TEST (MiniWindow, ClosingTheMainWindowCancelsItsFileChooserWhichWouldKeepTheMiniWindowWaiting)
+{
+    app_testing::RunningApp running ("uiScale=\"100\"");
+    auto& app = running.app;
+    running.main().choosePlugin();
+    ASSERT_TRUE (testing_support::pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() > 0; })) << "the chooser opens";
+
+    app.mainWindow->closeButtonPressed();
+    ASSERT_TRUE (running.miniShown());
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [] { return juce::Component::getNumCurrentlyModalComponents() == 0; })) << "the chooser is gone";
+    EXPECT_EQ (running.main().fileChooser, nullptr);
+
+    clickThroughWindow (app.mini->muteButton);
+    EXPECT_TRUE (running.engine().mute.load()) << "the mini window mutes";
+}

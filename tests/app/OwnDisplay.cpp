@@ -13,7 +13,7 @@ OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager)
 }
 
 OwnDisplay::OwnDisplay (bool withTrayHost, bool withWindowManager, juce::Point<int> screenSize, int panelHeight)
-    : panel (panelHeight)
+    : panel (panelHeight), height (screenSize.y)
 {
     if (const auto* current = std::getenv ("DISPLAY"))
     {
@@ -77,8 +77,15 @@ bool OwnDisplay::startWindowManager()
 
 bool OwnDisplay::startTrayHost()
 {
-    // Now and then trayer ends at once on a display that has only just come up: it is started
-    // again then, as a user would.
+    // A panel is there once a window manager leaves it out of the free area. Now and then
+    // trayer ends at once on a display that has only just come up, or makes its panel's window
+    // and goes no further: it is started again then, as a user would.
+    const auto shown = [this]
+    {
+        return run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\"")
+            && (panel == 0 || ! windowManager.isRunning() || freeArea().getHeight() == height - panel);
+    };
+
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         const auto command = panel > 0
@@ -91,9 +98,7 @@ bool OwnDisplay::startTrayHost()
         if (! trayHost.start (command, 0))
             return false;
 
-        if (waitUntil (20000, [this] { return ! trayHost.isRunning()
-                                              || run ({ "xwininfo", "-root", "-tree" }).contains ("\"panel\""); })
-            && trayHost.isRunning())
+        if (waitUntil (20000, [&] { return ! trayHost.isRunning() || shown(); }) && trayHost.isRunning())
             return true;
 
         trayHost.kill();
@@ -101,6 +106,16 @@ bool OwnDisplay::startTrayHost()
     }
 
     return false;
+}
+
+juce::Rectangle<int> OwnDisplay::freeArea()
+{
+    const auto values = juce::StringArray::fromTokens (run ({ "xprop", "-root", "_NET_WORKAREA" }).fromFirstOccurrenceOf ("=", false, false), ",", {});
+
+    if (values.size() < 4)
+        return {};
+
+    return { values[0].trim().getIntValue(), values[1].trim().getIntValue(), values[2].trim().getIntValue(), values[3].trim().getIntValue() };
 }
 
 bool OwnDisplay::stopTrayHost()

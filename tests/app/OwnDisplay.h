@@ -23,9 +23,12 @@ public:
     /** Starts the window manager on a display that has none yet and waits until it runs. */
     bool startWindowManager();
 
-    /** Starts the tray host (again) and waits for its panel; ends it and waits until it is gone. */
+    /** Starts the tray host (again) and waits for its panel, and for a window manager to leave a
+        panel out of the free area; ends it and waits until it is gone. */
     bool startTrayHost();
     bool stopTrayHost();
+    /** The free area of the screen that the window manager keeps, in pixels; empty without one. */
+    static juce::Rectangle<int> freeArea();
 
     /** Runs a command on this display and returns its standard output. */
     static juce::String run (const juce::StringArray& command);
@@ -39,6 +42,6 @@ public:
 private:
     juce::ChildProcess server, trayHost, windowManager;
     juce::String previousDisplay, number;
-    int panel = 0;
+    int panel = 0, height = 0;
     bool hadDisplay = false, ready = false;
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The program's message boxes, questions and prompts: an alert window that, while it waits
+    for its answer, leaves the windows of BesideDialogs answering (the mini window's mute).
+    The look and feel makes the framework's message boxes of this class too.
+*/
+class AlertBox : public juce::AlertWindow
+{
+public:
+    using juce::AlertWindow::AlertWindow;
+
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlertBox)
+};
