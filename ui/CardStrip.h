@@ -57,6 +57,10 @@ public:
 
 private:
     EffectCard* addCard();
+    /** Scrolls the viewport the strip is shown in until the whole card shows: Tab reaches the
+        cards' controls one after the other, out of sight as well.
+    */
+    void scrollToShow (const EffectCard& card);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CardStrip)
 };

@@ -25,6 +25,27 @@ juce::String rateText (double rate)
     return juce::String (rate);
 }
 
+/** The framework's Tab order, with the main component's first control as the one a window
+    or the main component itself passes the focus to.
+*/
+class StartingTraverser : public juce::KeyboardFocusTraverser
+{
+public:
+    explicit StartingTraverser (MainComponent& m) : main (m) {}
+
+    juce::Component* getDefaultComponent (juce::Component* parent) override
+    {
+        if (parent == &main || (parent != nullptr && parent->isParentOf (&main)))
+            if (auto* control = main.firstControl(); control != nullptr && control->isShowing())
+                return control;
+
+        return juce::KeyboardFocusTraverser::getDefaultComponent (parent);
+    }
+
+private:
+    MainComponent& main;
+};
+
 bool anySlotOn (const std::vector<std::shared_ptr<PluginSlot>>& slots)
 {
     for (const auto& slot : slots)
@@ -233,6 +254,10 @@ void MainComponent::showPage (int index)
 {
     currentPage = juce::jlimit (0, numPages - 1, index);
 
+    // The new page shows before anything else hides: a control with the focus that goes with
+    // the page left (or with the preset header) hands it to the new page's first control.
+    pages[currentPage].setVisible (true);
+
     for (int i = 0; i < numPages; ++i)
     {
         navButtons[i]->setToggleState (i == currentPage, juce::dontSendNotification);
@@ -259,6 +284,19 @@ void MainComponent::showPage (int index)
         case 5: updateScanInfo(); break;
         default: break;
     }
+}
+
+juce::Component* MainComponent::firstControl()
+{
+    if (auto* control = juce::KeyboardFocusTraverser().getDefaultComponent (&pages[currentPage]))
+        return control;
+
+    return navButtons[currentPage];
+}
+
+std::unique_ptr<juce::ComponentTraverser> MainComponent::createKeyboardFocusTraverser()
+{
+    return std::make_unique<StartingTraverser> (*this);
 }
 
 std::array<juce::Component*, 5> MainComponent::presetHeaderParts()

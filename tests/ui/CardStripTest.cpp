@@ -212,6 +212,39 @@ TEST_F (CardStrip, DraggingNearTheViewportsEdgeScrollsIt)
     viewport.setViewedComponent (nullptr, false);
 }
 
+TEST_F (CardStrip, TabbingToACardOutOfSightScrollsTheViewportToIt)
+{
+    juce::Viewport viewport;
+    viewport.setBounds (0, 0, 500, 140);
+    viewport.setViewedComponent (&strip, false);
+    viewport.setScrollBarsShown (false, true);
+    strip.rebuild (namedSlots ({ "A", "B", "C", "D" }));
+    strip.setSize (::CardStrip::sizeFor (4, 500, 140, 8).x, 130);
+    viewport.addToDesktop (0);
+    viewport.setVisible (true);
+    ASSERT_TRUE (giveWindowTheFocus (viewport));
+
+    const auto shows = [&] (int card)
+    {
+        return viewport.getViewArea().contains (strip.cards[card]->getBounds());
+    };
+
+    // The last card's menu button, then back to the first card's switch.
+    strip.cards[3]->menuButton.grabKeyboardFocus();
+    ASSERT_TRUE (strip.cards[3]->menuButton.hasKeyboardFocus (false));
+    EXPECT_TRUE (shows (3)) << "the view " << viewport.getViewArea().toString();
+
+    strip.cards[0]->enableSwitch.grabKeyboardFocus();
+    EXPECT_TRUE (shows (0)) << "the view " << viewport.getViewArea().toString();
+
+    // A card in sight stays where it is.
+    const auto before = viewport.getViewPositionX();
+    strip.cards[1]->openButton.grabKeyboardFocus();
+    EXPECT_EQ (viewport.getViewPositionX(), before);
+
+    viewport.setViewedComponent (nullptr, false);
+}
+
 TEST_F (CardStrip, RebuildReusesCardsAndTheCallbacksReadTheIndexWhenTheyFire)
 {
     auto slots = namedSlots ({ "A", "B", "C" });
