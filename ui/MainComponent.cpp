@@ -25,8 +25,8 @@ juce::String rateText (double rate)
     return juce::String (rate);
 }
 
-/** The framework's Tab order, with the main component's first control as the one a window
-    or the main component itself passes the focus to.
+/** The framework's Tab order, with the control that had the focus last, or else the main
+    component's first control, as the one a window or the main component passes the focus to.
 */
 class StartingTraverser : public juce::KeyboardFocusTraverser
 {
@@ -36,8 +36,13 @@ public:
     juce::Component* getDefaultComponent (juce::Component* parent) override
     {
         if (parent == &main || (parent != nullptr && parent->isParentOf (&main)))
+        {
+            if (auto* control = main.focusMemory.lastControl())
+                return control;
+
             if (auto* control = main.firstControl(); control != nullptr && control->isShowing())
                 return control;
+        }
 
         return juce::KeyboardFocusTraverser::getDefaultComponent (parent);
     }
@@ -125,6 +130,10 @@ MainComponent::~MainComponent()
     editorWindows.clear();
     // The cards' slide animations hold pointers to components that are about to go.
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
+    // A control that goes with the focus hands it to its parent, whose Tab order asks for
+    // members that are gone by then.
+    if (hasKeyboardFocus (true))
+        giveAwayKeyboardFocus();
 }
 
 //==============================================================================

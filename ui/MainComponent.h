@@ -6,6 +6,7 @@
 #include "ui/GainText.h"
 #include "ui/HealthChip.h"
 #include "look/FocusListBox.h"
+#include "look/FocusMemory.h"
 #include "look/IconButton.h"
 #include "look/NavButton.h"
 #include "look/Page.h"
@@ -66,7 +67,8 @@ public:
     */
     juce::Component* firstControl();
     /** Tab goes through the controls in the framework's order; where the focus is given to this
-        component or to the window around it, it goes to firstControl.
+        component or to the window around it, it goes back to the control that had it last, or
+        to firstControl.
     */
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     /** The five parts of the preset header, which only the first two pages show. */
@@ -456,6 +458,8 @@ public:
     std::optional<juce::TooltipWindow> tooltipWindow;
     /** What the timer asks to know whether the window can be seen. */
     ShowingCheck showingCheck { *this };
+    /** The control that had the keyboard focus before the window lost it. */
+    FocusMemory focusMemory { *this };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)

@@ -7,20 +7,11 @@
 #include "ui/ScanTestSupport.h"
 
 using namespace app_testing;
+using ui_testing::describeFocus;
 using ui_testing::pumpUntil;
 
 namespace
 {
-/** The keyboard focus belongs to a display, and tests running side by side on one would take
-    it from each other: this process has a display of its own. Made before anything reaches a
-    display, it goes after the framework has let go of it, when the process ends.
-*/
-bool useOwnDisplay (bool withWindowManager)
-{
-    static OwnDisplay display (false, withWindowManager);
-    return display.isReady();
-}
-
 /** Waits until the control with the keyboard focus is the main window's first control. */
 bool firstControlGetsTheFocus (MainComponent& main)
 {
@@ -29,12 +20,6 @@ bool firstControlGetsTheFocus (MainComponent& main)
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         return focused != nullptr && focused == main.firstControl();
     });
-}
-
-juce::String describeFocus()
-{
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    return focused == nullptr ? juce::String ("nothing") : focused->getName() + " (" + typeid (*focused).name() + ")";
 }
 
 class MainWindowFocus : public ::testing::TestWithParam<bool> {};

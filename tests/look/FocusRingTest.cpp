@@ -3,6 +3,8 @@
 
 #include "support/LookTestSupport.h"
 
+#include "app/OwnDisplay.h"
+
 #include "look/FocusListBox.h"
 #include "look/IconButton.h"
 #include "look/NavButton.h"
@@ -20,7 +22,7 @@ struct StandaloneFirst
     StandaloneFirst() { behaveAsStandaloneApplication(); }
 };
 
-struct FocusRing : public StandaloneFirst, public WithLookAndFeel {};
+struct FocusRing : public OnOwnDisplay, public StandaloneFirst, public WithLookAndFeel {};
 
 /** A control in a window of its own on the display, where it can get the keyboard focus. */
 struct FocusHost

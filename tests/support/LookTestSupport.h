@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 namespace ui_testing
 {
 /** The framework installs its X error handlers only in a standalone application; without
@@ -39,6 +41,13 @@ inline bool giveWindowTheFocus (juce::Component& window, int timeoutMs = 5000)
         window.toFront (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
+}
+
+/** The control with the keyboard focus, for a failure's message. */
+inline juce::String describeFocus()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused == nullptr ? juce::String ("nothing") : focused->getName() + " (" + typeid (*focused).name() + ")";
 }
 
 /** Presses a key as the window system hands it to a window: to the control with the focus,

@@ -4,6 +4,7 @@
 #include "ChainTestSupport.h"
 #include "ScanTestSupport.h"
 
+#include "app/OwnDisplay.h"
 #include "look/Palette.h"
 
 // The suite's fixture has the strip's own name, so the tests live in a namespace of their own.
@@ -47,6 +48,9 @@ struct CardStrip : public ChainFixture
     ::CardStrip strip;
     std::vector<std::pair<int, int>> moves;
 };
+
+/** The same where a test needs the keyboard focus. */
+struct CardStripFocus : public OnOwnDisplay, public CardStrip {};
 
 /** The number of pixels of a colour (within a small tolerance) in a region of an image. */
 int countPixelsOf (const juce::Image& image, juce::Colour colour, R region)
@@ -212,7 +216,7 @@ TEST_F (CardStrip, DraggingNearTheViewportsEdgeScrollsIt)
     viewport.setViewedComponent (nullptr, false);
 }
 
-TEST_F (CardStrip, TabbingToACardOutOfSightScrollsTheViewportToIt)
+TEST_F (CardStripFocus, TheStripScrollsToTheCardTabReachesAndAPressOnACardLeavesTheFocusAlone)
 {
     juce::Viewport viewport;
     viewport.setBounds (0, 0, 500, 140);
@@ -241,6 +245,16 @@ TEST_F (CardStrip, TabbingToACardOutOfSightScrollsTheViewportToIt)
     const auto before = viewport.getViewPositionX();
     strip.cards[1]->openButton.grabKeyboardFocus();
     EXPECT_EQ (viewport.getViewPositionX(), before);
+
+    // A press on a card's body, as a drag begins, leaves the focus where it was.
+    const auto body = viewport.getLocalPoint (strip.cards[0], juce::Point<int> (60, 50)).toFloat();
+
+    for (const int buttons : { (int) juce::ModifierKeys::leftButtonModifier, 0 })
+        viewport.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, body, juce::ModifierKeys (buttons),
+                                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                              juce::Time::currentTimeMillis());
+
+    EXPECT_TRUE (strip.cards[1]->openButton.hasKeyboardFocus (false)) << describeFocus();
 
     viewport.setViewedComponent (nullptr, false);
 }

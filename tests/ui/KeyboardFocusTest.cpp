@@ -2,12 +2,15 @@
 // its page changes, and what Tab reaches.
 
 #include "MainComponentRig.h"
+#include "ScanTestSupport.h"
+
+#include "app/OwnDisplay.h"
 
 using namespace ui_testing;
 
 namespace
 {
-struct KeyboardFocus : public MainComponentRig
+struct KeyboardFocus : public OnOwnDisplay, public MainComponentRig
 {
     KeyboardFocus()
     {
@@ -73,12 +76,47 @@ TEST_F (KeyboardFocus, TheWindowGivesTheFocusToTheFirstControlOfThePageShowingAn
             EXPECT_TRUE (main->pages[page].isParentOf (first));
         }
 
-        // The window gets the focus with no control chosen, as a window shown anew does.
-        main->giveAwayKeyboardFocus();
-        ASSERT_EQ (focused(), nullptr);
-        main->grabKeyboardFocus();
+        // Hidden and shown anew, the window starts from the first control again.
+        main->navButtons[(page + 1) % MainComponent::numPages]->grabKeyboardFocus();
+        main->setVisible (false);
+        main->setVisible (true);
+        ASSERT_TRUE (giveWindowTheFocus (*main));
         EXPECT_EQ (focused(), first);
     }
+}
+
+TEST_F (KeyboardFocus, TheControlThatHadTheFocusGetsItBackWhenTheWindowDoes)
+{
+    ASSERT_TRUE (giveWindowTheFocus (*main));
+    main->bufferSizeBox.grabKeyboardFocus();
+    ASSERT_EQ (focused(), &main->bufferSizeBox);
+    // The framework tells of a focus change from the message loop, as a user's next key finds it.
+    ASSERT_TRUE (pumpUntil (5000, [this] { return main->focusMemory.lastControl() == &main->bufferSizeBox; }));
+
+    // A message box takes the focus as it opens, and gives the window back when it goes.
+    juce::AlertWindow box ("Orlenza", "text", juce::MessageBoxIconType::InfoIcon);
+    box.addButton ("OK", 1);
+    box.enterModalState (true);
+    ASSERT_TRUE (giveWindowTheFocus (box));
+    box.exitModalState (1);
+    box.setVisible (false);
+
+    ASSERT_TRUE (giveWindowTheFocus (*main));
+    EXPECT_EQ (focused(), &main->bufferSizeBox);
+}
+
+TEST_F (KeyboardFocus, TheContentGoesWithAControlFocusedAndLeavesTheFocusNowhere)
+{
+    ASSERT_TRUE (giveWindowTheFocus (*main));
+    main->showPage (2);
+    ASSERT_TRUE (pumpUntil (5000, [this] { return main->focusMemory.lastControl() == &main->presetList; }));
+
+    // The next control has the focus, and the window closes before the change is told: the
+    // control remembered goes before the one with the focus.
+    main->navButtons[1]->grabKeyboardFocus();
+    ASSERT_EQ (focused(), main->navButtons[1]);
+    main = nullptr;
+    EXPECT_EQ (focused(), nullptr);
 }
 
 TEST_F (KeyboardFocus, AControlOfTheHeaderThatHidesWithItHandsTheFocusToThePage)
