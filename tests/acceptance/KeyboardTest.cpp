@@ -67,7 +67,8 @@ protected:
     }
 
     /** Whether the focus ring is on the screen around a widget of the main window: as many
-        pixels of its colour as the widget's edge is long.
+        pixels of its colour as the widget's edge is long. (The rings of a slider's thumb and a
+        switch's track are shorter.)
     */
     bool ringShows (juce::Component& widget)
     {
@@ -79,20 +80,38 @@ protected:
         return near >= (float) (2 * (area.getWidth() + area.getHeight()));
     }
 
-    /** Presses Tab until the ring shows around a widget, as a user watching the screen does. */
+    /** The control of the main window whose ring shows, other than one. */
+    juce::Component* ringedOtherThan (const juce::Component* other)
+    {
+        for (auto* control : juce::KeyboardFocusTraverser().getAllComponents (&layout.main()))
+            if (control != other && ringShows (*control))
+                return control;
+
+        return nullptr;
+    }
+
+    /** Presses Tab until the ring shows around a widget, as a user watching the screen does:
+        after each key, until the ring has left the control it was on and shows on another.
+    */
     bool tabTo (juce::Component& widget)
     {
-        for (int i = 0; i < mostTabs; ++i)
-        {
-            if (ringShows (widget))
-                return true;
+        auto* at = ringedOtherThan (nullptr);
 
+        for (int i = 0; i < mostTabs && at != &widget; ++i)
+        {
             DeskWindows::keys ({ "Tab" });
-            // The window draws the move a moment after the key.
-            waitUntil (1000, [&] { return ringShows (widget); });
+
+            // The window draws the move a moment after the key; a ring this test does not
+            // find (see ringShows) is given a second.
+            if (at != nullptr)
+                waitUntil (3000, [&] { return ! ringShows (*at); });
+
+            juce::Component* next = nullptr;
+            waitUntil (1000, [&] { return (next = ringedOtherThan (at)) != nullptr; });
+            at = next;
         }
 
-        return false;
+        return at == &widget;
     }
 
     /** What the screen shows, kept beside the test's home for a step that failed. */
