@@ -59,16 +59,9 @@ void KelvaneApplication::MainWindow::setVisible (bool shouldBeVisible)
     DocumentWindow::setVisible (shouldBeVisible);
 
     if (shouldBeVisible)
-    {
         fitting.shown();
-        // Without a window manager nothing else gives a window the focus it asked for before
-        // it was mapped.
-        takeFocusWhenShown (*this, nullptr);
-    }
     else
-    {
         release.hidden();
-    }
 }
 
 std::unique_ptr<juce::ComponentTraverser> KelvaneApplication::MainWindow::createKeyboardFocusTraverser()

@@ -33,8 +33,7 @@ public:
         it has no native window: one started hidden makes its first when it is first shown.
 
         The window itself does nothing with keys: whenever it gets the keyboard focus, its
-        content's first control takes it (see MainComponent::firstControl), and a window being
-        shown asks for the focus once the window system has put it on screen.
+        content's first control takes it (see MainComponent::firstControl).
     */
     class MainWindow : public juce::DocumentWindow
     {

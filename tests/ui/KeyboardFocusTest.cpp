@@ -76,8 +76,11 @@ TEST_F (KeyboardFocus, TheWindowGivesTheFocusToTheFirstControlOfThePageShowingAn
             EXPECT_TRUE (main->pages[page].isParentOf (first));
         }
 
-        // Hidden and shown anew, the window starts from the first control again.
-        main->navButtons[(page + 1) % MainComponent::numPages]->grabKeyboardFocus();
+        // Hidden and shown anew, the window starts from the first control again, not from the
+        // one that had the focus before.
+        auto* other = main->navButtons[(page + 1) % MainComponent::numPages];
+        other->grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil (5000, [this, other] { return main->focusMemory.lastControl() == other; }));
         main->setVisible (false);
         main->setVisible (true);
         ASSERT_TRUE (giveWindowTheFocus (*main));
