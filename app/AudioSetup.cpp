@@ -1,11 +1,13 @@
 #include "app/AudioSetup.h"
 #include "engine/StableDeviceManager.h"
+#include "look/Utf8.h"
+#include "ui/CableDevices.h"
 #include "ui/DeviceFallback.h"
 
 #include <algorithm>
 
-void AudioSetup::restore (juce::AudioDeviceManager& manager, const juce::XmlElement* saved,
-                          bool tryMigration)
+juce::String AudioSetup::restore (juce::AudioDeviceManager& manager, const juce::XmlElement* saved,
+                                  bool tryMigration)
 {
     // Errors are not shown here: the status bar says whether a device runs.
     if (saved == nullptr)
@@ -21,7 +23,22 @@ void AudioSetup::restore (juce::AudioDeviceManager& manager, const juce::XmlElem
 
         manager.initialise (1, 2, hasStableType ? &first : nullptr, true);
         chooseFirstRunDevices (manager);
-        return;
+        return {};
+    }
+
+    // Mended before anything opens, and kept so: the next save writes the microphone.
+    juce::String told;
+    const auto mended = withoutLoop (manager, *saved);
+
+    if (mended != nullptr)
+    {
+        const auto microphone = mended->getStringAttribute ("audioInputDeviceName");
+        told = utf8 ("設定にあるデバイスでは開始できませんでした:\n")
+             + DeviceFallback::describeLoop (saved->getStringAttribute ("audioInputDeviceName"),
+                                             saved->getStringAttribute ("audioOutputDeviceName"))
+             + (microphone.isNotEmpty() ? utf8 ("\n\n入力を「") + microphone + utf8 ("」にして開始しました。")
+                                        : utf8 ("\n\n入力なしで開始しました。入力にはマイクを選んでください。"));
+        saved = mended.get();
     }
 
     manager.initialise (1, 2, saved, true);
@@ -35,6 +52,41 @@ void AudioSetup::restore (juce::AudioDeviceManager& manager, const juce::XmlElem
     if (const auto shortfall = DeviceFallback::shortfallOf (manager);
         shortfall == DeviceFallback::Shortfall::input || shortfall == DeviceFallback::Shortfall::output)
         manager.initialise (1, 2, nullptr, false);
+
+    // The framework's fallback to the type's default devices may make the loop all the same;
+    // the saved choice stays the chosen one.
+    CableDevices::breakLoop (manager, false);
+    return told;
+}
+
+std::unique_ptr<juce::XmlElement> AudioSetup::withoutLoop (juce::AudioDeviceManager& manager,
+                                                           const juce::XmlElement& saved)
+{
+    if (! CableDevices::makeLoop (saved.getStringAttribute ("audioInputDeviceName"),
+                                  saved.getStringAttribute ("audioOutputDeviceName")))
+        return nullptr;
+
+    // The saved type; one that is not offered any more leaves the framework to choose, and
+    // the first is as good a guess as any (what it opens is checked once more afterwards).
+    const auto& types = manager.getAvailableDeviceTypes();
+    auto* type = types.getFirst();
+
+    for (auto* t : types)
+        if (t->getTypeName() == saved.getStringAttribute ("deviceType"))
+            type = t;
+
+    juce::String microphone;
+
+    if (type != nullptr)
+    {
+        type->scanForDevices();
+        microphone = CableDevices::microphoneOf (*type);
+    }
+
+    auto mended = std::make_unique<juce::XmlElement> (saved);
+    mended->setAttribute ("audioInputDeviceName", microphone);
+    mended->removeAttribute ("audioDeviceInChans");
+    return mended;
 }
 
 juce::String AudioSetup::stableMigrationTarget (const juce::String& oldType)
@@ -55,7 +107,7 @@ juce::String AudioSetup::findCableOutput (juce::AudioDeviceManager& manager)
         type->scanForDevices();
 
         for (const auto& name : type->getDeviceNames (false))
-            if (name.containsIgnoreCase ("CABLE Input"))
+            if (CableDevices::isCableInput (name))
                 return name;
     }
 
@@ -74,13 +126,15 @@ void AudioSetup::chooseFirstRunDevices (juce::AudioDeviceManager& manager)
         return type != nullptr ? type->getDeviceNames (isInput)[type->getDefaultDeviceIndex (isInput)] : juce::String();
     };
 
-    if (setup.inputDeviceName.isEmpty())
-        setup.inputDeviceName = defaultDevice (true);
-
     if (cable.isNotEmpty())
         setup.outputDeviceName = cable;
     else if (setup.outputDeviceName.isEmpty())
         setup.outputDeviceName = defaultDevice (false);
+
+    // Where the system records from the cable by default, the microphone is another input.
+    if (setup.inputDeviceName.isEmpty() || CableDevices::makeLoop (setup))
+        if (auto* type = manager.getCurrentDeviceTypeObject())
+            setup.inputDeviceName = CableDevices::microphoneOf (*type);
 
     setup.useDefaultInputChannels = true;
     setup.useDefaultOutputChannels = true;

@@ -12,9 +12,21 @@ struct AudioSetup
         1 input and 2 output channels, falling back to the default device. Without a saved
         state it chooses the stable mode and the first "CABLE Input" output; with one, when
         tryMigration is set, the one-time migration.
+
+        Whatever it opens, the cable's output is never the input while the output is the
+        cable's input. A saved state that names that pair starts on the type's microphone,
+        which becomes the chosen state; what to tell the user of it is returned, empty when
+        there is nothing to tell.
     */
-    static void restore (juce::AudioDeviceManager& manager, const juce::XmlElement* saved,
-                         bool tryMigration);
+    static juce::String restore (juce::AudioDeviceManager& manager, const juce::XmlElement* saved,
+                                 bool tryMigration);
+
+    /** A copy of a saved state that takes the cable's output as the input while it plays into
+        the cable's input, with the saved type's microphone as the input instead; null for any
+        other state.
+    */
+    static std::unique_ptr<juce::XmlElement> withoutLoop (juce::AudioDeviceManager& manager,
+                                                          const juce::XmlElement& saved);
 
     /** The type an older setup of oldType moves to; empty when it stays as it is. */
     static juce::String stableMigrationTarget (const juce::String& oldType);

@@ -154,7 +154,7 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
     if (document != nullptr)
         engine->deviceManager.setStableMarginMs (settings.stableMarginMs);
 
-    setupAudio (settings, document != nullptr);
+    const auto devicesMended = setupAudio (settings, document != nullptr);
 
     if (document != nullptr)
     {
@@ -181,6 +181,10 @@ void KelvaneApplication::initialise (const juce::String& commandLine)
 
     mainComponent->onStartupWarning = [this] (const juce::String& text) { tellUser (text); };
     mainComponent->applySettings (document != nullptr ? &settings : nullptr);
+
+    // Told once: the next start finds the devices it runs on now.
+    if (devicesMended)
+        mainComponent->settingsSaveCountdown = MainComponent::saveDelayTicks;
 
     if (document != nullptr)
     {
@@ -285,10 +289,13 @@ void KelvaneApplication::systemRequestedQuit()
 }
 
 //==============================================================================
-void KelvaneApplication::setupAudio (const AppSettings& s, bool hasDocument)
+bool KelvaneApplication::setupAudio (const AppSettings& s, bool hasDocument)
 {
     auto& manager = engine->deviceManager;
-    AudioSetup::restore (manager, s.deviceSetup.get(), hasDocument && ! s.stableMigrated);
+    const auto mended = AudioSetup::restore (manager, s.deviceSetup.get(), hasDocument && ! s.stableMigrated);
+
+    if (mended.isNotEmpty())
+        tellUser (mended);
 
     // Limited already: the audio thread never sees a gain the interface could not set.
     if (hasDocument)
@@ -298,6 +305,7 @@ void KelvaneApplication::setupAudio (const AppSettings& s, bool hasDocument)
     }
 
     manager.addAudioCallback (engine.get());
+    return mended.isNotEmpty();
 }
 
 AppSettings KelvaneApplication::collectSettings() const

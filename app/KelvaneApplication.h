@@ -77,8 +77,10 @@ public:
     */
     void saveSettings();
 
-    /** Opens the devices from the settings, sets the gains and starts the engine. */
-    void setupAudio (const AppSettings& settings, bool hasDocument);
+    /** Opens the devices from the settings, sets the gains and starts the engine; true when
+        the saved devices had to be changed (the user is told), so that the file is written anew.
+    */
+    bool setupAudio (const AppSettings& settings, bool hasDocument);
 
     /** Creates the mini window on the first call, then shows it in front. */
     void showMini();

@@ -18,7 +18,13 @@ struct LoadMeasurement
         const auto load = (float) (elapsed / blockSeconds (numSamples, engine.sampleRate.load()));
 
         engine.cpuLoad.store (0.92f * engine.cpuLoad.load() + 0.08f * load);
-        engine.cpuPeak.store (juce::jmax (0.995f * engine.cpuPeak.load(), load));
+        // The peak has a second writer, the reset: a reset that comes between the read and
+        // the write here makes the exchange fail, and the block's value is made again from it.
+        auto peak = engine.cpuPeak.load();
+
+        while (! engine.cpuPeak.compare_exchange_weak (peak, juce::jmax (0.995f * peak, load)))
+        {
+        }
 
         if (load > 1.0f)
             engine.overrunCount.store (engine.overrunCount.load() + 1);
@@ -309,6 +315,11 @@ double AudioEngine::getLatencyMs() const
 
     const auto rate = sampleRate.load();
     return rate > 0.0 ? samples * 1000.0 / rate : 0.0;
+}
+
+void AudioEngine::resetCpuPeak() noexcept
+{
+    cpuPeak.exchange (cpuLoad.load());
 }
 
 //==============================================================================

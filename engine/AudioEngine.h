@@ -61,6 +61,11 @@ public:
     */
     double getLatencyMs() const;
 
+    /** Starts the peak load afresh from the present load. Any thread; a block that ends at
+        the same moment cannot undo it.
+    */
+    void resetCpuPeak() noexcept;
+
     /** Whether the main device has an input and an output open, so that the voice reaches the
         output; a device with one side only (after a failed switch) carries nothing.
     */

@@ -2,8 +2,7 @@
 #include "platform/PlatformFileAccess.h"
 #include "platform/PlatformFolders.h"
 #include "settings/OutsideText.h"
-
-#include <cstring>
+#include "settings/WholeFile.h"
 
 namespace
 {
@@ -47,6 +46,40 @@ juce::Result copyWhole (const juce::File& source, const juce::File& target)
 
     return juce::Result::ok();
 }
+
+/** The name, without its extension, that a file which could not be used is set aside under,
+    with a number after it when there are several.
+*/
+juce::String asideNameOf (const juce::File& file)
+{
+    return file.getFileNameWithoutExtension() + ".unreadable";
+}
+
+/** Whether a file set aside beside file as unusable holds exactly what source holds. */
+bool isSetAsideBeside (const juce::File& file, const juce::File& source)
+{
+    const auto size = source.getSize();
+    juce::MemoryBlock original;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false,
+                                                            asideNameOf (file) + "*" + file.getFileExtension(),
+                                                            juce::File::findFiles))
+    {
+        const auto aside = entry.getFile();
+        juce::MemoryBlock kept;
+
+        if (aside.getSize() != size || ! aside.loadFileAsData (kept))
+            continue;
+
+        if (original.isEmpty() && size > 0 && ! source.loadFileAsData (original))
+            return false;
+
+        if (kept == original)
+            return true;
+    }
+
+    return false;
+}
 }
 
 juce::File settingsFile()
@@ -62,6 +95,11 @@ juce::File SettingsFile::formerFile()
 juce::Result SettingsFile::migrateFormer (const juce::File& file, const juce::File& former)
 {
     if (file.existsAsFile() || ! former.existsAsFile())
+        return juce::Result::ok();
+
+    // A former file that could not be used was copied once and set aside, and the user was
+    // told: until the first save leaves a file here, every start would copy it again.
+    if (isSetAsideBeside (file, former))
         return juce::Result::ok();
 
     const auto folder = file.getParentDirectory();
@@ -129,9 +167,7 @@ SettingsFile::Loaded SettingsFile::load (const juce::File& file, bool setAside)
         return result;
     }
 
-    const auto aside = file.getSiblingFile (file.getFileNameWithoutExtension() + ".unreadable"
-                                            + file.getFileExtension())
-                           .getNonexistentSibling (true);
+    const auto aside = file.getSiblingFile (asideNameOf (file) + file.getFileExtension()).getNonexistentSibling (true);
 
     if (file.moveFileTo (aside))
         result.keptAside = aside;
@@ -149,7 +185,7 @@ juce::Result SettingsFile::save (const juce::XmlElement& document, const juce::F
     if (created.failed())
         return juce::Result::fail (folder.getFullPathName() + ": " + created.getErrorMessage());
 
-    // The rename below would replace a file the user made read-only without asking.
+    // Replacing it would put a new file in the place of one the user made read-only, without asking.
     if (! PlatformFileAccess::mayWrite (file))
         return juce::Result::fail (file.getFullPathName() + ": "
                                    + juce::String::fromUTF8 ("読み取り専用のファイルのため、書き換えませんでした"));
@@ -157,36 +193,8 @@ juce::Result SettingsFile::save (const juce::XmlElement& document, const juce::F
     juce::MemoryOutputStream text;
     document.writeTo (text, {});
 
-    juce::TemporaryFile temporary (file);
-    const auto failure = [&temporary] (const juce::String& why)
-    {
-        return juce::Result::fail (temporary.getFile().getFullPathName() + ": " + why);
-    };
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return failure (out.getStatus().getErrorMessage());
-
-        out.write (text.getData(), text.getDataSize());
-        out.flush(); // forces the data to disk on posix before the rename makes it the file
-
-        if (out.getStatus().failed())
-            return failure (out.getStatus().getErrorMessage());
-    }
-
-    // The stream drops what the disk did not take without a word: only a file that reads
-    // back whole may replace the old one.
-    juce::MemoryBlock written;
-
-    if (! temporary.getFile().loadFileAsData (written) || written.getSize() != text.getDataSize()
-        || std::memcmp (written.getData(), text.getData(), text.getDataSize()) != 0)
-        return failure (juce::String::fromUTF8 ("ディスクに書き切れませんでした"));
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail (file.getFullPathName() + ": "
-                                   + juce::String::fromUTF8 ("置き換えできませんでした"));
+    if (const auto written = WholeFile::replace (file, text.getData(), text.getDataSize()); written.failed())
+        return juce::Result::fail (file.getFullPathName() + ": " + written.getErrorMessage());
 
     return juce::Result::ok();
 }

@@ -21,7 +21,8 @@ struct SettingsFile
         "scan_crash.txt" beside it when there is one, into file's folder. The former files
         stay. Each copy is made under a temporary name and renamed once it is whole, the
         settings file last, so a copy that fails leaves no file behind and the next start
-        tries again; the result says what failed.
+        tries again; the result says what failed. A former file that was copied before and
+        then set aside as unusable (see load) is not copied again.
     */
     static juce::Result migrateFormer (const juce::File& file, const juce::File& former);
 
@@ -53,12 +54,9 @@ struct SettingsFile
     */
     static Loaded load (const juce::File& file, bool setAside = true);
 
-    /** Writes document to file with the framework's default text format, through a
-        temporary file beside it that is then renamed over the old one, so that a reader
-        never sees half a file and a failed write leaves the old file whole. The temporary
-        file must hold the whole document before it replaces anything: a stream that could
-        not write everything (a full disk) does not always say so. A file the user made
-        read-only is left as it is, and the result says so.
+    /** Writes document to file with the framework's default text format, whole or not at
+        all (WholeFile::replace). A file the user made read-only is left as it is, and the
+        result says so.
     */
     static juce::Result save (const juce::XmlElement& document, const juce::File& file);
 

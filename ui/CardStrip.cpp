@@ -82,7 +82,7 @@ EffectCard* CardStrip::addCard()
 
 void CardStrip::rebuild (const std::vector<std::shared_ptr<PluginSlot>>& slots)
 {
-    draggedCard = nullptr;
+    endDrag();
 
     while (cards.size() > (int) slots.size())
     {
@@ -144,6 +144,71 @@ void CardStrip::layoutCards (bool animate)
 void CardStrip::resized()
 {
     layoutCards (false);
+}
+
+//==============================================================================
+void CardStrip::dragTo (juce::Point<float> screenPosition)
+{
+    dragPointer = screenPosition;
+    moveDraggedCard();
+
+    // While the timer runs it does the scrolling, so a moving pointer scrolls no faster.
+    if (! isTimerRunning())
+        scrollStep();
+}
+
+void CardStrip::endDrag()
+{
+    draggedCard = nullptr;
+    stopTimer();
+}
+
+void CardStrip::moveDraggedCard()
+{
+    if (draggedCard == nullptr)
+        return;
+
+    const auto inStrip = getLocalPoint (nullptr, dragPointer).roundToInt();
+    const auto x = juce::jlimit (0, juce::jmax (0, getWidth() - cardWidth), inStrip.x - grabOffsetX);
+    draggedCard->setTopLeftPosition (x, draggedCard->getY());
+
+    const auto target = dropIndexFor (x, cards.size());
+
+    if (target != dropIndex)
+    {
+        dropIndex = target;
+        layoutCards (true);
+    }
+}
+
+void CardStrip::scrollStep()
+{
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+
+    if (draggedCard == nullptr || viewport == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+
+    const auto inViewport = viewport->getLocalPoint (nullptr, dragPointer).roundToInt();
+
+    if (! viewport->autoScroll (inViewport.x, inViewport.y, autoScrollBorder, autoScrollMaxStep))
+    {
+        stopTimer();
+        return;
+    }
+
+    // The strip moved under the resting pointer: the card stays with the pointer.
+    moveDraggedCard();
+
+    if (! isTimerRunning())
+        startTimer (autoScrollIntervalMs);
+}
+
+void CardStrip::timerCallback()
+{
+    scrollStep();
 }
 
 void CardStrip::paint (juce::Graphics& g)

@@ -12,7 +12,8 @@
     The strip only reports what the user did through its four callbacks; the owner changes the
     chain and calls rebuild.
 */
-class CardStrip : public juce::Component
+class CardStrip : public juce::Component,
+                  private juce::Timer
 {
 public:
     CardStrip() = default;
@@ -27,12 +28,28 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Moves the dragged card to follow the pointer, at a point of the screen, and scrolls the
+        enclosing viewport while the pointer is near its edge. The framework sends no drag
+        events while the pointer rests, so the scrolling goes on from a timer of its own, which
+        runs only while the pointer sits at an edge that can still scroll.
+    */
+    void dragTo (juce::Point<float> screenPosition);
+
+    /** Ends the drag's bookkeeping: no card is dragged any more and the scrolling stops. */
+    void endDrag();
+
     //==============================================================================
     static constexpr int cardWidth = 196;
     static constexpr int cardPitch = 230;
     static constexpr int firstCardX = 12;
     static constexpr int cardTop = 4;
     static constexpr int minHeight = 60;
+
+    /** How near the viewport's edge a dragged card's pointer scrolls it, and how far one step goes. */
+    static constexpr int autoScrollBorder = 30;
+    static constexpr int autoScrollMaxStep = 12;
+    /** How often the scrolling steps while the pointer rests at the edge. */
+    static constexpr int autoScrollIntervalMs = 20;
 
     /** Where the card at a position rests in a strip of the given height. */
     static juce::Rectangle<int> restingBounds (int position, int stripHeight);
@@ -61,6 +78,11 @@ private:
         cards' controls one after the other, out of sight as well.
     */
     void scrollToShow (const EffectCard& card);
+    void moveDraggedCard();
+    void scrollStep();
+    void timerCallback() override;
+
+    juce::Point<float> dragPointer;   // on the screen, where the last drag event had it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CardStrip)
 };

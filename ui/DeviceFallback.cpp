@@ -1,6 +1,7 @@
 #include "ui/DeviceFallback.h"
 
 #include "look/Utf8.h"
+#include "ui/CableDevices.h"
 
 DeviceFallback::DeviceFallback (juce::AudioDeviceManager& m)
     : manager (m)
@@ -39,8 +40,30 @@ juce::String DeviceFallback::describe (Shortfall shortfall)
     return {};
 }
 
+juce::String DeviceFallback::describeLoop (const juce::String& inputName, const juce::String& outputName)
+{
+    return utf8 ("入力の「") + inputName + utf8 ("」には、出力の「") + outputName
+         + utf8 ("」へ送った声がそのまま戻ってくるため、声がエフェクトを何度も通ってハウリングになります。");
+}
+
 juce::String DeviceFallback::describeFallback (const Outcome& outcome, const juce::String& what)
 {
+    if (outcome.loop)
+    {
+        if (outcome.restored)
+            return utf8 ("\n\n前の設定に戻しました。");
+
+        juce::String text;
+
+        if (outcome.restoreError.isNotEmpty())
+            text << utf8 ("\n\n前の設定には戻せませんでした:\n") << outcome.restoreError;
+
+        if (outcome.microphone.isNotEmpty())
+            text << (text.isEmpty() ? "\n\n" : "\n") << utf8 ("入力を「") << outcome.microphone << utf8 ("」にしました。");
+
+        return text;
+    }
+
     if (outcome.restored)
         return "\n\n" + what + utf8 ("は開けなかったため、前の設定に戻しました。");
 
@@ -52,7 +75,7 @@ juce::String DeviceFallback::describeFallback (const Outcome& outcome, const juc
 
 void DeviceFallback::noteRunning()
 {
-    if (shortfallOf (manager) != Shortfall::none)
+    if (shortfallOf (manager) != Shortfall::none || CableDevices::makeLoop (manager.getAudioDeviceSetup()))
         return;
 
     runningType = manager.getCurrentAudioDeviceType();
@@ -65,6 +88,16 @@ DeviceFallback::Outcome DeviceFallback::apply (const juce::AudioDeviceManager::A
     noteRunning();
 
     Outcome outcome;
+
+    // Refused before anything closes: what runs keeps running.
+    if (CableDevices::makeLoop (wanted))
+    {
+        outcome.loop = true;
+        outcome.error = describeLoop (wanted.inputDeviceName, wanted.outputDeviceName);
+        outcome.restored = wasRunning;
+        return outcome;
+    }
+
     outcome.error = manager.setAudioDeviceSetup (wanted, true);
 
     if (outcome.error.isEmpty())
@@ -80,6 +113,9 @@ DeviceFallback::Outcome DeviceFallback::apply (const juce::AudioDeviceManager::A
 
 DeviceFallback::Outcome DeviceFallback::restoreAfterFailedChange()
 {
+    if (CableDevices::makeLoop (manager.getAudioDeviceSetup()))
+        return refuseLoop();
+
     Outcome outcome;
     const auto shortfall = shortfallOf (manager);
 
@@ -134,6 +170,30 @@ DeviceFallback::Outcome DeviceFallback::restoreAfterFailedChange()
     }
 
     outcome.restored = restore (outcome.restoreError);
+    return outcome;
+}
+
+DeviceFallback::Outcome DeviceFallback::refuseLoop()
+{
+    const auto setup = manager.getAudioDeviceSetup();
+
+    Outcome outcome;
+    outcome.loop = true;
+    outcome.error = describeLoop (setup.inputDeviceName, setup.outputDeviceName);
+    outcome.what = setup.inputDeviceName;
+
+    // The change message comes after the devices started: not a block more than that.
+    manager.closeAudioDevice();
+
+    if (running.has_value())
+        outcome.restored = restore (outcome.restoreError);
+
+    if (! outcome.restored)
+    {
+        outcome.microphone = CableDevices::breakLoop (manager, true);
+        noteRunning();
+    }
+
     return outcome;
 }
 

@@ -9,6 +9,9 @@
     fails, leaves nothing open, or a device with only one of its sides open. This brings back
     what ran before.
 
+    It also refuses the devices that would feed the cable back into itself (the cable's output
+    as the input while the output is the cable's input), and brings back what ran before them.
+
     Changes made here say at once what failed; changes made by the framework's device selector
     are caught afterwards, from the manager's change message.
 */
@@ -23,6 +26,8 @@ public:
         bool restored = false;       // what ran before runs again
         juce::String restoreError;   // why it did not, when it was tried
         juce::String what;           // after a change made elsewhere: the device or type that failed
+        bool loop = false;           // refused: the devices would feed the cable back into itself
+        juce::String microphone;     // after a refused loop with nothing to go back to: the input taken instead
     };
 
     /** What of the manager's setup does not run: nothing open, or a side that the setup names
@@ -35,20 +40,27 @@ public:
     /** The reason a warning gives for a shortfall. */
     static juce::String describe (Shortfall shortfall);
 
+    /** Why the devices of a loop are refused. */
+    static juce::String describeLoop (const juce::String& inputName, const juce::String& outputName);
+
     /** The lines a warning adds after its reason: what, by name, could not start, and whether
         the devices from before run again.
     */
     static juce::String describeFallback (const Outcome& outcome, const juce::String& what);
 
-    /** Remembers what runs now, when it runs as its setup asks. */
+    /** Remembers what runs now, when it runs as its setup asks and is no loop. */
     void noteRunning();
 
-    /** Opens a setup as the user's choice; when it fails, reopens what ran before. */
+    /** Opens a setup as the user's choice; when it fails, reopens what ran before. A loop is
+        refused before anything is closed.
+    */
     Outcome apply (const juce::AudioDeviceManager::AudioDeviceSetup& wanted);
 
     /** After a change made elsewhere: when it left nothing running although the user's chosen
         state still names a device (so it failed, rather than the user choosing no device), or
-        left a side it names without a channel, reopens what ran before, once.
+        left a side it names without a channel, reopens what ran before, once. When it made a
+        loop, closes it and reopens what ran before; when nothing did, or it does not open, the
+        type's microphone takes the cable output's place.
 
         The outcome's error is what to tell the user, empty when there is nothing to tell: the
         change worked, nothing could be tried, or the selector has told already (it shows the
@@ -59,6 +71,7 @@ public:
 
 private:
     bool restore (juce::String& error);
+    Outcome refuseLoop();
 
     juce::AudioDeviceManager& manager;
     juce::String runningType;

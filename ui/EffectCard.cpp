@@ -130,27 +130,8 @@ void EffectCard::mouseDrag (const juce::MouseEvent& e)
         toFront (false);
     }
 
-    if (strip->draggedCard != this)
-        return;
-
-    const auto inStrip = strip->getLocalPoint (this, e.position).roundToInt();
-    const auto x = juce::jlimit (0, juce::jmax (0, strip->getWidth() - CardStrip::cardWidth),
-                                 inStrip.x - strip->grabOffsetX);
-    setTopLeftPosition (x, getY());
-
-    const auto target = CardStrip::dropIndexFor (x, strip->cards.size());
-
-    if (target != strip->dropIndex)
-    {
-        strip->dropIndex = target;
-        strip->layoutCards (true);
-    }
-
-    if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
-    {
-        const auto inViewport = viewport->getLocalPoint (this, e.position).roundToInt();
-        viewport->autoScroll (inViewport.x, inViewport.y, 30, 12);
-    }
+    if (strip->draggedCard == this)
+        strip->dragTo (localPointToGlobal (e.position));
 }
 
 void EffectCard::mouseUp (const juce::MouseEvent&)
@@ -161,7 +142,7 @@ void EffectCard::mouseUp (const juce::MouseEvent&)
         return;
 
     dragging = false;
-    strip->draggedCard = nullptr;
+    strip->endDrag();
     repaint();
 
     // The move rebuilds the strip, so it is the last thing done here.

@@ -11,6 +11,7 @@
 #include "look/NavButton.h"
 #include "look/Page.h"
 #include "ui/PluginEditorWindow.h"
+#include "ui/PresetReference.h"
 #include "ui/ShowingCheck.h"
 #include "ui/SpectrumView.h"
 #include "look/StatusBar.h"
@@ -422,7 +423,11 @@ public:
     juce::String savedSnapshot;
     /** The open switch question, if any, and the preset its answer switches to. */
     juce::Component::SafePointer<juce::AlertWindow> switchQuestion;
-    const juce::XmlElement* switchQuestionTarget = nullptr;
+    PresetReference switchQuestionTarget;
+    /** How many times a preset was applied: a prompt tells by it whether the live state is
+        still the one it was opened over.
+    */
+    int presetsApplied = 0;
 
     // Preset header and presets page.
     juce::Label presetLabel;

@@ -3,16 +3,15 @@
 
 #include "ui/MainComponent.h"
 #include "look/Utf8.h"
+#include "ui/CableDevices.h"
+
+#include <algorithm>
 
 namespace
 {
-bool anyContains (const juce::StringArray& names, const juce::String& part)
+bool anyIs (const juce::StringArray& names, bool (*isCableSide) (const juce::String&))
 {
-    for (const auto& name : names)
-        if (name.containsIgnoreCase (part))
-            return true;
-
-    return false;
+    return std::any_of (names.begin(), names.end(), isCableSide);
 }
 
 /** Whether a device type of the manager lists either half of the cable. */
@@ -22,8 +21,8 @@ bool cableIsListed (juce::AudioDeviceManager& manager)
     {
         type->scanForDevices();
 
-        if (anyContains (type->getDeviceNames (false), "CABLE Input")
-            || anyContains (type->getDeviceNames (true), "CABLE Output"))
+        if (anyIs (type->getDeviceNames (false), CableDevices::isCableInput)
+            || anyIs (type->getDeviceNames (true), CableDevices::isCableOutput))
             return true;
     }
 

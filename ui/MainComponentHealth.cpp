@@ -110,7 +110,7 @@ void MainComponent::resetDropoutFigures()
 
     dropoutCount = 0;
     lastDropoutMs = 0.0;
-    engine.cpuPeak.exchange (engine.cpuLoad.load());
+    engine.resetCpuPeak();
     healthChip.update (getHealthInfo());
 }
 

@@ -29,6 +29,17 @@ juce::String renamedSnapshot (const juce::String& snapshot, const juce::String& 
     element->setAttribute ("name", name);
     return MainComponent::presetToString (*element);
 }
+
+juce::String inUseCannotBeDeleted()
+{
+    return utf8 ("使用中のプリセットは削除できません。先に別のプリセットに切り替えてください。");
+}
+
+/** What a dialog says when the preset it named is no longer in the list under that name. */
+juce::String notFound (const PresetReference& preset, const char* whatFailed)
+{
+    return utf8 ("「") + preset.getName() + utf8 ("」が見つからないため、") + utf8 (whatFailed);
+}
 }
 
 //==============================================================================
@@ -175,6 +186,7 @@ void MainComponent::applyPreset (int index)
     engine.outputGainDb = (float) outputGainSlider.getValue();
 
     currentPreset = index;
+    ++presetsApplied;
     refreshChain();
     updateStatus();
 
@@ -205,12 +217,12 @@ void MainComponent::requestSwitch (int index)
         {
             auto* takenBack = switchQuestion.getComponent();
             switchQuestion = nullptr;
-            switchQuestionTarget = nullptr;
+            switchQuestionTarget = {};
             takenBack->exitModalState (0);
         }
         else if (valid)
         {
-            switchQuestionTarget = presets[index];
+            switchQuestionTarget = PresetReference (presets, index);
             switchQuestion->toFront (true);
         }
 
@@ -242,12 +254,12 @@ void MainComponent::requestSwitch (int index)
     window->addButton (utf8 ("保存せずに切り替え"), 2);
     window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    // The presets asked about and asked for, not their places: the answer finds them wherever
-    // they are by then.
+    // The presets asked about and asked for, as the user saw them: the answer finds them
+    // wherever they are by then.
     const juce::Component::SafePointer<MainComponent> safe (this);
-    const auto* asked = presets[currentPreset];
+    const PresetReference asked (presets, currentPreset);
     switchQuestion = window;
-    switchQuestionTarget = presets[index];
+    switchQuestionTarget = PresetReference (presets, index);
 
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, asked, window] (int result)
     {
@@ -263,16 +275,15 @@ void MainComponent::requestSwitch (int index)
             return;
         }
 
-        const auto wanted = self.presets.indexOf (self.switchQuestionTarget);
+        const auto wanted = self.switchQuestionTarget.indexIn (self.presets);
         self.switchQuestion = nullptr;
-        self.switchQuestionTarget = nullptr;
+        self.switchQuestionTarget = {};
 
         if (wanted < 0 || (result != 1 && result != 2))
         {
             self.refreshPresetHeader();
         }
-        else if (! juce::isPositiveAndBelow (self.currentPreset, self.presets.size())
-                 || self.presets[self.currentPreset] != asked)
+        else if (asked.indexIn (self.presets) != self.currentPreset)
         {
             // The preset in use is no longer the one the question named: its answer would
             // save the wrong one. Ask again about what is in use now.
@@ -305,12 +316,26 @@ void MainComponent::saveAsNewPreset()
 {
     const auto proposal = makeUniquePresetName (utf8 ("プリセット ") + juce::String (presets.size() + 1), -1);
 
-    askName (utf8 ("新しいプリセットとして保存"), proposal, [this] (juce::String name)
+    // The state the prompt is opened over is what it saves, whatever the tray switches to
+    // while it waits.
+    const std::shared_ptr<const juce::XmlElement> state = createPresetXml ({});
+    const auto appliedBefore = presetsApplied;
+
+    askName (utf8 ("新しいプリセットとして保存"), proposal, [this, state, appliedBefore] (juce::String name)
     {
-        presets.add (createPresetXml (makeUniquePresetName (name, -1)).release());
-        currentPreset = presets.size() - 1;
-        savedSnapshot = presetToString (*presets.getLast());
-        presetDirty = false;
+        auto preset = std::make_unique<juce::XmlElement> (*state);
+        preset->setAttribute ("name", makeUniquePresetName (name, -1));
+        const auto* added = presets.add (preset.release());
+
+        // It becomes the preset in use only while the live state is still the one it holds: a
+        // preset applied meanwhile stays in use.
+        if (presetsApplied == appliedBefore)
+        {
+            currentPreset = presets.size() - 1;
+            savedSnapshot = presetToString (*added);
+            presetDirty = false;
+        }
+
         refreshPresetHeader();
         settingsSaveCountdown = saveDelayTicks;
     });
@@ -321,14 +346,17 @@ void MainComponent::renamePreset (int index)
     if (! juce::isPositiveAndBelow (index, presets.size()))
         return;
 
-    const auto* target = presets[index];
+    const PresetReference target (presets, index);
 
-    askName (utf8 ("名前を変更"), nameOf (*target), [this, target] (juce::String name)
+    askName (utf8 ("名前を変更"), target.getName(), [this, target] (juce::String name)
     {
-        const auto at = presets.indexOf (target);
+        const auto at = target.indexIn (presets);
 
         if (at < 0)
+        {
+            showPresetMessage (juce::MessageBoxIconType::WarningIcon, notFound (target, "名前を変更できませんでした。"));
             return;
+        }
 
         const auto newName = makeUniquePresetName (name, at);
         presets[at]->setAttribute ("name", newName);
@@ -371,41 +399,48 @@ void MainComponent::deletePreset (int index)
 
     if (index == currentPreset)
     {
-        showPresetMessage (juce::MessageBoxIconType::InfoIcon,
-                           utf8 ("使用中のプリセットは削除できません。先に別のプリセットに切り替えてください。"));
+        showPresetMessage (juce::MessageBoxIconType::InfoIcon, inUseCannotBeDeleted());
         return;
     }
 
-    const auto name = nameOf (*presets[index]);
-    const auto message = utf8 ("「") + name + utf8 ("」を削除しますか？（元に戻せません）");
+    const PresetReference target (presets, index);
+    const auto message = utf8 ("「") + target.getName() + utf8 ("」を削除しますか？（元に戻せません）");
 
     auto* window = new juce::AlertWindow (utf8 ("プリセットの削除"), message, juce::MessageBoxIconType::WarningIcon);
     window->setDescription (message);
     window->addButton (utf8 ("削除"), 1);
     window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    // The element the user chose: presets read from a file may share a name.
     const juce::Component::SafePointer<MainComponent> safe (this);
-    const auto* target = presets[index];
 
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, target, name] (int result)
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, target] (int result)
     {
         if (safe == nullptr || result != 1)
             return;
 
-        auto& list = safe->presets;
-        const auto at = list.indexOf (target);
+        auto& self = *safe;
+        const auto at = target.indexIn (self.presets);
 
-        if (at >= 0 && at != safe->currentPreset && nameOf (*list[at]) == name)
+        if (at < 0)
         {
-            list.remove (at);
+            self.showPresetMessage (juce::MessageBoxIconType::WarningIcon, notFound (target, "削除できませんでした。"));
+        }
+        else if (at == self.currentPreset)
+        {
+            // The tray switched to it while the question was open.
+            self.showPresetMessage (juce::MessageBoxIconType::InfoIcon, inUseCannotBeDeleted());
+        }
+        else
+        {
+            self.presets.remove (at);
 
-            if (at < safe->currentPreset)
-                --safe->currentPreset;
+            if (at < self.currentPreset)
+                --self.currentPreset;
+
+            self.settingsSaveCountdown = saveDelayTicks;
         }
 
-        safe->refreshPresetHeader();
-        safe->settingsSaveCountdown = saveDelayTicks;
+        self.refreshPresetHeader();
     }), true);
 }
 

@@ -3,32 +3,15 @@
 #include "engine/AudioEngine.h"
 #include "settings/KeptXml.h"
 #include "settings/OutsideText.h"
+#include "settings/WholeFile.h"
 
 #include <cmath>
 
 juce::Result PresetFile::write (const juce::XmlElement& preset, const juce::File& file)
 {
-    const juce::TemporaryFile temp (file);
-
-    {
-        juce::FileOutputStream out (temp.getFile());
-
-        if (out.openedOk())
-        {
-            preset.writeTo (out, juce::XmlElement::TextFormat());
-            out.flush();
-        }
-
-        // The system's own reason ("No such file or directory", "Permission denied", a full
-        // disk), which is what the user needs to put it right.
-        if (out.getStatus().failed())
-            return out.getStatus();
-    }
-
-    if (! temp.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("The file could not be replaced: " + file.getFullPathName());
-
-    return juce::Result::ok();
+    juce::MemoryOutputStream text;
+    preset.writeTo (text, juce::XmlElement::TextFormat());
+    return WholeFile::replace (file, text.getData(), text.getDataSize());
 }
 
 std::unique_ptr<juce::XmlElement> PresetFile::read (const juce::File& file, bool* tooLarge)

@@ -17,8 +17,8 @@ struct PresetFile
     static constexpr const char* formerExtension = "kelvanepreset";
 
     /** Writes the element with the declaration, "\r\n" line breaks and attribute wrapping at
-        60 characters, replacing the file only once the whole text is written. On failure the
-        result holds the system's reason.
+        60 characters, replacing the file only once the whole text is written and read back
+        (WholeFile::replace); otherwise the file stays as it was and the result says why.
     */
     static juce::Result write (const juce::XmlElement& preset, const juce::File& file);
 

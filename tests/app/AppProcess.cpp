@@ -141,15 +141,27 @@ juce::StringArray outputLines (const juce::StringArray& command)
 }
 }
 
-juce::StringArray AppProcess::mainWindows (bool visibleOnly) const
+juce::StringArray AppProcess::searchCommand (bool visibleOnly) const
 {
     juce::StringArray command { "xdotool", "search", "--all" };
 
     if (visibleOnly)
         command.add ("--onlyvisible");
 
-    command.addArray ({ "--pid", juce::String ((int) processId), "--name", "^Orlenza$" });
+    command.addArray ({ "--pid", juce::String ((int) processId) });
+    return command;
+}
+
+juce::StringArray AppProcess::mainWindows (bool visibleOnly) const
+{
+    auto command = searchCommand (visibleOnly);
+    command.addArray ({ "--name", "^Orlenza$" });
     return outputLines (command);
+}
+
+juce::StringArray AppProcess::windows (bool visibleOnly) const
+{
+    return outputLines (searchCommand (visibleOnly));
 }
 
 juce::String AppProcess::trayIconWindow() const

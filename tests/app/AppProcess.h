@@ -36,6 +36,9 @@ public:
     */
     juce::StringArray mainWindows (bool visibleOnly) const;
 
+    /** The X windows of the process, whatever their title; only mapped ones when visibleOnly. */
+    juce::StringArray windows (bool visibleOnly) const;
+
     /** Waits until the program has come up: it has made the window of its notification-area
         icon, as every start does at its end, with a tray host or without one, whichever of its
         windows show.
@@ -48,6 +51,9 @@ public:
     juce::String trayIconWindow() const;
 
 private:
+    /** xdotool's search for the windows of this process. */
+    juce::StringArray searchCommand (bool visibleOnly) const;
+
     pid_t processId = -1;
     int exitCode = -1;
     bool ended = false;

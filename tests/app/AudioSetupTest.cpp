@@ -10,6 +10,7 @@
 #include "platform/SimulatedAudio.h"
 #include "ui/DeviceFallback.h"
 #include "ui/FakeAlsaType.h"
+#include "look/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +241,137 @@ TEST (SettingsFile, ASetupOfTheFrameworksAlsaTypeStartsOnTheSharedType)
     EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), PlatformAudio::sharedTypeName);
     EXPECT_EQ (DeviceFallback::shortfallOf (machine.manager), DeviceFallback::Shortfall::none);
     EXPECT_EQ (machine.manager.getAudioDeviceSetup().inputDeviceName, SimulatedAudio::microphoneName);
+}
+
+//==============================================================================
+namespace
+{
+/** A saved state of the simulated devices with the cable's output as its input. */
+std::unique_ptr<juce::XmlElement> savedLoop (const juce::String& type)
+{
+    auto xml = sharedSetup (type);
+    xml->setAttribute ("audioInputDeviceName", SimulatedAudio::cableOutputName);
+    return xml;
+}
+
+/** A manager over a type of that name whose default input is the cable's output, as on a
+    system that records from the cable by default.
+*/
+struct RecordingFromTheCable : juce::AudioDeviceManager
+{
+    explicit RecordingFromTheCable (const juce::String& name) : typeName (name) {}
+
+    void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types) override
+    {
+        types.add (new fake_alsa::FakeAlsaType (typeName, "CABLE Input", "CABLE Output"));
+    }
+
+    const juce::String typeName;
+};
+}
+
+TEST (SettingsFile, ASavedLoopStartsOnTheMicrophoneWhichBecomesTheChoice)
+{
+    struct Case { const char* name; juce::String savedType, runningType; bool migrates; };
+    const Case cases[] {
+        { "the plain type", PlatformAudio::sharedTypeName, PlatformAudio::sharedTypeName, false },
+        { "stable mode", stableTypeName, stableTypeName, false },
+        { "an older setup moving to stable mode", PlatformAudio::sharedTypeName, stableTypeName, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SimulatedMachine machine;
+        const auto told = AudioSetup::restore (machine.manager, savedLoop (c.savedType).get(), c.migrates);
+
+        EXPECT_EQ (told, utf8 ("設定にあるデバイスでは開始できませんでした:\n")
+                             + DeviceFallback::describeLoop (SimulatedAudio::cableOutputName, SimulatedAudio::cableInputName)
+                             + utf8 ("\n\n入力を「") + SimulatedAudio::microphoneName + utf8 ("」にして開始しました。"));
+        EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), c.runningType);
+        EXPECT_EQ (DeviceFallback::shortfallOf (machine.manager), DeviceFallback::Shortfall::none);
+        EXPECT_EQ (machine.manager.getAudioDeviceSetup().inputDeviceName, SimulatedAudio::microphoneName);
+        EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
+        EXPECT_EQ (machine.manager.getAudioDeviceSetup().bufferSize, 512) << "the rest as saved";
+
+        // What the next save writes, so that the next start has nothing to tell.
+        const auto state = machine.manager.createStateXml();
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getStringAttribute ("audioInputDeviceName"), SimulatedAudio::microphoneName);
+        EXPECT_EQ (AudioSetup::restore (machine.manager, state.get(), false), "");
+    }
+}
+
+TEST (SettingsFile, ASavedLoopOnAMachineWithoutAMicrophoneStartsWithoutAnInput)
+{
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::microphoneName, false);
+    SimulatedMachine machine;
+
+    EXPECT_TRUE (AudioSetup::restore (machine.manager, savedLoop (PlatformAudio::sharedTypeName).get(), false)
+                     .endsWith (utf8 ("\n\n入力なしで開始しました。入力にはマイクを選んでください。")));
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().inputDeviceName, "");
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::microphoneName, true);
+}
+
+TEST (SettingsFile, TheCablesOutputBesideAnotherOutputStartsAsSaved)
+{
+    SimulatedMachine machine;
+    auto saved = savedLoop (PlatformAudio::sharedTypeName);
+    saved->setAttribute ("audioOutputDeviceName", SimulatedAudio::headphonesName);
+
+    EXPECT_EQ (AudioSetup::restore (machine.manager, saved.get(), false), "");
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().inputDeviceName, SimulatedAudio::cableOutputName);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::headphonesName);
+    EXPECT_EQ (DeviceFallback::shortfallOf (machine.manager), DeviceFallback::Shortfall::none);
+}
+
+TEST (SettingsFile, TheDefaultDevicesOfASystemThatRecordsFromTheCableMakeNoLoop)
+{
+    // A first start takes the default input beside the cable; a start whose saved devices are
+    // gone falls back to the default devices. The system's default input is the cable's output.
+    juce::XmlElement gone ("DEVICESETUP");
+    gone.setAttribute ("deviceType", "Fake");
+    gone.setAttribute ("audioInputDeviceName", "Unplugged Mic");
+    gone.setAttribute ("audioOutputDeviceName", "CABLE Input");
+
+    struct Case { const char* name; juce::String type; const juce::XmlElement* saved; };
+    const Case cases[] { { "a first start", stableTypeName, nullptr },
+                         { "a first start without the stable mode", "Fake", nullptr },
+                         { "saved devices that are gone", "Fake", &gone } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RecordingFromTheCable manager (c.type);
+
+        EXPECT_EQ (AudioSetup::restore (manager, c.saved, false), "") << "nothing the user chose is changed";
+        EXPECT_EQ (DeviceFallback::shortfallOf (manager), DeviceFallback::Shortfall::none);
+        EXPECT_EQ (manager.getAudioDeviceSetup().inputDeviceName, "Mic");
+        EXPECT_EQ (manager.getAudioDeviceSetup().outputDeviceName, "CABLE Input");
+
+        if (c.saved != nullptr)
+        {
+            EXPECT_EQ (manager.createStateXml()->getStringAttribute ("audioInputDeviceName"), "Unplugged Mic")
+                << "the saved choice stays the one the retry waits for";
+        }
+    }
+}
+
+TEST (SettingsFile, AnAutostartRetryOnASavedLoopOpensTheMicrophoneOnceTheCableIsUp)
+{
+    SimulatedMachine machine;
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, false);
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableOutputName, false);
+
+    EXPECT_NE (AudioSetup::restore (machine.manager, savedLoop (stableTypeName).get(), false), "");
+    DeviceRetry retry (machine.manager);
+    EXPECT_FALSE (retry.attempt()) << "the cable's driver is not up yet";
+
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, true);
+    SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableOutputName, true);
+    EXPECT_TRUE (retry.attempt());
+    EXPECT_EQ (machine.manager.getCurrentAudioDeviceType(), stableTypeName);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().inputDeviceName, SimulatedAudio::microphoneName);
+    EXPECT_EQ (machine.manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
 }

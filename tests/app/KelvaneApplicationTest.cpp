@@ -2,6 +2,8 @@
 // on screen, the autostart entry's repair and the gains it hands the running engine.
 
 #include "AppTestSupport.h"
+#include "AppProcess.h"
+#include "RunningApp.h"
 
 #include "settings/AppSettings.h"
 #include "app/KelvaneApplication.h"
@@ -15,6 +17,7 @@
 #include "platform/PlatformAutostart.h"
 #include "support/TestSupport.h"
 #include "ui/MainComponent.h"
+#include "ui/DeviceFallback.h"
 
 #include <gtest/gtest.h>
 
@@ -364,4 +367,71 @@ TEST (SettingsFile, AnEntryWhosePlugInIsMissingIsWrittenBackAsItWasRead)
     EXPECT_TRUE (back->getChildByName ("PLUGIN")->isEquivalentTo (read.createXml().get(), false));
 
     app.mainComponent = nullptr;
+}
+
+// The cable's output recording what the program plays into the cable would howl on the cable.
+TEST (SettingsFile, ASavedLoopIsToldOnceAndEveryStartRunsOnTheMicrophone)
+{
+    const auto writeLoop = []
+    {
+        const auto file = settingsFile();
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE (file.replaceWithText ("<KELVANE stableMigrated=\"1\"><DEVICESETUP deviceType=\""
+                                           + PlatformAudio::sharedTypeName + "\" audioInputDeviceName=\""
+                                           + SimulatedAudio::cableOutputName + "\" audioOutputDeviceName=\""
+                                           + SimulatedAudio::cableInputName + "\"/></KELVANE>"));
+    };
+
+    const auto savedInput = []
+    {
+        const auto saved = juce::parseXML (settingsFile());
+        const auto* devices = saved != nullptr ? saved->getChildByName ("DEVICESETUP") : nullptr;
+        return devices != nullptr ? devices->getStringAttribute ("audioInputDeviceName") : juce::String ("(none)");
+    };
+
+    const auto messagesShown = []
+    {
+        juce::StringArray texts;
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                if (alert->isVisible())
+                    texts.add (alert->getDescription());
+
+        return texts;
+    };
+
+    for (const auto start : { "the first start", "the next start" })
+    {
+        SCOPED_TRACE (start);
+        const bool first = juce::String (start) == "the first start";
+        app_testing::RunningApp running ({}, {}, first ? std::function<void()> (writeLoop) : std::function<void()>());
+
+        auto& manager = running.engine().deviceManager;
+        ASSERT_NE (manager.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (manager.getAudioDeviceSetup().inputDeviceName, SimulatedAudio::microphoneName);
+        EXPECT_EQ (manager.getAudioDeviceSetup().outputDeviceName, SimulatedAudio::cableInputName);
+
+        const auto shown = messagesShown();
+
+        if (first)
+        {
+            ASSERT_EQ (shown.size(), 1) << shown.joinIntoString ("\n");
+            EXPECT_TRUE (shown[0].contains (DeviceFallback::describeLoop (SimulatedAudio::cableOutputName,
+                                                                         SimulatedAudio::cableInputName)))
+                << shown[0];
+
+            // The file has the microphone before long, not only at the quit.
+            EXPECT_TRUE (waitUntil (5000, [&] { testing_support::pumpMessages (20); return savedInput() == SimulatedAudio::microphoneName; }))
+                << savedInput();
+        }
+        else
+        {
+            EXPECT_TRUE (shown.isEmpty()) << shown.joinIntoString ("\n");
+        }
+
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    }
+
+    EXPECT_EQ (savedInput(), SimulatedAudio::microphoneName);
 }

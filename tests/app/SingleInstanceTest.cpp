@@ -2,6 +2,7 @@
 // the first one forward, starting hidden at logon, and quitting when the session ends.
 
 #include "AppProcess.h"
+#include "OwnDisplay.h"
 
 #include "settings/SettingsFile.h"
 #include "engine/StableDeviceManager.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace
@@ -26,6 +28,33 @@ void endBySignal (AppProcess& app, int signal = SIGTERM)
     app.terminate (signal);
     EXPECT_EQ (app.waitForExit (10000), 0) << "the signal ends the program through its normal shutdown";
 }
+
+/** Waits for what a hidden start shows last: the mini window (also when its option is off, as
+    this display has no tray). A main window that the start showed came up before it.
+*/
+bool waitForTheEndOfAHiddenStart (AppProcess& app)
+{
+    return waitUntil (startTimeoutMs, [&] { return app.windows (true).size() > app.mainWindows (true).size(); });
+}
+
+/** Brings the program's main window up by a second start, and returns the windows titled
+    "Orlenza" that are on screen then. The hand-over is taken only after the start is over, so
+    any message box the start showed came before the main window.
+*/
+juce::StringArray titledWindowsOnceTheMainWindowShows (AppProcess& app)
+{
+    AppProcess second;
+    EXPECT_EQ (second.waitForExit (startTimeoutMs), 0) << "the second start hands over";
+    juce::StringArray shown;
+
+    EXPECT_TRUE (waitUntil (15000, [&]
+    {
+        shown = app.mainWindows (true);
+        return std::any_of (shown.begin(), shown.end(), [] (const juce::String& w) { return OwnDisplay::sizeOf (w).x >= 1000; });
+    })) << "the main window shows";
+
+    return shown;
+}
 }
 
 TEST (SingleInstance, ASecondStartBringsTheFirstWindowForwardAndWritesNothing)
@@ -36,7 +65,7 @@ TEST (SingleInstance, ASecondStartBringsTheFirstWindowForwardAndWritesNothing)
 
     AppProcess first ({ "--autostart" });
     ASSERT_TRUE (first.waitUntilUp (startTimeoutMs));
-    juce::Thread::sleep (500);
+    ASSERT_TRUE (waitForTheEndOfAHiddenStart (first));
     ASSERT_FALSE (hasVisibleWindow (first)) << "started hidden, as at logon";
 
     const auto before = file.loadFileAsString();
@@ -73,9 +102,14 @@ TEST (SingleInstance, OnlyTheExactAutostartOptionStartsHidden)
         ASSERT_TRUE (app.waitUntilUp (startTimeoutMs)) << c.arguments.joinIntoString (" ");
 
         if (c.visible)
+        {
             EXPECT_TRUE (waitUntil (15000, [&] { return hasVisibleWindow (app); })) << c.arguments.joinIntoString (" ");
+        }
         else
-            EXPECT_FALSE (waitUntil (1000, [&] { return hasVisibleWindow (app); })) << c.arguments.joinIntoString (" ");
+        {
+            EXPECT_TRUE (waitForTheEndOfAHiddenStart (app)) << c.arguments.joinIntoString (" ");
+            EXPECT_FALSE (hasVisibleWindow (app)) << c.arguments.joinIntoString (" ");
+        }
 
         endBySignal (app);
     }
@@ -129,6 +163,44 @@ TEST (SettingsFile, AnUnreadableFileIsToldOnceAndKeptBesideTheNewOne)
 
     AppProcess again ({ "--autostart" });
     ASSERT_TRUE (again.waitUntilUp (startTimeoutMs));
-    EXPECT_FALSE (waitUntil (1500, [&] { return hasVisibleWindow (again); })) << "and told only once";
+    EXPECT_EQ (titledWindowsOnceTheMainWindowShows (again).size(), 1) << "the main window alone: told only once";
     endBySignal (again);
+}
+
+TEST (SettingsFile, AnUnreadableFormerFileIsCopiedAndToldOnceThoughNothingWasSaved)
+{
+    // The former product's file, cut short; each start is killed before it saves anything.
+    const auto former = SettingsFile::formerFile();
+    former.getParentDirectory().createDirectory();
+    const juce::String broken ("<KELVANE inputGain=\"3\"><PRESETS><PRESET name=\"mine\"");
+    ASSERT_TRUE (former.replaceWithText (broken));
+    const auto folder = settingsFile().getParentDirectory();
+    const auto setAside = [&] { return folder.findChildFiles (juce::File::findFiles, false, "settings.unreadable*.xml"); };
+
+    {
+        AppProcess app ({ "--autostart" });
+        ASSERT_TRUE (app.waitUntilUp (startTimeoutMs));
+        EXPECT_TRUE (waitUntil (15000, [&] { return app.mainWindows (true).size() == 1; }))
+            << "the user is told that the copied file could not be read";
+        app.terminate (SIGKILL);
+        app.waitForExit (10000);
+    }
+
+    ASSERT_FALSE (settingsFile().exists()) << "nothing was saved";
+    ASSERT_EQ (setAside().size(), 1);
+
+    for (int start = 2; start <= 3; ++start)
+    {
+        SCOPED_TRACE ("start " + std::to_string (start));
+        AppProcess app ({ "--autostart" });
+        ASSERT_TRUE (app.waitUntilUp (startTimeoutMs));
+        EXPECT_EQ (titledWindowsOnceTheMainWindowShows (app).size(), 1) << "the main window alone: nothing is told";
+        app.terminate (SIGKILL);
+        app.waitForExit (10000);
+
+        EXPECT_EQ (setAside().size(), 1) << "no further copy is set aside";
+    }
+
+    EXPECT_EQ (setAside()[0].loadFileAsString(), broken);
+    EXPECT_EQ (former.loadFileAsString(), broken) << "the former file stays";
 }

@@ -334,10 +334,22 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
                 juce::Thread::sleep (500);
                 EXPECT_GT (mappedWindows (app).size(), 1) << "and it stays open";
 
-                // Another right click: one menu, not one over the other.
+                // Another right click: one menu, not one over the other. The new menu is a
+                // window of its own, and the first one went before it came.
+                const auto before = mappedWindows (app);
                 clickMiddle (icon, 3);
-                juce::Thread::sleep (1500);
-                EXPECT_EQ (mappedWindows (app).size(), 2) << "the icon and one menu";
+                juce::StringArray mapped;
+                EXPECT_TRUE (waitUntil (20000, [&]
+                {
+                    mapped = mappedWindows (app);
+
+                    for (const auto& window : mapped)
+                        if (! before.contains (window))
+                            return true;
+
+                    return false;
+                })) << "the menu opens anew";
+                EXPECT_EQ (mapped.size(), 2) << "the icon and one menu: " << mapped.joinIntoString (" ");
 
                 // That one has the keys: its last item quits.
                 OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });

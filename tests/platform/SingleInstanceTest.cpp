@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -267,17 +268,17 @@ TEST (SingleInstance, AnotherUserCanNeitherTakeTheNameNorHandOverACommandLine)
     const auto intruderResult = exitCodeOf (intruder);
     ASSERT_NE (intruderResult, 2) << "the other user cannot even reach " << userFolder;
     EXPECT_EQ (intruderResult, 0) << "the user's socket is out of the other user's reach";
-    testing_support::pumpMessages (500);
-    EXPECT_TRUE (received.isEmpty()) << received.joinIntoString ("|");
 
-    // The user's own second start still reaches the first one.
+    // The user's own second start still reaches the first one, and it is all the first one
+    // hears: whatever the other user got through was sent whole before it, so it would be
+    // heard first.
     {
         SecondStart second ("--second");
         ASSERT_TRUE (second.finish (10000));
         EXPECT_EQ (second.outcome, PlatformSingleInstance::Outcome::handedOver);
     }
 
-    testing_support::pumpMessages (100);
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return ! received.isEmpty(); }));
     EXPECT_EQ (received, juce::StringArray { "--second" });
 }
 
@@ -288,24 +289,50 @@ TEST (SingleInstance, ConnectionsAreBoundedInNumberAndTime)
     auto& first = *running.instance;
     auto& received = running.received;
 
-    // Connections that never say anything.
+    // Connections that never say anything, each either queued or refused at once.
     const auto path = first.socketPath().toStdString();
     std::vector<int> silent;
 
     for (int i = 0; i < 100; ++i)
     {
         const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        connectTo (fd, path, false);
-        silent.push_back (fd);
+
+        if (connectTo (fd, path, false))
+            silent.push_back (fd);
+        else
+            ::close (fd);
+
         testing_support::pumpMessages (1);
     }
 
-    testing_support::pumpMessages (200);
-    EXPECT_LE (first.numPendingConnections(), PlatformSingleInstance::maxConnections);
-    EXPECT_GT (first.numPendingConnections(), 0);
+    ASSERT_GT ((int) silent.size(), PlatformSingleInstance::maxConnections);
 
-    testing_support::pumpMessages (PlatformSingleInstance::connectionTimeoutMs + 800);
-    EXPECT_EQ (first.numPendingConnections(), 0) << "a connection that takes too long is closed";
+    // Every queued one is taken in the end: held while there is room, else closed at once,
+    // which its end sees as the end of the stream.
+    const auto closedByTheInstance = [&]
+    {
+        int closed = 0;
+
+        for (const auto fd : silent)
+        {
+            char c = 0;
+            closed += ::recv (fd, &c, 1, MSG_DONTWAIT) == 0 ? 1 : 0;
+        }
+
+        return closed;
+    };
+
+    int mostHeld = 0;
+    EXPECT_TRUE (testing_support::pumpUntil (10000, [&]
+    {
+        mostHeld = std::max (mostHeld, first.numPendingConnections());
+        return closedByTheInstance() + first.numPendingConnections() == (int) silent.size();
+    })) << "connections left waiting in the queue";
+    EXPECT_EQ (mostHeld, PlatformSingleInstance::maxConnections) << "held at once, at most";
+
+    EXPECT_TRUE (testing_support::pumpUntil (PlatformSingleInstance::connectionTimeoutMs + 10000,
+                                             [&] { return first.numPendingConnections() == 0; }))
+        << "a connection that takes too long is closed";
 
     for (const auto fd : silent)
         ::close (fd);
@@ -345,9 +372,7 @@ TEST (SingleInstance, AcceptingWithoutFreeDescriptorsDoesNotSpin)
     EXPECT_LT (used, 0.3) << "seconds of processor time in one second of waiting";
     EXPECT_TRUE (received.isEmpty());
 
-    for (int i = 0; i < 40 && received.isEmpty(); ++i)
-        testing_support::pumpMessages (50);
-
+    EXPECT_TRUE (testing_support::pumpUntil (10000, [&] { return ! received.isEmpty(); }));
     EXPECT_EQ (received, juce::StringArray { "--late" }) << "the waiting start is taken once descriptors are free";
     ::close (client);
 }

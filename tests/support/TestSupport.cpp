@@ -118,6 +118,29 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+bool pumpUntil (int timeoutMs, const std::function<bool()>& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        pumpMessages (10);
+    }
+
+    return true;
+}
+
+bool pumpPostedMessages (int timeoutMs)
+{
+    // Shared, so that a message handled after a timeout finds its flag still there.
+    auto handled = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([handled] { *handled = true; });
+    return pumpUntil (timeoutMs, [handled] { return handled->load(); });
+}
+
 void useSimulatedAudio()
 {
     SimulatedAudio::reset();

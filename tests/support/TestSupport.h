@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 // Readable failure messages for the framework's strings.
 namespace juce
@@ -71,6 +72,15 @@ void reverseAttributeOrder (juce::XmlElement& element);
 
 /** Lets the message loop run for a while. */
 void pumpMessages (int milliseconds);
+
+/** Lets the message loop run until a condition holds, for at most timeoutMs; whether it held. */
+bool pumpUntil (int timeoutMs, const std::function<bool()>& condition);
+
+/** Lets the message loop run until every message posted before the call has been handled,
+    for at most timeoutMs; whether they were. Messages are handled in the order they were
+    posted, so what a click or a close would do later has been done, or never will be.
+*/
+bool pumpPostedMessages (int timeoutMs = 10000);
 
 /** Sets the simulated devices back to their start and asks for them, so that the shared types
     list them (after the machine's own devices, if any) and open them by default. Every test

@@ -125,7 +125,7 @@ TEST_F (AddEffect, SeveralTypesOfferTheEffectsInAMenu)
     main->offerPluginTypes (types, file);
     pumpMessages (100);
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessages (100);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the menu's answer is handled";
     EXPECT_EQ (engine.slots.size(), 1u);
 
     // An instrument among one effect: the effect, without a menu.

@@ -152,8 +152,7 @@ TEST_F (CableCheck, AnOpenNoticeGoesWithTheMainWindowsContent)
     main = nullptr;
     EXPECT_EQ (window, nullptr) << "freed with its owner";
 
-    testing_support::pumpMessages (50);
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
 
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
         EXPECT_EQ (dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)), nullptr);

@@ -259,6 +259,56 @@ TEST_F (CardStripFocus, TheStripScrollsToTheCardTabReachesAndAPressOnACardLeaves
     viewport.setViewedComponent (nullptr, false);
 }
 
+TEST_F (CardStrip, ACardHeldStillAtTheViewportsEdgeKeepsScrollingToTheEnd)
+{
+    // Six cards in a viewport that shows two of them; the pointer rests 10 px inside an edge,
+    // where the last drag event left it.
+    constexpr int numCards = 6, viewWidth = 500;
+    juce::StringArray names;
+
+    for (int i = 0; i < numCards; ++i)
+        names.add (juce::String::charToString ((juce::juce_wchar) ('A' + i)));
+
+    juce::Viewport viewport;
+    viewport.setBounds (0, 0, viewWidth, 140);
+    viewport.setViewedComponent (&strip, false);
+    viewport.setScrollBarsShown (false, true);
+    strip.rebuild (namedSlots (names));
+    strip.setSize (::CardStrip::sizeFor (numCards, viewWidth, 140, 8).x, 130);
+    const auto farEnd = strip.getWidth() - viewWidth;
+
+    // Where the card ends: as far along as the strip lets it go.
+    struct Case { const char* name; int card, startView, pointerInView, endView, endPlace, endCardX; };
+    const Case cases[] {
+        { "the first card at the right edge", 0, 0, viewWidth - 10, farEnd, numCards - 1, strip.getWidth() - 196 },
+        { "the last card at the left edge", numCards - 1, farEnd, 10, 0, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        viewport.setViewPosition (c.startView, 0);
+        auto& card = *strip.cards[c.card];
+        const auto press = card.getBounds().getCentre();
+        const auto pointerInStrip = c.startView + c.pointerInView;
+
+        // Pressed in the middle of the card, moved to the edge and left there.
+        dragCard (card, press, { press.x + (pointerInStrip > press.x ? 10 : -10), pointerInStrip }, false);
+
+        EXPECT_TRUE (pumpUntil (20000, [&] { return viewport.getViewPositionX() == c.endView; }))
+            << "the view stopped at " << viewport.getViewPositionX();
+        EXPECT_EQ (card.getX(), c.endCardX) << "the card was carried along";
+        EXPECT_EQ (strip.dropIndex, c.endPlace);
+
+        card.mouseUp (mouseEventOn (card, { 98.0f, 50.0f }, { 98.0f, 50.0f }));
+        ASSERT_FALSE (moves.empty());
+        EXPECT_EQ (moves.back(), std::make_pair (c.card, c.endPlace));
+        strip.rebuild (namedSlots (names));
+    }
+
+    viewport.setViewedComponent (nullptr, false);
+}
+
 TEST_F (CardStrip, RebuildReusesCardsAndTheCallbacksReadTheIndexWhenTheyFire)
 {
     auto slots = namedSlots ({ "A", "B", "C" });

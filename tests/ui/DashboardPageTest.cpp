@@ -8,6 +8,8 @@
 #include "look/Utf8.h"
 
 using namespace ui_testing;
+using testing_support::pumpPostedMessages;
+using testing_support::pumpUntil;
 
 namespace
 {
@@ -125,8 +127,7 @@ TEST_F (DashboardPage, GainsAndSourceStartTheSaveCountdownButMuteAndAllOffDoNot)
 
     main->settingsSaveCountdown = 0;
     main->spectrumOutputButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (engine.spectrumSource.load(), 1);
+    EXPECT_TRUE (pumpUntil (5000, [&] { return engine.spectrumSource.load() == 1; })) << "the click comes as a message";
     EXPECT_FALSE (main->spectrumInputButton.getToggleState());
     EXPECT_EQ (main->settingsSaveCountdown, MainComponent::saveDelayTicks);
 
@@ -406,9 +407,9 @@ TEST_F (DashboardPage, AFailedChangeIsToldAndTheDevicesThatRanComeBack)
     {
         showOnDesktop (*t.main);
         t.main->showPage (3);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);   // the selector shows the device
-        auto* box = selectorBoxOffering (*t.main->deviceSelector, id);
-        ASSERT_NE (box, nullptr) << id;
+        juce::ComboBox* box = nullptr;
+        ASSERT_TRUE (pumpUntil (5000, [&] { return (box = selectorBoxOffering (*t.main->deviceSelector, id)) != nullptr; }))
+            << "the selector shows the device, offering " << id;
         box->setSelectedId (id, juce::sendNotificationSync);
     };
 
@@ -433,7 +434,8 @@ TEST_F (DashboardPage, AFailedChangeIsToldAndTheDevicesThatRanComeBack)
         SimulatedAudio::setOpenFailure (c.failing, "refused", c.failingSize, c.failingRate);
 
         c.change (*this);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);   // the change listener
+        // The audio page's change comes back through the device manager's change message.
+        ASSERT_TRUE (pumpPostedMessages()) << "the change listener has run";
 
         auto* device = engine.deviceManager.getCurrentAudioDevice();
         ASSERT_NE (device, nullptr);
@@ -467,7 +469,7 @@ TEST_F (DashboardPage, WhenNothingCameBackTheStatusRunsOnlyWithBothSidesOpen)
     SimulatedAudio::setOpenFailure (SimulatedAudio::microphoneName, "gone");
     main->outputDeviceBox.setSelectedId (itemTexts (main->outputDeviceBox).indexOf (SimulatedAudio::headphonesName) + 1,
                                          juce::sendNotificationSync);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (pumpPostedMessages()) << "the change listener has run";
     EXPECT_EQ (engine.deviceManager.getCurrentAudioDevice(), nullptr);
     for (auto* box : { &main->inputDeviceBox, &main->outputDeviceBox })
     {

@@ -7,6 +7,7 @@
 #include "FakeAlsaType.h"
 
 #include "look/Utf8.h"
+#include "support/TestSupport.h"
 #include "ui/DeviceFallback.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ struct Manager : juce::AudioDeviceManager
         types.add (new FakeAlsaType ("Fake", "CABLE Input"));
         types.add (new FakeAlsaType ("Fake, one-sided by default", oneSided));
         types.add (new FakeAlsaType ("Fake, refusing by default", "Refusing"));
+        types.add (new FakeAlsaType ("Fake, recording from the cable by default", "CABLE Input", "CABLE Output"));
     }
 };
 
@@ -118,6 +120,104 @@ TEST (DeviceFallback, AFailedChoiceOnAnyTypeBringsBackWhatRanAndSaysWhatTheFrame
     }
 }
 
+TEST (DeviceFallback, TheCablesOutputAsTheInputOfTheCableIsRefusedAndWhatRanComesBack)
+{
+    struct Case
+    {
+        const char* name;
+        const char* runningInput;
+        const char* runningOutput;
+        std::function<DeviceFallback::Outcome (Manager&, DeviceFallback&)> change;
+        bool reopens;   // the change opened the loop before it was caught
+    };
+
+    const auto with = [] (Manager& manager, const juce::String& input, const juce::String& output)
+    {
+        auto setup = manager.getAudioDeviceSetup();
+        setup.inputDeviceName = input;
+        setup.outputDeviceName = output;
+        return setup;
+    };
+
+    const Case cases[] {
+        { "the dashboard's input box", "Mic", "CABLE Input",
+          [&] (Manager& m, DeviceFallback& f) { return f.apply (with (m, "CABLE Output", "CABLE Input")); }, false },
+        { "the dashboard's output box, the cable's output recording", "CABLE Output", "Speakers",
+          [&] (Manager& m, DeviceFallback& f) { return f.apply (with (m, "CABLE Output", "CABLE Input")); }, false },
+        { "the selector's input box", "Mic", "CABLE Input",
+          [&] (Manager& m, DeviceFallback& f)
+          {
+              EXPECT_EQ (m.setAudioDeviceSetup (with (m, "CABLE Output", "CABLE Input"), true), "");
+              return f.restoreAfterFailedChange();
+          }, true },
+        { "the selector's type box, onto a type that records from the cable by default", "Mic", "CABLE Input",
+          [] (Manager& m, DeviceFallback& f)
+          {
+              m.closeAudioDevice();
+              m.setCurrentAudioDeviceType ("Fake, recording from the cable by default", true);
+              EXPECT_EQ (m.getAudioDeviceSetup().inputDeviceName, "CABLE Output");
+              return f.restoreAfterFailedChange();
+          }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Manager manager;
+        juce::XmlElement saved ("DEVICESETUP");
+        saved.setAttribute ("deviceType", "Fake");
+        saved.setAttribute ("audioInputDeviceName", c.runningInput);
+        saved.setAttribute ("audioOutputDeviceName", c.runningOutput);
+        ASSERT_EQ (manager.initialise (1, 2, &saved, false), "");
+        DeviceFallback fallback (manager);
+        auto* const running = manager.getCurrentAudioDevice();
+
+        const auto outcome = c.change (manager, fallback);
+
+        EXPECT_TRUE (outcome.loop);
+        EXPECT_EQ (outcome.error, DeviceFallback::describeLoop ("CABLE Output", "CABLE Input"));
+        EXPECT_TRUE (outcome.restored) << outcome.restoreError;
+        EXPECT_EQ (DeviceFallback::describeFallback (outcome, {}), utf8 ("\n\n前の設定に戻しました。"));
+
+        EXPECT_EQ (DeviceFallback::shortfallOf (manager), DeviceFallback::Shortfall::none);
+        EXPECT_EQ (manager.getCurrentAudioDeviceType(), "Fake");
+        EXPECT_EQ (manager.getAudioDeviceSetup().inputDeviceName, c.runningInput);
+        EXPECT_EQ (manager.getAudioDeviceSetup().outputDeviceName, c.runningOutput);
+        EXPECT_EQ (chosen (manager, "audioInputDeviceName"), c.runningInput) << "what the next save writes";
+        EXPECT_EQ (chosen (manager, "audioOutputDeviceName"), c.runningOutput);
+
+        if (! c.reopens)
+        {
+            EXPECT_EQ (manager.getCurrentAudioDevice(), running) << "refused before anything closed";
+        }
+
+        EXPECT_TRUE (fallback.restoreAfterFailedChange().error.isEmpty()) << "nothing more to do";
+    }
+}
+
+TEST (DeviceFallback, ALoopWithNothingToGoBackToTakesTheTypesMicrophone)
+{
+    // Nothing ran before the selector opened the loop: it may not stay, nor stay named, or
+    // restarting the last device would open it again.
+    Manager manager;
+    manager.initialise (1, 2, nullptr, false);
+    manager.closeAudioDevice();
+    DeviceFallback fallback (manager);
+
+    auto setup = manager.getAudioDeviceSetup();
+    setup.inputDeviceName = "CABLE Output";
+    ASSERT_EQ (manager.setAudioDeviceSetup (setup, true), "");
+    const auto outcome = fallback.restoreAfterFailedChange();
+
+    EXPECT_TRUE (outcome.loop);
+    EXPECT_FALSE (outcome.restored);
+    EXPECT_EQ (outcome.microphone, "Mic");
+    EXPECT_EQ (DeviceFallback::describeFallback (outcome, {}), utf8 ("\n\n入力を「Mic」にしました。"));
+    EXPECT_EQ (DeviceFallback::shortfallOf (manager), DeviceFallback::Shortfall::none);
+    EXPECT_EQ (manager.getAudioDeviceSetup().inputDeviceName, "Mic");
+    EXPECT_EQ (chosen (manager, "audioInputDeviceName"), "Mic");
+}
+
 TEST (DeviceFallback, ASideTheUserLeftEmptyIsNoFailure)
 {
     Manager manager;
@@ -165,7 +265,8 @@ TEST_F (DeviceFallbackOnTheAudioPage, AOneSidedTypeIsToldAndTheSimulatedDevicesC
 
     // What the selector's type box does.
     rig.engine.deviceManager.setCurrentAudioDeviceType ("Fake", true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);   // the change listener
+    // The change comes back through the device manager's change message.
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the change listener has run";
 
     auto* box = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
     ASSERT_NE (box, nullptr);

@@ -83,8 +83,7 @@ TEST_F (EditorWindows, ARealEffectsOwnEditorOpensDrawsAndCloses)
     // Closing: the close button asks for the removal, which comes after the handler.
     window->closeButtonPressed();
     EXPECT_EQ (main->editorWindows.size(), 1u);
-    pumpMessages (100);
-    EXPECT_TRUE (main->editorWindows.empty());
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return main->editorWindows.empty(); }));
     EXPECT_TRUE (main->presetCheckPending);
     EXPECT_EQ (main->settingsSaveCountdown, MainComponent::saveDelayTicks);
 }
@@ -143,7 +142,7 @@ TEST_F (EditorWindows, OneWindowPerSlotBroughtToTheFrontAgain)
         EXPECT_EQ (main->editorWindows.size(), 2u);
 
         way.button().triggerClick();
-        pumpMessages (50);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
         EXPECT_EQ (windowOf (way.index), opened);
         EXPECT_EQ (main->editorWindows.size(), 2u);
     }
@@ -162,7 +161,7 @@ TEST_F (EditorWindows, ARemovalAfterTheWindowIsGoneOnlyAsksForTheChecks)
     main->presetCheckPending = false;
     main->settingsSaveCountdown = 0;
     main->applyingPreset = true;
-    pumpMessages (100);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the removal is handled";
     EXPECT_FALSE (main->presetCheckPending) << "not while a preset is being applied";
     EXPECT_EQ (main->settingsSaveCountdown, MainComponent::saveDelayTicks);
     main->applyingPreset = false;
@@ -174,7 +173,7 @@ TEST_F (EditorWindows, ARemovalAfterTheWindowIsGoneOnlyAsksForTheChecks)
     newer->closeButtonPressed();
     main->editorWindows.clear();
     main->openEditor (0);
-    pumpMessages (100);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the closed window's removal is handled";
     EXPECT_EQ (main->editorWindows.size(), 1u);
 }
 

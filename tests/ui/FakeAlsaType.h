@@ -16,17 +16,18 @@ struct OneSidedDevice : stable_fakes::FakeDevice
     juce::BigInteger getActiveOutputChannels() const override { return {}; }
 };
 
-/** A type of the given name over a microphone, the cable, the one-sided entry and a device that
-    refuses to open; its default output is the one given.
+/** A type of the given name over a microphone, both sides of the cable, speakers, the one-sided
+    entry and a device that refuses to open; its default output and input are the ones given.
 */
 struct FakeAlsaType : juce::AudioIODeviceType
 {
-    FakeAlsaType (const juce::String& name, const juce::String& defaultOutput)
-        : juce::AudioIODeviceType (name), defaultOutputIndex (outputs.indexOf (defaultOutput)) {}
+    FakeAlsaType (const juce::String& name, const juce::String& defaultOutput, const juce::String& defaultInput = "Mic")
+        : juce::AudioIODeviceType (name),
+          defaultOutputIndex (outputs.indexOf (defaultOutput)), defaultInputIndex (inputs.indexOf (defaultInput)) {}
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool wantInputs) const override { return wantInputs ? inputs : outputs; }
-    int getDefaultDeviceIndex (bool forInput) const override { return forInput ? 0 : defaultOutputIndex; }
+    int getDefaultDeviceIndex (bool forInput) const override { return forInput ? defaultInputIndex : defaultOutputIndex; }
     int getIndexOfDevice (juce::AudioIODevice*, bool) const override { return -1; }
     bool hasSeparateInputsAndOutputs() const override { return true; }
 
@@ -46,7 +47,7 @@ struct FakeAlsaType : juce::AudioIODeviceType
         return new stable_fakes::FakeDevice (out.isNotEmpty() ? out : in, config);
     }
 
-    const juce::StringArray inputs { "Mic" }, outputs { "CABLE Input", oneSided, "Refusing" };
-    const int defaultOutputIndex;
+    const juce::StringArray inputs { "Mic", "CABLE Output" }, outputs { "CABLE Input", oneSided, "Refusing", "Speakers" };
+    const int defaultOutputIndex, defaultInputIndex;
 };
 }

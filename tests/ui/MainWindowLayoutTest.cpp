@@ -150,8 +150,7 @@ TEST_F (MainWindowLayout, PageTitlesAndGlyphs)
     }
 
     main->navButtons[4]->triggerClick();
-    testing_support::pumpMessages (50);
-    EXPECT_EQ (main->currentPage, 4);
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return main->currentPage == 4; })) << main->currentPage;
 }
 
 TEST_F (MainWindowLayout, HealthChipFollowsTheTitle)

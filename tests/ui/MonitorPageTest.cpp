@@ -52,23 +52,6 @@ struct MonitorPage : public SimulatedMain
         EXPECT_EQ (engine->monitorDeviceManager.getCurrentAudioDevice(), nullptr);
     }
 };
-
-template <typename ComponentType>
-std::vector<ComponentType*> descendantsOf (juce::Component& parent)
-{
-    std::vector<ComponentType*> found;
-
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* c = dynamic_cast<ComponentType*> (child))
-            found.push_back (c);
-
-        for (auto* c : descendantsOf<ComponentType> (*child))
-            found.push_back (c);
-    }
-
-    return found;
-}
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 
 #include "settings/OutsideText.h"
 #include "settings/SettingsFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/ReaderRegressions.h"
 #include "ui/GainText.h"
 #include "ui/PresetFile.h"
@@ -334,6 +335,50 @@ TEST_F (PresetFiles, AFailedWriteIsToldWithItsReasonAndChangesNothing)
         answer (0);
         EXPECT_EQ (presetState(), before);
     }
+}
+
+TEST_F (PresetFiles, AnExportThatDoesNotFitOnTheDiskLeavesTheOldFileAndSaysWhy)
+{
+    // A good file of an earlier export, and a preset whose file is larger than the room left on
+    // the disk, yet smaller than the stream's buffer: written in one go, so that the short
+    // write is the stream's last and sets no error.
+    juce::XmlElement small ("PRESET");
+    small.setAttribute ("name", "voice");
+    const auto existing = folder.getChildFile ("voice.orlzpreset");
+    main->writePresetFile (small, existing, false);
+    const auto good = bytesOf (existing);
+    ASSERT_NE (PresetFile::read (existing), nullptr);
+
+    juce::XmlElement large ("PRESET");
+    large.setAttribute ("name", juce::String::repeatedString ("voice ", 300));
+    constexpr juce::int64 room = 1024;
+    const auto before = presetState();
+
+    main->writePresetFile (large, folder.getChildFile ("voice.xml"), false);
+    ASSERT_NE (dialog(), nullptr) << "the question to replace the file";
+    {
+        const testing_support::FileSizeLimit fullDisk (room);
+        answer (1);
+    }
+
+    auto* box = dialog();
+    ASSERT_NE (box, nullptr) << "the failure is told";
+    EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (box->getDescription(), utf8 ("書き出せませんでした:\n") + existing.getFullPathName() + "\n"
+                                          + utf8 ("ディスクに書き切れませんでした"));
+    answer (0);
+
+    EXPECT_EQ (bytesOf (existing), good) << "the old file stays whole";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left behind";
+    EXPECT_EQ (presetState(), before);
+
+    // With room on the disk the same export replaces it, and import reads it.
+    main->writePresetFile (large, folder.getChildFile ("voice.xml"), false);
+    answer (1);
+    EXPECT_EQ (dialog(), nullptr);
+    const auto back = PresetFile::read (existing);
+    ASSERT_NE (back, nullptr);
+    EXPECT_EQ (back->getStringAttribute ("name"), large.getStringAttribute ("name"));
 }
 
 TEST_F (PresetFiles, CancelledChoosersDoNothing)

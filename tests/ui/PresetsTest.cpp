@@ -71,11 +71,37 @@ struct Presets : public PresetRig
 /** The dialogs' answers against the content's lifetime; also run in the sanitized build. */
 struct PresetDialogLifetime : public PresetRig {};
 
+/** The dialogs' answers after the tray switched or saved presets under them; also run in the
+    sanitized build, where an answer that reached a freed element would show.
+*/
+struct PresetDialogTargets : public PresetRig
+{
+    /** P1, P2 and P3 with the input gains 1, 2 and 3 dB; the one given in use and clean. */
+    void makeThreePresets (int inUse);
+
+    std::vector<double> storedGains() const
+    {
+        std::vector<double> gains;
+
+        for (auto* preset : main->presets)
+            gains.push_back (preset->getDoubleAttribute ("inputGain"));
+
+        return gains;
+    }
+};
+
 /** A settings document holding the given PRESET elements, current and dirty as given. */
 std::unique_ptr<juce::XmlElement> settingsWith (const juce::String& presetsXml, int current, bool dirty)
 {
     return juce::parseXML ("<KELVANE><PRESETS current=\"" + juce::String (current) + "\" dirty=\""
                            + juce::String (dirty ? 1 : 0) + "\">" + presetsXml + "</PRESETS></KELVANE>");
+}
+
+void PresetDialogTargets::makeThreePresets (int inUse)
+{
+    create (settingsWith ("<PRESET name=\"P1\" inputGain=\"1\"/><PRESET name=\"P2\" inputGain=\"2\"/>"
+                          "<PRESET name=\"P3\" inputGain=\"3\"/>", inUse, false).get());
+    main->applyPreset (inUse);
 }
 }
 
@@ -836,4 +862,144 @@ TEST_F (PresetDialogLifetime, TheExportQuestionAnsweredAfterTheContentIsGoneDoes
     EXPECT_EQ (existing.loadFileAsString(), "keep");
     create (nullptr);
     folder.deleteRecursively();
+}
+
+//==============================================================================
+TEST_F (PresetDialogTargets, EachDialogActsOnThePresetItNamedWhateverTheTraySwitchedOrSavedUnderIt)
+{
+    const auto inUseCannotBeDeleted = utf8 ("使用中のプリセットは削除できません。先に別のプリセットに切り替えてください。");
+
+    struct Case
+    {
+        const char* what;
+        int inUse;
+        bool changed;      // the input gain moved to 7 dB before the dialog opens
+        std::function<void (MainComponent&)> open;
+        int switchTo;      // picked from the tray while the dialog is open
+        int switchAnswer;  // the answer to the switch question; -1: it is not asked
+        const char* typed;
+        juce::StringArray namesAfter;
+        std::vector<double> gainsAfter;
+        int inUseAfter;
+        juce::String told;
+    };
+
+    const std::vector<Case> cases {
+        { "rename of a changed preset, saved by the switch", 0, true, [] (MainComponent& m) { m.renamePreset (0); },
+          1, 1, "Renamed", { "Renamed", "P2", "P3" }, { 7, 2, 3 }, 1, {} },
+        { "rename of a changed preset, switched without saving", 0, true, [] (MainComponent& m) { m.renamePreset (0); },
+          1, 2, "Renamed", { "Renamed", "P2", "P3" }, { 1, 2, 3 }, 1, {} },
+        { "rename of a preset switched to", 0, false, [] (MainComponent& m) { m.renamePreset (1); },
+          1, -1, "Renamed", { "P1", "Renamed", "P3" }, { 1, 2, 3 }, 1, {} },
+        { "delete of a preset switched to", 0, false, [] (MainComponent& m) { m.deletePreset (1); },
+          1, -1, nullptr, { "P1", "P2", "P3" }, { 1, 2, 3 }, 1, inUseCannotBeDeleted },
+        { "delete of a preset switched to with a save", 0, true, [] (MainComponent& m) { m.deletePreset (1); },
+          1, 1, nullptr, { "P1", "P2", "P3" }, { 7, 2, 3 }, 1, inUseCannotBeDeleted },
+        { "delete of another preset while the one in use is saved", 0, true, [] (MainComponent& m) { m.deletePreset (2); },
+          1, 1, nullptr, { "P1", "P2" }, { 7, 2 }, 1, {} },
+        { "save as new, then another preset switched to", 1, false, [] (MainComponent& m) { m.saveAsNewPreset(); },
+          2, -1, "New", { "P1", "P2", "P3", "New" }, { 1, 2, 3, 2 }, 2, {} },
+        { "save as new of a change, saved by the switch", 1, true, [] (MainComponent& m) { m.saveAsNewPreset(); },
+          2, 1, "New", { "P1", "P2", "P3", "New" }, { 1, 7, 3, 7 }, 2, {} },
+        { "save as new of a change, the switch cancelled", 1, true, [] (MainComponent& m) { m.saveAsNewPreset(); },
+          2, 0, "New", { "P1", "P2", "P3", "New" }, { 1, 2, 3, 7 }, 3, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        makeThreePresets (c.inUse);
+
+        if (c.changed)
+            setInputGain (7.0);
+
+        c.open (*main);
+        auto* opened = dialog();
+        ASSERT_NE (opened, nullptr);
+
+        main->requestSwitch (c.switchTo);
+
+        if (c.switchAnswer >= 0)
+        {
+            auto* question = dialog();
+            ASSERT_NE (question, opened) << "the switch asks";
+            ASSERT_EQ (question->getName(), utf8 ("プリセットの切り替え"));
+            answer (c.switchAnswer);
+        }
+
+        ASSERT_EQ (dialog(), opened) << "the dialog is still open, alone";
+        answer (1, c.typed != nullptr ? juce::String (c.typed) : juce::String());
+
+        if (c.told.isNotEmpty())
+        {
+            auto* box = dialog();
+            EXPECT_NE (box, nullptr) << "the answer says why it did nothing";
+
+            if (box != nullptr)
+            {
+                EXPECT_EQ (box->getDescription(), c.told);
+                answer (0);
+            }
+        }
+
+        EXPECT_EQ (dialog(), nullptr);
+        EXPECT_EQ (presetNames(), c.namesAfter);
+        EXPECT_EQ (storedGains(), c.gainsAfter);
+        EXPECT_EQ (main->currentPreset, c.inUseAfter);
+        EXPECT_EQ (engine.inputGainDb.load(), (float) c.gainsAfter[(size_t) c.inUseAfter]) << "the preset in use is what runs";
+        EXPECT_FALSE (marked());
+    }
+}
+
+TEST_F (PresetDialogTargets, APresetThatCannotBeFoundAgainIsToldAndNothingChanges)
+{
+    // Nothing the main window offers deletes, renames or moves presets while a dialog is open;
+    // the answer still never guesses.
+    struct Case
+    {
+        const char* what;
+        std::function<void (MainComponent&)> open;
+        std::function<void (juce::OwnedArray<juce::XmlElement>&)> change;
+        const char* told;
+    };
+
+    const auto deleted = [] (juce::OwnedArray<juce::XmlElement>& p) { p.remove (1); };
+    const auto renamed = [] (juce::OwnedArray<juce::XmlElement>& p) { p[1]->setAttribute ("name", "Elsewhere"); };
+    const auto movedAmongItsName = [] (juce::OwnedArray<juce::XmlElement>& p)
+    {
+        p[2]->setAttribute ("name", "P2");
+        p.swap (0, 1);
+    };
+
+    const std::vector<Case> cases {
+        { "rename, the preset deleted", [] (MainComponent& m) { m.renamePreset (1); }, deleted,
+          "「P2」が見つからないため、名前を変更できませんでした。" },
+        { "delete, the preset renamed", [] (MainComponent& m) { m.deletePreset (1); }, renamed,
+          "「P2」が見つからないため、削除できませんでした。" },
+        { "delete, moved among two of its name", [] (MainComponent& m) { m.deletePreset (1); }, movedAmongItsName,
+          "「P2」が見つからないため、削除できませんでした。" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        makeThreePresets (0);
+        c.open (*main);
+        ASSERT_NE (dialog(), nullptr);
+        c.change (main->presets);
+        const auto before = presetNames();
+
+        answer (1, "Typed");
+        auto* box = dialog();
+        EXPECT_NE (box, nullptr) << "the answer says why it did nothing";
+
+        if (box != nullptr)
+        {
+            EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ (box->getDescription(), utf8 (c.told));
+            answer (0);
+        }
+
+        EXPECT_EQ (presetNames(), before);
+    }
 }

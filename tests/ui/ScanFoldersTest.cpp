@@ -57,8 +57,8 @@ TEST_F (ScanFolders, ResetShowsTheDefaultsAndEscapeStillStoresThem)
     EXPECT_EQ (dialog->pathList.getPath().toString(), "/a/vst3;/b/vst3");
 
     dialog->resetButton.triggerClick();
-    testing_support::pumpMessages (50);
-    EXPECT_EQ (dialog->pathList.getPath().toString(), engine.getDefaultVst3Paths().toString());
+    EXPECT_TRUE (pumpUntil (5000, [&] { return dialog->pathList.getPath().toString() == engine.getDefaultVst3Paths().toString(); }))
+        << dialog->pathList.getPath().toString();
     EXPECT_EQ (engine.scanPath.toString(), "/a/vst3;/b/vst3") << "the engine waits for the close";
 
     escape();

@@ -95,21 +95,7 @@ Content* openContent()
     return nullptr;
 }
 
-/** Runs the message loop until condition holds; true when it did within the time. */
-inline bool pumpUntil (int timeoutMs, const std::function<bool()>& condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        testing_support::pumpMessages (10);
-    }
-
-    return true;
-}
+using testing_support::pumpUntil;
 
 /** A folder of plug-ins made for one test, in the test's home. */
 struct PluginFolder

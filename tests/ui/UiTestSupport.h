@@ -5,6 +5,8 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace ui_testing
 {
 /** A device that opens at once and never calls back: enough for the main window to see an
@@ -88,6 +90,24 @@ inline void showOnDesktop (juce::Component& component)
 {
     component.addToDesktop (0);
     component.setVisible (true);
+}
+
+/** Every component of a kind inside a component, its own children's first, in their order. */
+template <typename ComponentType>
+std::vector<ComponentType*> descendantsOf (juce::Component& parent)
+{
+    std::vector<ComponentType*> found;
+
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* c = dynamic_cast<ComponentType*> (child))
+            found.push_back (c);
+
+        for (auto* c : descendantsOf<ComponentType> (*child))
+            found.push_back (c);
+    }
+
+    return found;
 }
 
 /** The texts of a dialog's buttons, in their order. */
