@@ -35,6 +35,8 @@ constexpr int cableCheckDelayMs = 800;
 KelvaneApplication::MainWindow::MainWindow (const juce::String& title, bool onDesktop)
     : DocumentWindow (title, Palette::window, DocumentWindow::allButtons, onDesktop)
 {
+    // Focused itself, the window would leave Tab nothing to start from.
+    setWantsKeyboardFocus (false);
 }
 
 void KelvaneApplication::MainWindow::closeButtonPressed()
@@ -60,6 +62,15 @@ void KelvaneApplication::MainWindow::setVisible (bool shouldBeVisible)
         fitting.shown();
     else
         release.hidden();
+}
+
+std::unique_ptr<juce::ComponentTraverser> KelvaneApplication::MainWindow::createKeyboardFocusTraverser()
+{
+    // A content of another kind would ask this window again.
+    if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
+        return content->createKeyboardFocusTraverser();
+
+    return DocumentWindow::createKeyboardFocusTraverser();
 }
 
 void KelvaneApplication::MainWindow::fitToDisplay (bool centre)

@@ -31,6 +31,9 @@ class KelvaneApplication : public juce::JUCEApplication,
 public:
     /** The main window; closing it calls onClose, or hides it when there is none. While hidden
         it has no native window: one started hidden makes its first when it is first shown.
+
+        The window itself does nothing with keys: whenever it gets the keyboard focus, its
+        content's first control takes it (see MainComponent::firstControl).
     */
     class MainWindow : public juce::DocumentWindow
     {
@@ -39,6 +42,7 @@ public:
 
         void closeButtonPressed() override;
         void setVisible (bool shouldBeVisible) override;
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
         /** Gives the native window the program's icon. */
         void showIcon();

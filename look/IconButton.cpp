@@ -1,5 +1,6 @@
 #include "look/IconButton.h"
 
+#include "look/FocusRing.h"
 #include "look/Glyphs.h"
 #include "look/HalfPixel.h"
 #include "look/Palette.h"
@@ -39,4 +40,7 @@ void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
                                        juce::jmax (0.0f, b.getWidth() - 2.0f * m),
                                        juce::jmax (0.0f, b.getHeight() - 2.0f * m));
     drawIcon (g, kind, area, colour, 1.4f);
+
+    if (FocusRing::shows (*this))
+        FocusRing::draw (g, b, filled ? 6.0f : 5.0f);
 }

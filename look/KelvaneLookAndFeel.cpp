@@ -1,6 +1,7 @@
 #include "look/KelvaneLookAndFeel.h"
 
 #include "look/AlertBox.h"
+#include "look/FocusRing.h"
 #include "look/HalfPixel.h"
 #include "look/Palette.h"
 #include "platform/PlatformFonts.h"
@@ -145,6 +146,9 @@ void KelvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
         g.setColour (highlighted ? Palette::accent : Palette::outline);
         g.drawRoundedRectangle (r, 6.0f, 1.0f);
     }
+
+    if (FocusRing::shows (button))
+        FocusRing::draw (g, button.getLocalBounds().toFloat(), 6.0f);
 }
 
 juce::Font KelvaneLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
@@ -158,6 +162,15 @@ void KelvaneLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     if (! hasProperty (button, "switch"))
     {
         juce::LookAndFeel_V4::drawToggleButton (g, button, highlighted, down);
+
+        // Around the tick box, where the framework puts it.
+        if (FocusRing::shows (button))
+        {
+            const auto tickWidth = juce::jmin (15.0f, (float) button.getHeight() * 0.75f) * 1.1f;
+            const juce::Rectangle<float> tickBox (4.0f, ((float) button.getHeight() - tickWidth) * 0.5f, tickWidth, tickWidth);
+            FocusRing::draw (g, tickBox.expanded (FocusRing::depth), 4.0f + FocusRing::depth);
+        }
+
         return;
     }
 
@@ -166,12 +179,13 @@ void KelvaneLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     const auto cy = (float) bounds.getY() + (float) bounds.getHeight() / 2.0f;
     const juce::Rectangle<float> track (x + 1.0f, cy - 10.0f, 38.0f, 20.0f);
     juce::Point<float> knob;
+    juce::Colour knobColour;
 
     if (button.getToggleState())
     {
         g.setColour (hasProperty (button, "danger") ? Palette::danger : Palette::accent);
         g.fillRoundedRectangle (track, 10.0f);
-        g.setColour (juce::Colours::white);
+        knobColour = juce::Colours::white;
         knob = { x + 22.0f, cy - 7.0f };
     }
     else
@@ -185,10 +199,15 @@ void KelvaneLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
             g.drawRoundedRectangle (track, 10.0f, 1.0f);
         }
 
-        g.setColour (Palette::textDim);
+        knobColour = Palette::textDim;
         knob = { x + 4.0f, cy - 7.0f };
     }
 
+    // Along the track, under the knob.
+    if (FocusRing::shows (button))
+        FocusRing::draw (g, track, 10.0f);
+
+    g.setColour (knobColour);
     g.fillEllipse (knob.x, knob.y, 14.0f, 14.0f);
 
     if (button.getButtonText().isNotEmpty())
@@ -200,6 +219,32 @@ void KelvaneLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
                           labelX, 0, juce::jmax (0, bounds.getRight() - labelX), bounds.getHeight(),
                           juce::Justification::centredLeft, 2, 0.0f);
     }
+}
+
+void KelvaneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                           float minSliderPos, float maxSliderPos,
+                                           juce::Slider::SliderStyle style, juce::Slider& slider)
+{
+    juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+
+    if (! FocusRing::shows (slider))
+        return;
+
+    // Around the one thumb the keys move, where the framework draws it; a slider of another
+    // kind has the ring along its edge.
+    const auto oneThumb = style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearVertical;
+
+    if (! oneThumb)
+    {
+        FocusRing::draw (g, slider.getLocalBounds().toFloat(), 6.0f);
+        return;
+    }
+
+    const auto centre = slider.isHorizontal() ? juce::Point<float> (sliderPos, (float) y + (float) height * 0.5f)
+                                              : juce::Point<float> ((float) x + (float) width * 0.5f, sliderPos);
+    const auto thumb = (float) getSliderThumbRadius (slider);
+    const auto ring = juce::Rectangle<float> (thumb, thumb).withCentre (centre).expanded (FocusRing::depth);
+    FocusRing::draw (g, ring, ring.getWidth() * 0.5f);
 }
 
 juce::Font KelvaneLookAndFeel::getPopupMenuFont()
@@ -215,9 +260,13 @@ void KelvaneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height,
     g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
     g.fillRoundedRectangle (r, 6.0f);
 
-    const auto active = box.hasKeyboardFocus (true) || box.isMouseOverOrDragging (true);
+    const auto focused = box.isEnabled() && box.hasKeyboardFocus (true);
+    const auto active = focused || box.isMouseOverOrDragging (true);
     g.setColour (active ? Palette::accent : Palette::outline);
     g.drawRoundedRectangle (r, 6.0f, 1.0f);
+
+    if (focused)
+        FocusRing::draw (g, juce::Rectangle<float> ((float) width, (float) height), 6.0f);
 
     const auto w = (float) width;
     const auto midY = (float) height / 2.0f;
@@ -250,6 +299,19 @@ juce::Font KelvaneLookAndFeel::getLabelFont (juce::Label& label)
         font.setHeight (16.0f);
 
     return font;
+}
+
+void KelvaneLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    // The framework marks the focus of an editable editor outside a message box only; a
+    // read-only text takes the keys as well (they scroll it), and so does a message box's field.
+    if (! FocusRing::shows (editor))
+    {
+        juce::LookAndFeel_V4::drawTextEditorOutline (g, width, height, editor);
+        return;
+    }
+
+    FocusRing::draw (g, juce::Rectangle<float> ((float) width, (float) height), 0.0f);
 }
 
 void KelvaneLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics& g,

@@ -7,6 +7,9 @@
 
     A ToggleButton whose component property "switch" is true draws as an on/off switch; the
     property "danger" makes its on colour Palette::danger.
+
+    The control with the keyboard focus shows the FocusRing: buttons, switches and tick boxes,
+    combo boxes, sliders and text editors, read-only ones and those of message boxes included.
 */
 class KelvaneLookAndFeel : public juce::LookAndFeel_V4
 {
@@ -17,12 +20,15 @@ public:
                                bool highlighted, bool down) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
     juce::Font getPopupMenuFont() override;
     void drawComboBox (juce::Graphics&, int width, int height, bool down,
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
     juce::Font getLabelFont (juce::Label&) override;
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path& outline,
                                    juce::Image& cache) override;
 

@@ -34,11 +34,29 @@ juce::Point<int> CardStrip::sizeFor (int numCards, int viewportWidth, int viewpo
     return { juce::jmax (viewportWidth, content), juce::jmax (minHeight, viewportHeight - scrollBarThickness - 2) };
 }
 
+void CardStrip::scrollToShow (const EffectCard& card)
+{
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+
+    if (viewport == nullptr)
+        return;
+
+    const auto area = card.getBounds();
+    const auto view = viewport->getViewArea();
+
+    if (area.getX() < view.getX())
+        viewport->setViewPosition (area.getX() - firstCardX, view.getY());
+    else if (area.getRight() > view.getRight())
+        viewport->setViewPosition (area.getRight() + firstCardX - view.getWidth(), view.getY());
+}
+
 //==============================================================================
 EffectCard* CardStrip::addCard()
 {
     auto* card = cards.add (new EffectCard());
     addAndMakeVisible (card);
+
+    card->onFocusEntered = [this, card] { scrollToShow (*card); };
 
     // The callbacks read the card's index when they fire, so a reused card needs no rewiring.
     card->enableSwitch.onClick = [this, card]

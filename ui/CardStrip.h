@@ -74,6 +74,10 @@ public:
 
 private:
     EffectCard* addCard();
+    /** Scrolls the viewport the strip is shown in until the whole card shows: Tab reaches the
+        cards' controls one after the other, out of sight as well.
+    */
+    void scrollToShow (const EffectCard& card);
     void moveDraggedCard();
     void scrollStep();
     void timerCallback() override;

@@ -163,6 +163,9 @@ void MainComponent::buildDashboard()
     cardViewport.setViewedComponent (&cardStrip, false);
     cardViewport.setScrollBarsShown (false, true);
     cardViewport.setScrollBarThickness (cardScrollBarThickness);
+    // Tab goes to the cards' controls, and the strip scrolls to the one it reaches; the
+    // viewport itself would be a stop that shows nothing.
+    cardViewport.setWantsKeyboardFocus (false);
     add (cardViewport);
 
     emptyChainHint.setText (utf8 ("「+ エフェクトを追加」からVSTエフェクトを追加してください"), juce::dontSendNotification);
@@ -226,6 +229,8 @@ void MainComponent::setupGain (juce::Slider& slider, juce::Label& valueLabel, st
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setRange (-24.0, 24.0, 0.1);
     slider.setDoubleClickReturnValue (true, 0.0);
+    // Tab reaches it, and the arrow keys move the gain by its step.
+    slider.setWantsKeyboardFocus (true);
     slider.setValue (gainDb.load(), juce::dontSendNotification);
     pages[0].addAndMakeVisible (slider);
 

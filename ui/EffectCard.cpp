@@ -36,6 +36,9 @@ EffectCard::EffectCard()
     }
 
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    // A press on the card's body starts a drag: the focus stays where it was rather than going
+    // to the card's switch (and the strip scrolling to the card under the pointer).
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 bool EffectCard::isActive() const
@@ -152,4 +155,10 @@ void EffectCard::mouseUp (const juce::MouseEvent&)
 void EffectCard::mouseDoubleClick (const juce::MouseEvent&)
 {
     openButton.triggerClick();
+}
+
+void EffectCard::focusOfChildComponentChanged (FocusChangeType)
+{
+    if (hasKeyboardFocus (true) && onFocusEntered != nullptr)
+        onFocusEntered();
 }

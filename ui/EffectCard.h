@@ -21,6 +21,7 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
     /** Mirrors the engine's all-effects-off state for the card's look. */
     void setAllOff (bool shouldBeAllOff);
@@ -30,6 +31,9 @@ public:
 
     /** How far the mouse must move from the press before the card follows it. */
     static constexpr float dragThreshold = 3.0f;
+
+    /** One of the card's controls got the keyboard focus, which was not on the card before. */
+    std::function<void()> onFocusEntered;
 
     int index = -1;
     std::shared_ptr<PluginSlot> slot;

@@ -25,6 +25,32 @@ juce::String rateText (double rate)
     return juce::String (rate);
 }
 
+/** The framework's Tab order, with the control that had the focus last, or else the main
+    component's first control, as the one a window or the main component passes the focus to.
+*/
+class StartingTraverser : public juce::KeyboardFocusTraverser
+{
+public:
+    explicit StartingTraverser (MainComponent& m) : main (m) {}
+
+    juce::Component* getDefaultComponent (juce::Component* parent) override
+    {
+        if (parent == &main || (parent != nullptr && parent->isParentOf (&main)))
+        {
+            if (auto* control = main.focusMemory.lastControl())
+                return control;
+
+            if (auto* control = main.firstControl(); control != nullptr && control->isShowing())
+                return control;
+        }
+
+        return juce::KeyboardFocusTraverser::getDefaultComponent (parent);
+    }
+
+private:
+    MainComponent& main;
+};
+
 bool anySlotOn (const std::vector<std::shared_ptr<PluginSlot>>& slots)
 {
     for (const auto& slot : slots)
@@ -104,6 +130,10 @@ MainComponent::~MainComponent()
     editorWindows.clear();
     // The cards' slide animations hold pointers to components that are about to go.
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
+    // A control that goes with the focus hands it to its parent, whose Tab order asks for
+    // members that are gone by then.
+    if (hasKeyboardFocus (true))
+        giveAwayKeyboardFocus();
 }
 
 //==============================================================================
@@ -233,6 +263,10 @@ void MainComponent::showPage (int index)
 {
     currentPage = juce::jlimit (0, numPages - 1, index);
 
+    // The new page shows before anything else hides: a control with the focus that goes with
+    // the page left (or with the preset header) hands it to the new page's first control.
+    pages[currentPage].setVisible (true);
+
     for (int i = 0; i < numPages; ++i)
     {
         navButtons[i]->setToggleState (i == currentPage, juce::dontSendNotification);
@@ -259,6 +293,19 @@ void MainComponent::showPage (int index)
         case 5: updateScanInfo(); break;
         default: break;
     }
+}
+
+juce::Component* MainComponent::firstControl()
+{
+    if (auto* control = juce::KeyboardFocusTraverser().getDefaultComponent (&pages[currentPage]))
+        return control;
+
+    return navButtons[currentPage];
+}
+
+std::unique_ptr<juce::ComponentTraverser> MainComponent::createKeyboardFocusTraverser()
+{
+    return std::make_unique<StartingTraverser> (*this);
 }
 
 std::array<juce::Component*, 5> MainComponent::presetHeaderParts()

@@ -5,6 +5,8 @@
 #include "ui/DeviceFallback.h"
 #include "ui/GainText.h"
 #include "ui/HealthChip.h"
+#include "look/FocusListBox.h"
+#include "look/FocusMemory.h"
 #include "look/IconButton.h"
 #include "ui/ListComboBox.h"
 #include "look/NavButton.h"
@@ -61,6 +63,16 @@ public:
     static int pageGlyph (int index);
 
     void showPage (int index);
+    /** The control that takes the keyboard focus when the window gets it with none of its
+        controls chosen, or when the control that had it goes with its page: the first of the
+        page showing in Tab order, or the page's navigation button on a page without controls.
+    */
+    juce::Component* firstControl();
+    /** Tab goes through the controls in the framework's order; where the focus is given to this
+        component or to the window around it, it goes back to the control that had it last, or
+        to firstControl.
+    */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     /** The five parts of the preset header, which only the first two pages show. */
     std::array<juce::Component*, 5> presetHeaderParts();
     void placeHealthChip();
@@ -231,7 +243,7 @@ public:
     // Effect chain page.
     juce::Label chainInfoLabel;
     juce::Label chainEmptyHint;
-    juce::ListBox chainList;
+    FocusListBox chainList;
     juce::TextButton chainAddButton;
     juce::TextButton chainScanButton;
 
@@ -361,6 +373,8 @@ public:
         int getNumRows() override;
         void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
         void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
+        /** Return on a row does what a double-click does. */
+        void returnKeyPressed (int lastRowSelected) override;
         void selectedRowsChanged (int lastRowSelected) override;
 
         MainComponent& owner;
@@ -423,7 +437,7 @@ public:
     IconButton saveNewPresetButton { juce::String::fromUTF8 ("新しいプリセットとして保存"), 11 };
     IconButton overwritePresetButton { juce::String::fromUTF8 ("上書き保存"), 16 };
     IconButton presetMoreButton { juce::String::fromUTF8 ("その他"), 10 };
-    juce::ListBox presetList;
+    FocusListBox presetList;
     PresetListModel presetListModel { *this };
     juce::TextButton presetSwitchButton;
     juce::TextButton presetOverwriteButton;
@@ -450,6 +464,8 @@ public:
     std::optional<juce::TooltipWindow> tooltipWindow;
     /** What the timer asks to know whether the window can be seen. */
     ShowingCheck showingCheck { *this };
+    /** The control that had the keyboard focus before the window lost it. */
+    FocusMemory focusMemory { *this };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)

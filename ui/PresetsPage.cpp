@@ -207,6 +207,11 @@ void MainComponent::PresetListModel::listBoxItemDoubleClicked (int row, const ju
     owner.requestSwitch (row);
 }
 
+void MainComponent::PresetListModel::returnKeyPressed (int row)
+{
+    owner.requestSwitch (row);
+}
+
 void MainComponent::PresetListModel::selectedRowsChanged (int)
 {
     owner.updatePresetButtons();

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <gtest/gtest.h>
+
 /** An X display of the test's own (Xvfb), optionally with a tray host (trayer) and a window
     manager (openbox) on it; while it lives, DISPLAY names it, so the processes the test starts
     use it. A tray host owns the display's tray, so a test that needs one, or needs none,
@@ -44,4 +46,25 @@ private:
     juce::String previousDisplay, number;
     int panel = 0, height = 0;
     bool hadDisplay = false, ready = false;
+};
+
+/** The keyboard focus belongs to a display, and tests running side by side on one take it from
+    each other: a test of the focus runs on a display of this process's own. Made before
+    anything reaches a display, it goes when the process ends, after the framework has let go
+    of it; with a window manager or without, as the process's first call asks.
+*/
+inline bool useOwnDisplay (bool withWindowManager = false)
+{
+    static OwnDisplay display (false, withWindowManager);
+    return display.isReady();
+}
+
+/** The first base of a fixture whose test needs the keyboard focus. */
+struct OnOwnDisplay
+{
+    OnOwnDisplay()
+    {
+        if (! useOwnDisplay())
+            ADD_FAILURE() << "no display of the test's own: Xvfb (scripts/deps)";
+    }
 };

@@ -4,8 +4,61 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 namespace ui_testing
 {
+/** The framework installs its X error handlers only in a standalone application; without
+    them the first window on a display that never had a window manager ends the process.
+    An application factory, even one that makes nothing, is what it looks for.
+*/
+inline void behaveAsStandaloneApplication()
+{
+    if (juce::JUCEApplicationBase::createInstance == nullptr)
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+}
+
+/** Brings a window that is on the desktop to the front until the window system has given it
+    the keyboard focus, as a click into it would, and the framework has handed that to the
+    window or a control in it; false when that did not happen in time.
+*/
+inline bool giveWindowTheFocus (juce::Component& window, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    for (;;)
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+        if (auto* peer = window.getPeer(); peer != nullptr && peer->isFocused()
+                                           && focused != nullptr && (focused == &window || window.isParentOf (focused)))
+            return true;
+
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        // Asked before the window is mapped, the window system refuses.
+        window.toFront (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+
+/** The control with the keyboard focus, for a failure's message. */
+inline juce::String describeFocus()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused == nullptr ? juce::String ("nothing") : focused->getName() + " (" + typeid (*focused).name() + ")";
+}
+
+/** Presses a key as the window system hands it to a window: to the control with the focus,
+    then up through its parents, Tab moving the focus when nobody took it.
+*/
+inline bool pressKey (juce::Component& window, const juce::KeyPress& key)
+{
+    auto* peer = window.getPeer();
+    return peer != nullptr && peer->handleKeyPress (key);
+}
+
 /** The program's look installed as default for the test's lifetime. */
 struct WithLookAndFeel : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include "ChainTestSupport.h"
 #include "ScanTestSupport.h"
 
+#include "app/OwnDisplay.h"
 #include "look/Palette.h"
 
 // The suite's fixture has the strip's own name, so the tests live in a namespace of their own.
@@ -47,6 +48,9 @@ struct CardStrip : public ChainFixture
     ::CardStrip strip;
     std::vector<std::pair<int, int>> moves;
 };
+
+/** The same where a test needs the keyboard focus. */
+struct CardStripFocus : public OnOwnDisplay, public CardStrip {};
 
 /** The number of pixels of a colour (within a small tolerance) in a region of an image. */
 int countPixelsOf (const juce::Image& image, juce::Colour colour, R region)
@@ -209,6 +213,49 @@ TEST_F (CardStrip, DraggingNearTheViewportsEdgeScrollsIt)
     EXPECT_GT (viewport.getViewPositionX(), 0);
 
     dragCard (*strip.cards[0], { 40, 50 }, { 490 });
+    viewport.setViewedComponent (nullptr, false);
+}
+
+TEST_F (CardStripFocus, TheStripScrollsToTheCardTabReachesAndAPressOnACardLeavesTheFocusAlone)
+{
+    juce::Viewport viewport;
+    viewport.setBounds (0, 0, 500, 140);
+    viewport.setViewedComponent (&strip, false);
+    viewport.setScrollBarsShown (false, true);
+    strip.rebuild (namedSlots ({ "A", "B", "C", "D" }));
+    strip.setSize (::CardStrip::sizeFor (4, 500, 140, 8).x, 130);
+    viewport.addToDesktop (0);
+    viewport.setVisible (true);
+    ASSERT_TRUE (giveWindowTheFocus (viewport));
+
+    const auto shows = [&] (int card)
+    {
+        return viewport.getViewArea().contains (strip.cards[card]->getBounds());
+    };
+
+    // The last card's menu button, then back to the first card's switch.
+    strip.cards[3]->menuButton.grabKeyboardFocus();
+    ASSERT_TRUE (strip.cards[3]->menuButton.hasKeyboardFocus (false));
+    EXPECT_TRUE (shows (3)) << "the view " << viewport.getViewArea().toString();
+
+    strip.cards[0]->enableSwitch.grabKeyboardFocus();
+    EXPECT_TRUE (shows (0)) << "the view " << viewport.getViewArea().toString();
+
+    // A card in sight stays where it is.
+    const auto before = viewport.getViewPositionX();
+    strip.cards[1]->openButton.grabKeyboardFocus();
+    EXPECT_EQ (viewport.getViewPositionX(), before);
+
+    // A press on a card's body, as a drag begins, leaves the focus where it was.
+    const auto body = viewport.getLocalPoint (strip.cards[0], juce::Point<int> (60, 50)).toFloat();
+
+    for (const int buttons : { (int) juce::ModifierKeys::leftButtonModifier, 0 })
+        viewport.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, body, juce::ModifierKeys (buttons),
+                                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                              juce::Time::currentTimeMillis());
+
+    EXPECT_TRUE (strip.cards[1]->openButton.hasKeyboardFocus (false)) << describeFocus();
+
     viewport.setViewedComponent (nullptr, false);
 }
 

@@ -106,6 +106,21 @@ TEST_F (PresetsPage, ButtonStatesFollowTheSelection)
     }
 }
 
+TEST_F (PresetsPage, ReturnOnARowSwitchesToItAsADoubleClickDoes)
+{
+    const auto returnKey = [this] { return main->presetList.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); };
+
+    main->presetList.selectRow (2);
+    EXPECT_TRUE (returnKey());
+    EXPECT_EQ (main->currentPreset, 2);
+    EXPECT_EQ (dialog(), nullptr) << "nothing unsaved, nothing asked";
+
+    // With no row chosen the key is not the list's.
+    main->presetList.deselectAllRows();
+    EXPECT_FALSE (returnKey());
+    EXPECT_EQ (main->currentPreset, 2);
+}
+
 TEST_F (PresetsPage, MovingAPresetTakesTheBadgeAndTheSelectorAlong)
 {
     main->presetList.selectRow (1);

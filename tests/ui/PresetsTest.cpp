@@ -373,6 +373,11 @@ TEST_F (Presets, ASwitchRightAfterAChangeAsksFromEveryPlace)
                                                                                  &m.presetList, juce::Time::getCurrentTime(), {},
                                                                                  juce::Time::getCurrentTime(), 2, false));
           } },
+        { "Return on the list's row", [] (MainComponent& m)
+          {
+              m.presetList.selectRow (1);
+              m.presetList.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+          } },
         { "a menu of the tray or the mini window", [] (MainComponent& m) { m.requestSwitch (1); } },
     };
 

@@ -1,0 +1,164 @@
+// The main window with the keyboard alone: where the focus goes when the window gets it or
+// its page changes, and what Tab reaches.
+
+#include "MainComponentRig.h"
+#include "ScanTestSupport.h"
+
+#include "app/OwnDisplay.h"
+
+using namespace ui_testing;
+
+namespace
+{
+struct KeyboardFocus : public OnOwnDisplay, public MainComponentRig
+{
+    KeyboardFocus()
+    {
+        showOnDesktop (*main);
+    }
+
+    juce::Component* focused() const { return juce::Component::getCurrentlyFocusedComponent(); }
+
+    /** The controls Tab visits from the one with the focus until it is back there. */
+    std::vector<juce::Component*> tabRound (bool backwards = false)
+    {
+        std::vector<juce::Component*> visited;
+        auto* start = focused();
+
+        for (int i = 0; i < 200 && start != nullptr; ++i)
+        {
+            pressKey (*main, juce::KeyPress (juce::KeyPress::tabKey, backwards ? juce::ModifierKeys::shiftModifier : 0, 0));
+
+            if (focused() == start || focused() == nullptr)
+                break;
+
+            // A gain's value opens an editor of its own, made anew each time, as Tab reaches it.
+            if (dynamic_cast<juce::Label*> (focused()->getParentComponent()) == nullptr)
+                visited.push_back (focused());
+        }
+
+        return visited;
+    }
+};
+
+bool contains (const std::vector<juce::Component*>& controls, const juce::Component* c)
+{
+    return std::find (controls.begin(), controls.end(), c) != controls.end();
+}
+}
+
+TEST_F (KeyboardFocus, TheWindowGivesTheFocusToTheFirstControlOfThePageShowingAndAPageChangeKeepsItThere)
+{
+    ASSERT_TRUE (giveWindowTheFocus (*main)) << "the window system gives the window the focus";
+    EXPECT_EQ (focused(), &main->inputDeviceBox) << "the dashboard's first control";
+
+    for (int page = 0; page < MainComponent::numPages; ++page)
+    {
+        SCOPED_TRACE (page);
+
+        // The control that had the focus leaves with its page: the new page's first one takes it.
+        main->showPage (page);
+        auto* first = main->firstControl();
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (focused(), first);
+
+        if (page == 2)
+        {
+            EXPECT_EQ (first, &main->presetList) << "the list before its buttons";
+        }
+
+        if (page == 7)
+        {
+            EXPECT_EQ (first, main->navButtons[7]) << "a page without controls: its navigation button";
+        }
+        else
+        {
+            EXPECT_TRUE (main->pages[page].isParentOf (first));
+        }
+
+        // Hidden and shown anew, the window starts from the first control again, not from the
+        // one that had the focus before.
+        auto* other = main->navButtons[(page + 1) % MainComponent::numPages];
+        other->grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil (5000, [this, other] { return main->focusMemory.lastControl() == other; }));
+        main->setVisible (false);
+        main->setVisible (true);
+        ASSERT_TRUE (giveWindowTheFocus (*main));
+        EXPECT_EQ (focused(), first);
+    }
+}
+
+TEST_F (KeyboardFocus, TheControlThatHadTheFocusGetsItBackWhenTheWindowDoes)
+{
+    ASSERT_TRUE (giveWindowTheFocus (*main));
+    main->bufferSizeBox.grabKeyboardFocus();
+    ASSERT_EQ (focused(), &main->bufferSizeBox);
+    // The framework tells of a focus change from the message loop, as a user's next key finds it.
+    ASSERT_TRUE (pumpUntil (5000, [this] { return main->focusMemory.lastControl() == &main->bufferSizeBox; }));
+
+    // A message box takes the focus as it opens, and gives the window back when it goes.
+    juce::AlertWindow box ("Orlenza", "text", juce::MessageBoxIconType::InfoIcon);
+    box.addButton ("OK", 1);
+    box.enterModalState (true);
+    ASSERT_TRUE (giveWindowTheFocus (box));
+    box.exitModalState (1);
+    box.setVisible (false);
+
+    ASSERT_TRUE (giveWindowTheFocus (*main));
+    EXPECT_EQ (focused(), &main->bufferSizeBox);
+}
+
+TEST_F (KeyboardFocus, TheContentGoesWithAControlFocusedAndLeavesTheFocusNowhere)
+{
+    ASSERT_TRUE (giveWindowTheFocus (*main));
+    main->showPage (2);
+    ASSERT_TRUE (pumpUntil (5000, [this] { return main->focusMemory.lastControl() == &main->presetList; }));
+
+    // The next control has the focus, and the window closes before the change is told: the
+    // control remembered goes before the one with the focus.
+    main->navButtons[1]->grabKeyboardFocus();
+    ASSERT_EQ (focused(), main->navButtons[1]);
+    main = nullptr;
+    EXPECT_EQ (focused(), nullptr);
+}
+
+TEST_F (KeyboardFocus, AControlOfTheHeaderThatHidesWithItHandsTheFocusToThePage)
+{
+    ASSERT_TRUE (giveWindowTheFocus (*main));
+    main->presetMoreButton.grabKeyboardFocus();
+    ASSERT_EQ (focused(), &main->presetMoreButton);
+
+    // As the header's menu does for "manage presets".
+    main->showPage (2);
+    EXPECT_EQ (focused(), &main->presetList);
+}
+
+TEST_F (KeyboardFocus, TabGoesThroughEveryControlOfTheWindowAndBack)
+{
+    ASSERT_TRUE (giveWindowTheFocus (*main));
+    ASSERT_EQ (focused(), &main->inputDeviceBox);
+
+    const auto forwards = tabRound();
+    EXPECT_EQ (focused(), &main->inputDeviceBox) << "round to where it started";
+
+    std::vector<juce::Component*> expected { &main->outputDeviceBox, &main->fftSizeBox, &main->spectrumInputButton,
+                                             &main->spectrumOutputButton, &main->recordButton, &main->addEffectButton,
+                                             &main->inputGainSlider, &main->outputGainSlider, &main->bufferSizeBox,
+                                             &main->monitorSwitch, &main->muteSwitch, &main->bypassAllSwitch,
+                                             &main->quitButton, &main->presetBox, &main->saveNewPresetButton,
+                                             &main->presetMoreButton };
+
+    for (auto* nav : main->navButtons)
+        expected.push_back (nav);
+
+    for (auto* c : expected)
+        EXPECT_TRUE (contains (forwards, c)) << c->getName() << " " << c->getTitle();
+
+    // A stop would show nothing: the cards' controls take the keys, not their viewport.
+    EXPECT_FALSE (contains (forwards, &main->cardViewport));
+
+    // Shift+Tab goes the same way back.
+    auto backwards = tabRound (true);
+    std::reverse (backwards.begin(), backwards.end());
+    EXPECT_EQ (backwards, forwards);
+}
