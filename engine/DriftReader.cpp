@@ -6,11 +6,25 @@
 namespace
 {
 // The loop on the smoothed level error (in seconds of samples): a proportional-integral loop
-// of natural frequency 0.2 rad/s, damped by 1.5. It follows a step of 450 ppm with the level
-// some 35 samples off at most and without passing the limit.
-constexpr double proportionalGain = 0.6;   // ratio offset per second of level error
-constexpr double integralGain = 0.04;      // ratio offset per second, per second of error
+// damped by 1.5 (proportional gain 2 × damping × w, integral gain w²). It starts wide, at a
+// natural frequency w of 0.8 rad/s, so that a drift up to the limit is found within a few
+// seconds with the level less than a millisecond off; from 10 s on it narrows, over 10 s, to
+// 0.03 rad/s, so that a capture whose blocks wander by milliseconds moves the correction by
+// only some tens of ppm. The clocks' own loops (BlockClock) narrow alike.
+constexpr double loopDamping = 1.5;
+constexpr double wideLoopOmega = 0.8;
+constexpr double narrowLoopOmega = 0.03;
+constexpr double wideSeconds = 10.0;
+constexpr double narrowingSeconds = 10.0;
 constexpr double ratioLimit = 0.0005;
+
+// The set point covers the most that the writer was seen to owe at a block (its block, and
+// however late it came) over the last one or two windows of this length, beside the block
+// and the margin. Once the loop is narrow, the cover grows at most this fast and shrinks
+// slower still (as ratio offsets), so that the correction stays near the drift meanwhile.
+constexpr double owedWindowSeconds = 10.0;
+constexpr double coverRise = 30.0e-6;
+constexpr double coverFall = 5.0e-6;
 
 // How a side's clock follows its block times (BlockClock): a second-order loop on the typical
 // candidate at this pace, which follows a steady drift without lagging behind. A step too
@@ -18,6 +32,7 @@ constexpr double ratioLimit = 0.0005;
 // beyond at 6 s and then settles; the origin moves at once when the typical candidate lies
 // further from it than the block and this much. A candidate this much later is a pause.
 constexpr double originSeconds = 2.0;
+constexpr double narrowOriginSeconds = 16.0;
 constexpr double originJumpSeconds = 0.005;
 constexpr double resyncSeconds = 0.2;
 constexpr double maxDrift = 0.002;
@@ -33,6 +48,12 @@ constexpr double lateWaitSeconds = 0.03;
 
 // The fades around a cut or a refill: short enough to keep the voice, long enough not to click.
 constexpr double fadeSeconds = 0.005;
+
+/** How far the loops have narrowed after running this long: 0 while wide, 1 once narrow. */
+double narrowingAt (double seconds) noexcept
+{
+    return juce::jlimit (0.0, 1.0, (seconds - wideSeconds) / narrowingSeconds);
+}
 
 /** A raised cosine from 0 to 1 over length samples, at sample i. */
 float risingGain (int i, int length) noexcept
@@ -92,7 +113,8 @@ void DriftReader::BlockClock::follow (double candidate, double time, double bloc
         return;
     }
 
-    const auto gain = blockSeconds / originSeconds;
+    const auto followedSeconds = followed * blockSeconds;
+    const auto gain = blockSeconds / (originSeconds + (narrowOriginSeconds - originSeconds) * narrowingAt (followedSeconds));
     followed = juce::jmin (followed + 1, 1 << 20);
     origin += error * juce::jmax (gain, 1.0 / (double) followed);
     drift = juce::jlimit (-maxDrift, maxDrift, drift + 0.5 * gain * gain * error / blockSeconds);
@@ -104,6 +126,7 @@ void DriftReader::WriterClock::reset() noexcept
     written = 0;
     clock = {};
     origin.store (std::numeric_limits<double>::quiet_NaN());
+    settling.store (false);
 }
 
 void DriftReader::WriterClock::wrote (int numSamples, double time, double sampleRate) noexcept
@@ -115,6 +138,7 @@ void DriftReader::WriterClock::wrote (int numSamples, double time, double sample
     written += numSamples;
     clock.follow (time - (double) written / sampleRate, time, numSamples / sampleRate);
     origin.store (clock.origin);
+    settling.store (clock.isSettling());
 }
 
 //==============================================================================
@@ -137,6 +161,12 @@ void DriftReader::restart() noexcept
     priming = true;
     smoothedFill = 0.0;
     loop.integral = 0.0;
+    loop.proportional = 0.0;
+    loop.cover = 0.0;
+    loop.clocksSettled = false;
+    loop.owedNow = {};
+    loop.owedBefore = {};
+    loop.owedPlayed = 0;
     loop.played = 0;
     loop.clock = {};
     loop.primingPlayed = 0;
@@ -254,6 +284,37 @@ void DriftReader::noteFill (int fill, double level, int m, double rate) noexcept
     }
 }
 
+void DriftReader::noteOwed (double owed, int m, double rate) noexcept
+{
+    loop.owedNow.most = juce::jmax (loop.owedNow.most, owed);
+    loop.owedPlayed += m;
+
+    if (loop.owedPlayed >= (int) (owedWindowSeconds * rate))
+    {
+        loop.owedBefore = loop.owedNow;
+        loop.owedNow = {};
+        loop.owedPlayed = 0;
+    }
+}
+
+int DriftReader::followSetPoint (int target, int m, int block, int marginMs, double rate) noexcept
+{
+    // What the blocks need at the least fill: the block with the interpolator's look-ahead,
+    // and the margin, on top of the most the writer was seen to owe.
+    const auto lookAhead = (int) std::ceil (m * ratioLimit) + 2;
+    const auto owedMost = juce::jmax (loop.owedNow.most, loop.owedBefore.most);
+    const auto base = setPoint (target, m, block);
+    const auto needed = (double) (m + lookAhead + (int) ((double) marginMs * rate / 1000.0)) + std::ceil (owedMost);
+    const auto cover = juce::jmax (0.0, needed - base);
+
+    if (priming || narrowingAt ((double) loop.played / rate) < 1.0)
+        loop.cover = cover;
+    else
+        loop.cover += juce::jlimit (-coverFall * m, coverRise * m, cover - loop.cover);
+
+    return base + (int) std::round (loop.cover);
+}
+
 void DriftReader::copyFromFifo (int numChannels, int numSamples) noexcept
 {
     int start1, size1, start2, size2;
@@ -311,15 +372,28 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
 
     const auto rate = juce::jmax (sampleRate, 8000.0);
     const auto target = targetFill (m, block, marginMs, rate);
-    const auto setPointLevel = (double) setPoint (target, m, block);
     auto fill = fifo.getNumReady();
     auto level = levelAt (time, fill, sampleRate, m, block, rate);
+
+    if (! priming)
+        noteOwed (level - fill, m, rate);
+
+    const auto setPointLevel = (double) followSetPoint (target, m, block, marginMs, rate);
 
     result.numSamples = m;
     result.target = target;
     loop.played += m;
 
     result.setPoint = (int) setPointLevel;
+
+    if (priming && ! loop.clocksSettled && (writer.isSettling() || loop.clock.isSettling()))
+    {
+        // The first blocks' times tell too little of either clock: a level placed by them
+        // is off by what the next blocks show.
+        result.fill = fill;
+        result.level = fill;
+        return result;
+    }
 
     if (priming)
     {
@@ -348,6 +422,7 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
         if (fill >= target && level + m >= setPointLevel)
         {
             priming = false;
+            loop.clocksSettled = true;
             loop.primingPlayed = 0;
             const auto mostToCut = juce::jmin (fill, fill - target + m);
             const auto excess = juce::jlimit (0, mostToCut, (int) (level + m - setPointLevel));
@@ -416,12 +491,19 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     smoothedFill += (level - smoothedFill) * alpha;
 
     const auto error = (smoothedFill - setPointLevel) / rate;
-    const auto unlimited = proportionalGain * error + loop.integral;
+    const auto omega = wideLoopOmega * std::pow (narrowLoopOmega / wideLoopOmega, narrowingAt ((double) loop.played / rate));
+    const auto proportionalNow = 2.0 * loopDamping * omega, integralNow = omega * omega;
+    // The proportional part's change goes to the integral, so that narrowing moves nothing.
+    if (loop.proportional > 0.0)
+        loop.integral += (loop.proportional - proportionalNow) * error;
+
+    loop.proportional = proportionalNow;
+    const auto unlimited = proportionalNow * error + loop.integral;
     const auto offset = juce::jlimit (-ratioLimit, ratioLimit, unlimited);
 
     // At the limit the integral stops growing further into it.
     if (offset == unlimited || (error > 0.0) != (unlimited > 0.0))
-        loop.integral = juce::jlimit (-ratioLimit, ratioLimit, loop.integral + integralGain * error * m / rate);
+        loop.integral = juce::jlimit (-ratioLimit, ratioLimit, loop.integral + integralNow * error * m / rate);
 
     const auto ratio = 1.0 + offset;
     const auto need = (int) std::ceil (m * ratio) + 2;

@@ -52,6 +52,9 @@ public:
     {
         void follow (double candidate, double time, double blockSeconds) noexcept;
 
+        /** Blocks have come at times of their own, but too few yet to tell the clock. */
+        bool isSettling() const noexcept { return numRecent >= 2 && numRecent < recentBlocks; }
+
         static constexpr int recentBlocks = 15;
         double recent[recentBlocks] {};
         int numRecent = 0, nextRecent = 0, followed = 0;
@@ -76,10 +79,13 @@ public:
         */
         double getOrigin() const noexcept { return origin.load(); }
 
+        bool isSettling() const noexcept { return settling.load(); }
+
     private:
         juce::int64 written = 0;
         BlockClock clock;
         std::atomic<double> origin { std::numeric_limits<double>::quiet_NaN() };
+        std::atomic<bool> settling { false };
     };
 
     /** The least and the most fill that the blocks of some stretch of time met, and the least
@@ -106,6 +112,15 @@ public:
         FillRange current, previous;
         int windowPlayed = 0;
         bool previousComplete = false;
+
+        // The most the writer owed at a block (level less fill) in this window and the one
+        // before, and what the set point holds for it beyond its base.
+        struct Owed { double most = 0.0; };
+        Owed owedNow, owedBefore;
+        int owedPlayed = 0;
+        double cover = 0.0;
+        bool clocksSettled = false; // the first priming has waited for both clocks
+        double proportional = 0.0;  // the proportional gain of the last block
 
         bool fadeIn = false;        // the next block read follows a refill's silence and fades in
         int primingPlayed = 0;      // what priming has played waiting for a late writer
@@ -172,6 +187,8 @@ public:
 private:
     void skip (int numSamples) noexcept;
     void cut (int numChannels, int excess, double rate) noexcept;
+    void noteOwed (double owed, int numSamples, double rate) noexcept;
+    int followSetPoint (int target, int numSamples, int blockInTarget, int marginMs, double rate) noexcept;
     void noteFill (int fill, double level, int numSamples, double rate) noexcept;
     void startWindows() noexcept;
     void fade (int numChannels, int numSamples, bool rising, double rate) noexcept;

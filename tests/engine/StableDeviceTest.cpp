@@ -367,8 +367,9 @@ TEST (StableDevice, UnderrunPassesWhatThereIsThenSilenceAndPrimesAgain)
 
 TEST (StableDevice, RatioIsLimitedTo500Ppm)
 {
-    // A level 12 samples (0.25 ms) above the set point asks for 0.6 × 0.25 ms per second.
-    const struct { int offset; float ppm; } cases[] { { 100, 500.0f }, { -100, -500.0f }, { 12, 150.0f } };
+    // A level 3 samples (62.5 µs) above the set point asks the starting loop for 2.4 × 62.5 µs
+    // per second.
+    const struct { int offset; float ppm; } cases[] { { 100, 500.0f }, { -100, -500.0f }, { 3, 150.0f } };
 
     for (auto c : cases)
     {
@@ -536,8 +537,8 @@ TEST (StableDevice, AFullFifoDropsTheWholeInputBlock)
 TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
 {
     // At 8000 Hz: T = 480 + 480 + 40, the set point T + 483, the threshold T + 4 × 960 + 400 =
-    // 5240, α = 0.12 and 2 samples above the set point are 150 ppm; the reported 4000 Hz would
-    // give 980, 1463, 5020, 0.24 and 300.
+    // 5240, α = 0.12 and half a sample above the set point is 150 ppm; the reported 4000 Hz
+    // would give 980, 1463, 5020, 0.24 and 300.
     {
         Rig rig;
         rig.openAndStart (4000.0, 480);
@@ -550,7 +551,7 @@ TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
         { 5240, low, 0, low + (5240.0 - low) * 0.12, 500.0f },
         { 5241, low, 1, low, 0.0f },
         { low + 100, low, 0, low + 12.0, 500.0f },
-        { low + 2, low + 2.0, 0, low + 2.0, 150.0f },
+        { low, low + 0.5, 0, low + 0.5 - 0.5 * 0.12, 150.0f * 0.88f },
     };
 
     for (auto c : cases)
