@@ -25,6 +25,7 @@ constexpr double ratioLimit = 0.0005;
 constexpr double owedWindowSeconds = 10.0;
 constexpr double coverRise = 30.0e-6;
 constexpr double coverFall = 5.0e-6;
+constexpr double startCoverFactor = 1.5;
 
 // How a side's clock follows its block times (BlockClock): a second-order loop on the typical
 // candidate at this pace, which follows a steady drift without lagging behind. A step too
@@ -72,6 +73,7 @@ void DriftReader::BlockClock::follow (double candidate, double time, double bloc
 
     if (! started || candidate > origin + resyncSeconds)
     {
+        jumps += started ? 1 : 0;
         origin = candidate;
         firstTime = time;
         numRecent = 0;
@@ -96,6 +98,7 @@ void DriftReader::BlockClock::follow (double candidate, double time, double bloc
     std::copy (recent, recent + numRecent, sorted);
     std::nth_element (sorted, sorted + numRecent / 2, sorted + numRecent);
     const auto typical = sorted[numRecent / 2];
+    lateness = *std::max_element (sorted, sorted + numRecent) - *std::min_element (sorted, sorted + numRecent);
 
     // The origin moves on as fast as the candidates have been drifting (a clock that runs
     // slower or faster than the system's), so that following them slowly does not leave it
@@ -107,6 +110,7 @@ void DriftReader::BlockClock::follow (double candidate, double time, double bloc
     // A jump (and a start) leaves the drift learnt so far behind: it was not the clock's.
     if (numRecent < recentBlocks || std::abs (error) > blockSeconds + originJumpSeconds)
     {
+        jumps += numRecent < recentBlocks ? 0 : 1;
         origin = typical;
         drift = 0.0;
         followed = 0;
@@ -127,6 +131,8 @@ void DriftReader::WriterClock::reset() noexcept
     clock = {};
     origin.store (std::numeric_limits<double>::quiet_NaN());
     settling.store (false);
+    lateness.store (0.0);
+    jumps.store (0);
 }
 
 void DriftReader::WriterClock::wrote (int numSamples, double time, double sampleRate) noexcept
@@ -139,6 +145,8 @@ void DriftReader::WriterClock::wrote (int numSamples, double time, double sample
     clock.follow (time - (double) written / sampleRate, time, numSamples / sampleRate);
     origin.store (clock.origin);
     settling.store (clock.isSettling());
+    lateness.store (clock.lateness);
+    jumps.store (clock.jumps);
 }
 
 //==============================================================================
@@ -164,9 +172,14 @@ void DriftReader::restart() noexcept
     loop.proportional = 0.0;
     loop.cover = 0.0;
     loop.clocksSettled = false;
+    loop.startOwed = 0.0;
     loop.owedNow = {};
     loop.owedBefore = {};
+    loop.owedHeld = {};
+    loop.owedHeldBefore = {};
     loop.owedPlayed = 0;
+    loop.owedHeldPlayed = 0;
+    loop.seenJumps = writer.getJumps();
     loop.played = 0;
     loop.clock = {};
     loop.primingPlayed = 0;
@@ -184,14 +197,23 @@ void DriftReader::empty() noexcept
 
 int DriftReader::targetFill (int m, int blockInTarget, int marginMs, double rate) noexcept
 {
-    return m + blockInTarget + (int) ((double) marginMs * rate / 1000.0);
+    return m + blockInTarget + marginSamples (marginMs, rate);
+}
+
+int DriftReader::marginSamples (int marginMs, double rate) noexcept
+{
+    return (int) ((double) marginMs * rate / 1000.0);
+}
+
+int DriftReader::lookAheadSamples (int numSamples) noexcept
+{
+    // What a block at the fastest ratio reads beyond its own samples.
+    return (int) std::ceil (numSamples * ratioLimit) + interpolatorReach;
 }
 
 int DriftReader::setPoint (int target, int numSamples, int blockInTarget) noexcept
 {
-    // What a block at the fastest ratio reads beyond its own samples.
-    const auto lookAhead = (int) std::ceil (numSamples * ratioLimit) + 2;
-    return target + blockInTarget + lookAhead;
+    return target + blockInTarget + lookAheadSamples (numSamples);
 }
 
 int DriftReader::fadeLength (double rate) noexcept
@@ -286,7 +308,29 @@ void DriftReader::noteFill (int fill, double level, int m, double rate) noexcept
 
 void DriftReader::noteOwed (double owed, int m, double rate) noexcept
 {
-    loop.owedNow.most = juce::jmax (loop.owedNow.most, owed);
+    // What a writer owes is held back until its clock has had time to see a loss: a writer
+    // that lost samples owes them until then, as a late one does, and a loss is no lateness
+    // to cover. A jump of its clock drops what was held back.
+    const auto jumps = writer.getJumps();
+
+    if (jumps != loop.seenJumps)
+    {
+        loop.seenJumps = jumps;
+        loop.owedHeld = {};
+        loop.owedHeldBefore = {};
+    }
+
+    loop.owedHeld.most = juce::jmax (loop.owedHeld.most, owed);
+    loop.owedHeldPlayed += m;
+
+    if (loop.owedHeldPlayed >= (int) (halfWindowSeconds * rate))
+    {
+        loop.owedNow.most = juce::jmax (loop.owedNow.most, loop.owedHeldBefore.most);
+        loop.owedHeldBefore = loop.owedHeld;
+        loop.owedHeld = {};
+        loop.owedHeldPlayed = 0;
+    }
+
     loop.owedPlayed += m;
 
     if (loop.owedPlayed >= (int) (owedWindowSeconds * rate))
@@ -301,13 +345,21 @@ int DriftReader::followSetPoint (int target, int m, int block, int marginMs, dou
 {
     // What the blocks need at the least fill: the block with the interpolator's look-ahead,
     // and the margin, on top of the most the writer was seen to owe.
-    const auto lookAhead = (int) std::ceil (m * ratioLimit) + 2;
-    const auto owedMost = juce::jmax (loop.owedNow.most, loop.owedBefore.most);
+    const auto narrowing = narrowingAt ((double) loop.played / rate);
+    auto owedMost = juce::jmax (loop.owedNow.most, loop.owedBefore.most);
+
+    // Until the loop is narrow the cover holds, beside what was seen, as much again of the
+    // lateness that the first priming saw: a capture whose blocks wander over seconds shows
+    // its worst only later, and a set point raised while running is reached only at the
+    // correction's limit.
+    if (narrowing < 1.0)
+        owedMost = juce::jmax (owedMost, block + startCoverFactor * juce::jmax (0.0, loop.startOwed - block));
+
     const auto base = setPoint (target, m, block);
-    const auto needed = (double) (m + lookAhead + (int) ((double) marginMs * rate / 1000.0)) + std::ceil (owedMost);
+    const auto needed = (double) (m + lookAheadSamples (m) + marginSamples (marginMs, rate)) + std::ceil (owedMost);
     const auto cover = juce::jmax (0.0, needed - base);
 
-    if (priming || narrowingAt ((double) loop.played / rate) < 1.0)
+    if (priming || narrowing < 1.0)
         loop.cover = cover;
     else
         loop.cover += juce::jlimit (-coverFall * m, coverRise * m, cover - loop.cover);
@@ -375,8 +427,12 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     auto fill = fifo.getNumReady();
     auto level = levelAt (time, fill, sampleRate, m, block, rate);
 
+    const auto clocksTold = loop.clocksSettled || ! (writer.isSettling() || loop.clock.isSettling());
+
     if (! priming)
         noteOwed (level - fill, m, rate);
+    else if (! loop.clocksSettled && clocksTold)
+        loop.startOwed = block + writer.getLateness() * rate;
 
     const auto setPointLevel = (double) followSetPoint (target, m, block, marginMs, rate);
 
@@ -386,7 +442,7 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
 
     result.setPoint = (int) setPointLevel;
 
-    if (priming && ! loop.clocksSettled && (writer.isSettling() || loop.clock.isSettling()))
+    if (priming && ! clocksTold)
     {
         // The first blocks' times tell too little of either clock: a level placed by them
         // is off by what the next blocks show.
@@ -462,17 +518,21 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
         // much as the set point), however late or early the writer's blocks came.
         const auto least = juce::jmin (loop.current.least, loop.previous.least);
         const auto most = juce::jmax (loop.current.most, loop.previous.most);
-        const auto above = least > target ? juce::jmin (loop.current.leastLevel, loop.previous.leastLevel) - setPointLevel : 0.0;
+        const auto coveredTarget = target + (int) std::round (loop.cover);
+        const auto above = least > coveredTarget ? juce::jmin (loop.current.leastLevel, loop.previous.leastLevel) - setPointLevel : 0.0;
         const auto below = most < setPointLevel ? setPointLevel - juce::jmax (loop.current.mostLevel, loop.previous.mostLevel) : 0.0;
 
         // Far means beyond the input block (and the interpolator's few samples) that the set
-        // point holds above T: a level below T is short of what the blocks need.
+        // point holds above T and the lateness it covers: a level below T is short of what
+        // the blocks need. An excess is far by the block alone, once not one fill met the
+        // lateness covered: a writer late enough to need the cover has not been seen.
         const auto far = setPointLevel - target;
+        const auto farAbove = (double) (setPoint (target, m, block) - target);
 
         // The cut takes what the level is above the set point now: the window's least may
         // still hold levels from before the writer's clock saw a backlog.
-        if (above > far)
-            excess = juce::jlimit (0, fill - target, (int) (level - setPointLevel));
+        if (above > farAbove)
+            excess = juce::jlimit (0, fill - coveredTarget, (int) (level - setPointLevel));
         else if (below > far)
             refill = true;
     }
@@ -493,8 +553,10 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     const auto error = (smoothedFill - setPointLevel) / rate;
     const auto omega = wideLoopOmega * std::pow (narrowLoopOmega / wideLoopOmega, narrowingAt ((double) loop.played / rate));
     const auto proportionalNow = 2.0 * loopDamping * omega, integralNow = omega * omega;
-    // The proportional part's change goes to the integral, so that narrowing moves nothing.
-    if (loop.proportional > 0.0)
+    // The proportional part's change goes to the integral, so that narrowing moves nothing;
+    // not at the limit, though, where the error is the set point not reached yet (a cover that
+    // rose) and would wind the integral up to the limit too.
+    if (loop.proportional > 0.0 && std::abs (loop.proportional * error + loop.integral) < ratioLimit)
         loop.integral += (loop.proportional - proportionalNow) * error;
 
     loop.proportional = proportionalNow;
@@ -506,7 +568,7 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
         loop.integral = juce::jlimit (-ratioLimit, ratioLimit, loop.integral + integralNow * error * m / rate);
 
     const auto ratio = 1.0 + offset;
-    const auto need = (int) std::ceil (m * ratio) + 2;
+    const auto need = (int) std::ceil (m * ratio) + interpolatorReach;
 
     if (fill < need)
     {

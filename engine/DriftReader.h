@@ -59,6 +59,8 @@ public:
         double recent[recentBlocks] {};
         int numRecent = 0, nextRecent = 0, followed = 0;
         double origin = 0.0, drift = 0.0, firstTime = 0.0, lastTime = -1.0e300;
+        double lateness = 0.0;  // how much later than the typical one the latest recent block came
+        int jumps = 0;  // how often the origin moved at once, a start aside
         bool started = false;
     };
 
@@ -81,11 +83,19 @@ public:
 
         bool isSettling() const noexcept { return settling.load(); }
 
+        /** How much later than its typical block the writer's latest recent block came, in seconds. */
+        double getLateness() const noexcept { return lateness.load(); }
+
+        /** How often the writer's clock moved at once (a loss, a backlog, a pause). */
+        int getJumps() const noexcept { return jumps.load(); }
+
     private:
         juce::int64 written = 0;
         BlockClock clock;
         std::atomic<double> origin { std::numeric_limits<double>::quiet_NaN() };
         std::atomic<bool> settling { false };
+        std::atomic<double> lateness { 0.0 };
+        std::atomic<int> jumps { 0 };
     };
 
     /** The least and the most fill that the blocks of some stretch of time met, and the least
@@ -116,9 +126,11 @@ public:
         // The most the writer owed at a block (level less fill) in this window and the one
         // before, and what the set point holds for it beyond its base.
         struct Owed { double most = 0.0; };
-        Owed owedNow, owedBefore;
-        int owedPlayed = 0;
+        Owed owedNow, owedBefore, owedHeld, owedHeldBefore;
+        int owedPlayed = 0, owedHeldPlayed = 0;
+        int seenJumps = 0;          // the writer's clock jumps that the held figures follow
         double cover = 0.0;
+        double startOwed = 0.0;     // what the writer's clock showed it may owe when the first priming ended
         bool clocksSettled = false; // the first priming has waited for both clocks
         double proportional = 0.0;  // the proportional gain of the last block
 
@@ -172,6 +184,15 @@ public:
         find still missing and what the interpolator reads beyond the block's own samples.
     */
     static int setPoint (int target, int numSamples, int blockInTarget) noexcept;
+
+    /** The margin in samples at this rate. */
+    static int marginSamples (int marginMs, double rate) noexcept;
+
+    /** What a block of that many output samples may read beyond them at the fastest ratio. */
+    static int lookAheadSamples (int numSamples) noexcept;
+
+    /** What the interpolator reads beyond the samples a block's ratio asks for. */
+    static constexpr int interpolatorReach = 2;
 
     /** How far the resampler's output lags its input, in samples. */
     static constexpr int resamplerLatency = (int) juce::LagrangeInterpolator::getBaseLatency();

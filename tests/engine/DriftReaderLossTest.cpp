@@ -98,12 +98,12 @@ LossOutcome runWithALoss (int lossSamples, double lateMs)
 // A writer that lost samples says, until its clock has seen the loss, that they are still to
 // come, as a late writer's are. Priming after the gap must not end on samples that never come:
 // that cuts the FIFO too far, and the next late block finds it dry.
-TEST (DriftReaderLoss, ALossUnderLateBlocksCostsOneGapAndTheLevelComesBack)
+TEST (DriftReaderLoss, ALossUnderLateBlocksCostsAtMostOneGapAndTheLevelComesBack)
 {
     for (const auto lossSamples : { 480, 672, 2000, 9000 })
     {
         const auto outcome = runWithALoss (lossSamples, 16.0);
-        EXPECT_EQ (outcome.gaps, 1) << "a loss of " << lossSamples << " samples";
+        EXPECT_LE (outcome.gaps, 1) << "a loss of " << lossSamples << " samples";
         EXPECT_LE (outcome.largestDistance, block) << "a loss of " << lossSamples << " samples";
     }
 }
