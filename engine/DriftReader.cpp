@@ -36,7 +36,11 @@ constexpr double originSeconds = 2.0;
 constexpr double narrowOriginSeconds = 16.0;
 constexpr double originJumpSeconds = 0.005;
 constexpr double resyncSeconds = 0.2;
-constexpr double maxDrift = 0.002;
+
+// The most a side's clock is taken to drift against the system's: a little beyond what the
+// correction can follow. Block times that move faster for a while (wine's capture, whose blocks
+// come 8 ms later over 4 s and then catch up) wander; they are no clock to follow.
+constexpr double maxDrift = 0.0006;
 
 // How long the level must be far from the set point before it is moved: a quarter to
 // half a second, longer than a burst of early blocks lasts.
