@@ -46,6 +46,20 @@ constexpr double maxDrift = 0.0006;
 // half a second, longer than a burst of early blocks lasts.
 constexpr double halfWindowSeconds = 0.25;
 
+// A fill beyond T by this many blocks of both sides and this long is a backlog that has come
+// in, whatever the clocks say, and is cut at once.
+constexpr int backlogBlocks = 4;
+constexpr double backlogSeconds = 0.05;
+
+// How far a writer's clock may pull the level from the fill: its block and this long.
+constexpr double levelReachSeconds = 0.05;
+
+// A block that follows the one before within this share of a block is one of a burst.
+constexpr double burstGapBlocks = 0.25;
+
+// The smoothing of the level that the loop corrects: a first-order filter of this time.
+constexpr double smoothingSeconds = 0.5;
+
 // How long priming waits for a writer whose clock says it owes more than a block: as long as
 // wine's capture is late, and no longer, as the wait is heard as part of the gap. A writer that
 // lost samples has its priming end on the fill after it.
@@ -72,7 +86,7 @@ void DriftReader::BlockClock::follow (double candidate, double time, double bloc
     // A block that follows the one before at once is one of a burst: the samples were there
     // by the time of its last block.
     const auto sinceLast = started ? time - lastTime : 0.0;
-    const auto inBurst = sinceLast < 0.25 * blockSeconds;
+    const auto inBurst = sinceLast < burstGapBlocks * blockSeconds;
     lastTime = time;
 
     if (! started || candidate > origin + resyncSeconds)
@@ -98,11 +112,16 @@ void DriftReader::BlockClock::follow (double candidate, double time, double bloc
         numRecent = juce::jmin (numRecent + 1, recentBlocks);
     }
 
-    double sorted[recentBlocks];
+    double sorted[recentBlocks] {};
     std::copy (recent, recent + numRecent, sorted);
+
+    // How much later than the earliest the latest of them came: the lateness the writer's
+    // blocks show.
+    const auto [earliest, latest] = std::minmax_element (sorted, sorted + numRecent);
+    lateness = *latest - *earliest;
+
     std::nth_element (sorted, sorted + numRecent / 2, sorted + numRecent);
     const auto typical = sorted[numRecent / 2];
-    lateness = *std::max_element (sorted, sorted + numRecent) - *std::min_element (sorted, sorted + numRecent);
 
     // The origin moves on as fast as the candidates have been drifting (a clock that runs
     // slower or faster than the system's), so that following them slowly does not leave it
@@ -154,49 +173,48 @@ void DriftReader::WriterClock::wrote (int numSamples, double time, double sample
 }
 
 //==============================================================================
-DriftReader::DriftReader (juce::AbstractFifo& f,
-                          const juce::AudioBuffer<float>& fb,
-                          juce::AudioBuffer<float>& rb,
-                          juce::AudioBuffer<float>& sb,
-                          bool& p,
-                          double& sf,
-                          juce::LagrangeInterpolator (&i)[2],
-                          Loop& l,
-                          const WriterClock& w) noexcept
-    : fifo (f), fifoBuffer (fb), readBuffer (rb), scratch (sb), priming (p), smoothedFill (sf), interpolators (i),
-      loop (l), writer (w)
+DriftReader::DriftReader (juce::AbstractFifo& f, const juce::AudioBuffer<float>& fb, const WriterClock& w) noexcept
+    : fifo (f), fifoBuffer (fb), writer (w)
 {
 }
 
-void DriftReader::restart() noexcept
+void DriftReader::prepare (int numChannels, int largestBlock)
 {
+    const auto channels = juce::jlimit (1, 2, numChannels);
+    const auto length = fifo.getTotalSize();
+    const auto scratchLength = scratchLengthFor (largestBlock);
+
+    if (readBuffer.getNumChannels() != channels || readBuffer.getNumSamples() != length)
+        readBuffer.setSize (channels, length);
+
+    if (scratch.getNumChannels() != channels || scratch.getNumSamples() != scratchLength)
+        scratch.setSize (channels, scratchLength);
+}
+
+void DriftReader::start() noexcept
+{
+    // A writer whose clock has no origin has counted nothing since it was reset.
+    if (! std::isfinite (writer.getOrigin()))
+        loop.consumed = 0;
+
+    skip (fifo.getNumReady());
+
+    const auto consumed = loop.consumed;
+    loop = {};
+    loop.consumed = consumed;
+    loop.seenJumps = writer.getJumps();
     priming = true;
     smoothedFill = 0.0;
-    loop.integral = 0.0;
-    loop.proportional = 0.0;
-    loop.cover = 0.0;
-    loop.clocksSettled = false;
-    loop.startOwed = 0.0;
-    loop.owedNow = {};
-    loop.owedBefore = {};
-    loop.owedHeld = {};
-    loop.owedHeldBefore = {};
-    loop.owedPlayed = 0;
-    loop.owedHeldPlayed = 0;
-    loop.seenJumps = writer.getJumps();
-    loop.played = 0;
-    loop.clock = {};
-    loop.primingPlayed = 0;
-    loop.fadeIn = false;
-    startWindows();
 
     for (auto& interpolator : interpolators)
         interpolator.reset();
 }
 
-void DriftReader::empty() noexcept
+void DriftReader::runFrom (double smoothedLevel) noexcept
 {
-    skip (fifo.getNumReady());
+    priming = false;
+    loop.clocksSettled = true;
+    smoothedFill = smoothedLevel;
 }
 
 int DriftReader::targetFill (int m, int blockInTarget, int marginMs, double rate) noexcept
@@ -410,41 +428,40 @@ double DriftReader::levelAt (double time, int fill, double sampleRate, int m, in
     const auto level = (nominal - writerOrigin) * sampleRate - (double) loop.consumed;
 
     // A writer whose clock went astray cannot pull the level far from what is there.
-    const auto reach = (double) (block + (int) (0.05 * rate));
+    const auto reach = (double) (block + (int) (levelReachSeconds * rate));
     return juce::jlimit ((double) fill - reach, (double) fill + reach, level);
 }
 
 DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate, int block, int marginMs,
                                        double time) noexcept
 {
-    Result result;
-
-    const auto m = juce::jmin (n, scratch.getNumSamples());
-    numChannels = juce::jmin (juce::jmin (numChannels, 2, fifoBuffer.getNumChannels()),
-                              juce::jmin (readBuffer.getNumChannels(), scratch.getNumChannels()));
+    Block b;
+    b.m = juce::jmin (n, scratch.getNumSamples());
+    b.numChannels = juce::jmin (juce::jmin (numChannels, 2, fifoBuffer.getNumChannels()),
+                                juce::jmin (readBuffer.getNumChannels(), scratch.getNumChannels()));
+    b.block = block;
+    b.rate = juce::jmax (sampleRate, leastRate);
+    b.target = targetFill (b.m, block, marginMs, b.rate);
 
     for (int c = 0; c < scratch.getNumChannels(); ++c)
-        scratch.clear (c, 0, m);
+        scratch.clear (c, 0, b.m);
 
-    const auto rate = juce::jmax (sampleRate, 8000.0);
-    const auto target = targetFill (m, block, marginMs, rate);
     auto fill = fifo.getNumReady();
-    auto level = levelAt (time, fill, sampleRate, m, block, rate);
-
+    auto level = levelAt (time, fill, sampleRate, b.m, block, b.rate);
     const auto clocksTold = loop.clocksSettled || ! (writer.isSettling() || loop.clock.isSettling());
 
     if (! priming)
-        noteOwed (level - fill, m, rate);
+        noteOwed (level - fill, b.m, b.rate);
     else if (! loop.clocksSettled && clocksTold)
-        loop.startOwed = block + writer.getLateness() * rate;
+        loop.startOwed = block + writer.getLateness() * b.rate;
 
-    const auto setPointLevel = (double) followSetPoint (target, m, block, marginMs, rate);
+    b.setPoint = (double) followSetPoint (b.target, b.m, block, marginMs, b.rate);
+    loop.played += b.m;
 
-    result.numSamples = m;
-    result.target = target;
-    loop.played += m;
-
-    result.setPoint = (int) setPointLevel;
+    Result result;
+    result.numSamples = b.m;
+    result.target = b.target;
+    result.setPoint = (int) b.setPoint;
 
     if (priming && ! clocksTold)
     {
@@ -457,167 +474,40 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
 
     if (priming)
     {
-        // This block stays silent and takes nothing, so the next one meets the level and m
-        // more: priming ends once that reaches the set point, and the excess goes at once,
-        // though never so much that the next block, with a block's worth more in, finds less
-        // than T. Nothing is heard of that cut: the blocks so far were silent.
-        //
-        // The level counts what a late writer still owes, so priming that ended on the fill
-        // alone would leave that much too much once it came. A writer that lost samples owes
-        // them for good, though, until its clock has seen the loss: a level more than a block
-        // above the fill waits for the writer a little, and then the fill is what there is.
-        if (level - fill > block)
-        {
-            if (loop.primingPlayed < (int) (lateWaitSeconds * rate))
-            {
-                loop.primingPlayed += m;
-                result.fill = fill;
-                result.level = fill + block;
-                return result;
-            }
-
-            level = fill;
-        }
-
-        if (fill >= target && level + m >= setPointLevel)
-        {
-            priming = false;
-            loop.clocksSettled = true;
-            loop.primingPlayed = 0;
-            const auto mostToCut = juce::jmin (fill, fill - target + m);
-            const auto excess = juce::jlimit (0, mostToCut, (int) (level + m - setPointLevel));
-            skip (excess);
-            fill -= excess;
-            level -= excess;
-            smoothedFill = setPointLevel;
-            startWindows();
-        }
-
-        result.fill = fill;
-        result.level = juce::jmin (level, (double) (fill + block));
+        prime (b, fill, level, result);
         return result;
     }
 
-    noteFill (fill, level, m, rate);
+    noteFill (fill, level, b.m, b.rate);
+    const auto move = findMove (b, fill, level);
 
-    // How far the level is from the set point, as far as the fill of the last quarter to half
-    // second shows it too: a fill that only rose for a moment (early blocks) or fell for one (a
-    // late writer) moves nothing. In steady state the least fill lies up to an input block
-    // below the level and the most at it.
-    auto excess = 0;
-    auto refill = false;
-
-    if (fill > target + 4 * (m + block) + (int) (0.05 * rate))
+    if (move.excess > 0)
     {
-        // What is in the FIFO has come in, whatever the clocks say: a reader whose blocks ran
-        // slow for a while (wine's render stream does so as it starts) measures its own time
-        // late, and the level short, until its clock is measured afresh. A cut by that level
-        // would leave the excess, cut again and again.
-        excess = juce::jlimit (0, fill - target, (int) (juce::jmax (level, (double) fill) - setPointLevel));
-    }
-    else if (loop.previousComplete)
-    {
-        // The level, which moves only with the drift, shows how far; the fill confirms that
-        // it is so: not one block of the window found less than T (or, for a shortfall, as
-        // much as the set point), however late or early the writer's blocks came.
-        const auto least = juce::jmin (loop.current.least, loop.previous.least);
-        const auto most = juce::jmax (loop.current.most, loop.previous.most);
-        const auto coveredTarget = target + (int) std::round (loop.cover);
-        const auto above = least > coveredTarget ? juce::jmin (loop.current.leastLevel, loop.previous.leastLevel) - setPointLevel : 0.0;
-        const auto below = most < setPointLevel ? setPointLevel - juce::jmax (loop.current.mostLevel, loop.previous.mostLevel) : 0.0;
-
-        // Far means beyond the input block (and the interpolator's few samples) that the set
-        // point holds above T and the lateness it covers: a level below T is short of what
-        // the blocks need. An excess is far by the block alone, once not one fill met the
-        // lateness covered: a writer late enough to need the cover has not been seen.
-        const auto far = setPointLevel - target;
-        const auto farAbove = (double) (setPoint (target, m, block) - target);
-
-        // The cut takes what the level is above the set point now: the window's least may
-        // still hold levels from before the writer's clock saw a backlog.
-        if (above > farAbove)
-            excess = juce::jlimit (0, fill - coveredTarget, (int) (level - setPointLevel));
-        else if (below > far)
-            refill = true;
-    }
-
-    if (excess > 0)
-    {
-        cut (numChannels, excess, rate);
-        fill -= excess;
-        level -= excess;
+        cut (b.numChannels, move.excess, b.rate);
+        fill -= move.excess;
+        level -= move.excess;
         smoothedFill = level;
         startWindows();
         result.discarded = true;
     }
 
-    const auto alpha = juce::jlimit (0.0, 1.0, m / (0.5 * rate));
-    smoothedFill += (level - smoothedFill) * alpha;
-
-    const auto error = (smoothedFill - setPointLevel) / rate;
-    const auto omega = wideLoopOmega * std::pow (narrowLoopOmega / wideLoopOmega, narrowingAt ((double) loop.played / rate));
-    const auto proportionalNow = 2.0 * loopDamping * omega, integralNow = omega * omega;
-    // The proportional part's change goes to the integral, so that narrowing moves nothing;
-    // not at the limit, though, where the error is the set point not reached yet (a cover that
-    // rose) and would wind the integral up to the limit too.
-    if (loop.proportional > 0.0 && std::abs (loop.proportional * error + loop.integral) < ratioLimit)
-        loop.integral += (loop.proportional - proportionalNow) * error;
-
-    loop.proportional = proportionalNow;
-    const auto unlimited = proportionalNow * error + loop.integral;
-    const auto offset = juce::jlimit (-ratioLimit, ratioLimit, unlimited);
-
-    // At the limit the integral stops growing further into it.
-    if (offset == unlimited || (error > 0.0) != (unlimited > 0.0))
-        loop.integral = juce::jlimit (-ratioLimit, ratioLimit, loop.integral + integralNow * error * m / rate);
-
-    const auto ratio = 1.0 + offset;
-    const auto need = (int) std::ceil (m * ratio) + interpolatorReach;
+    result.ratio = correctionRatio (b, level);
+    const auto need = (int) std::ceil (b.m * result.ratio) + interpolatorReach;
 
     if (fill < need)
     {
-        // What there is goes out as it is; the block ends in silence and priming starts over.
-        // The drift learnt so far stays: the clocks are the same ones.
-        copyFromFifo (numChannels, fill);
-
-        for (int c = 0; c < numChannels; ++c)
-            scratch.copyFrom (c, 0, readBuffer, c, 0, juce::jmin (m, fill));
-
-        fifo.finishedRead (fill);
-        loop.consumed += fill;
-        priming = true;
-
-        for (auto& interpolator : interpolators)
-            interpolator.reset();
-
+        playWhatThereIs (b, fill);
         result.underrun = true;
     }
     else
     {
-        copyFromFifo (numChannels, need);
-        int consumed = need;
+        resample (b, result.ratio, need);
 
-        // Both interpolators always see the same arguments, so they consume alike.
-        for (int c = 0; c < numChannels; ++c)
-            consumed = interpolators[c].process (ratio, readBuffer.getReadPointer (c), scratch.getWritePointer (c),
-                                                 m, need, 0);
-
-        // Samples copied but not consumed stay for the next block.
-        const auto taken = juce::jmin (need, consumed);
-        fifo.finishedRead (taken);
-        loop.consumed += taken;
-
-        if (loop.fadeIn)
-        {
-            fade (numChannels, m, true, rate);
-            loop.fadeIn = false;
-        }
-
-        if (refill)
+        if (move.refill)
         {
             // The block fades out and the FIFO fills up as at the start, and the first block
             // after that fades in; the learnt drift stays.
-            fade (numChannels, m, false, rate);
+            fade (b.numChannels, b.m, false, b.rate);
             priming = true;
             loop.fadeIn = true;
 
@@ -631,6 +521,158 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     result.fill = fill;
     result.level = level;
     result.corrected = true;
-    result.ratio = ratio;
     return result;
+}
+
+void DriftReader::prime (const Block& b, int& fill, double& level, Result& result) noexcept
+{
+    // This block stays silent and takes nothing, so the next one meets the level and m more:
+    // priming ends once that reaches the set point, and the excess goes at once, though never
+    // so much that the next block, with a block's worth more in, finds less than T. Nothing is
+    // heard of that cut: the blocks so far were silent.
+    //
+    // The level counts what a late writer still owes, so priming that ended on the fill alone
+    // would leave that much too much once it came. A writer that lost samples owes them for
+    // good, though, until its clock has seen the loss: a level more than a block above the
+    // fill waits for the writer a little, and then the fill is what there is.
+    result.fill = fill;
+
+    if (level - fill > b.block)
+    {
+        if (loop.primingPlayed < (int) (lateWaitSeconds * b.rate))
+        {
+            loop.primingPlayed += b.m;
+            result.level = fill + b.block;
+            return;
+        }
+
+        level = fill;
+    }
+
+    if (fill >= b.target && level + b.m >= b.setPoint)
+    {
+        priming = false;
+        loop.clocksSettled = true;
+        loop.primingPlayed = 0;
+        const auto mostToCut = juce::jmin (fill, fill - b.target + b.m);
+        const auto excess = juce::jlimit (0, mostToCut, (int) (level + b.m - b.setPoint));
+        skip (excess);
+        fill -= excess;
+        level -= excess;
+        smoothedFill = b.setPoint;
+        startWindows();
+    }
+
+    result.fill = fill;
+    result.level = juce::jmin (level, (double) (fill + b.block));
+}
+
+DriftReader::Move DriftReader::findMove (const Block& b, int fill, double level) const noexcept
+{
+    // How far the level is from the set point, as far as the fill of the last quarter to half
+    // second shows it too: a fill that only rose for a moment (early blocks) or fell for one (a
+    // late writer) moves nothing. In steady state the least fill lies up to an input block
+    // below the level and the most at it.
+    Move move;
+
+    if (fill > b.target + backlogBlocks * (b.m + b.block) + (int) (backlogSeconds * b.rate))
+    {
+        // What is in the FIFO has come in, whatever the clocks say: a reader whose blocks ran
+        // slow for a while (wine's render stream does so as it starts) measures its own time
+        // late, and the level short, until its clock is measured afresh. A cut by that level
+        // would leave the excess, cut again and again.
+        move.excess = juce::jlimit (0, fill - b.target, (int) (juce::jmax (level, (double) fill) - b.setPoint));
+        return move;
+    }
+
+    if (! loop.previousComplete)
+        return move;
+
+    // The level, which moves only with the drift, shows how far; the fill confirms that it is
+    // so: not one block of the window found less than T and the lateness covered (or, for a
+    // shortfall, as much as the set point), however late or early the writer's blocks came.
+    const auto least = juce::jmin (loop.current.least, loop.previous.least);
+    const auto most = juce::jmax (loop.current.most, loop.previous.most);
+    const auto coveredTarget = b.target + (int) std::round (loop.cover);
+    const auto above = least > coveredTarget ? juce::jmin (loop.current.leastLevel, loop.previous.leastLevel) - b.setPoint : 0.0;
+    const auto below = most < b.setPoint ? b.setPoint - juce::jmax (loop.current.mostLevel, loop.previous.mostLevel) : 0.0;
+
+    // Far means beyond the input block (and the interpolator's few samples) that the set point
+    // holds above T, and for a shortfall beyond the lateness it covers too: a level below T is
+    // short of what the blocks need.
+    const auto farBelow = b.setPoint - b.target;
+    const auto farAbove = (double) (setPoint (b.target, b.m, b.block) - b.target);
+
+    // The cut takes what the level is above the set point now: the window's least may still
+    // hold levels from before the writer's clock saw a backlog.
+    if (above > farAbove)
+        move.excess = juce::jlimit (0, fill - coveredTarget, (int) (level - b.setPoint));
+    else if (below > farBelow)
+        move.refill = true;
+
+    return move;
+}
+
+double DriftReader::correctionRatio (const Block& b, double level) noexcept
+{
+    const auto alpha = juce::jlimit (0.0, 1.0, b.m / (smoothingSeconds * b.rate));
+    smoothedFill += (level - smoothedFill) * alpha;
+
+    const auto error = (smoothedFill - b.setPoint) / b.rate;
+    const auto omega = wideLoopOmega * std::pow (narrowLoopOmega / wideLoopOmega, narrowingAt ((double) loop.played / b.rate));
+    const auto proportionalNow = 2.0 * loopDamping * omega, integralNow = omega * omega;
+
+    // The proportional part's change goes to the integral, so that narrowing moves nothing;
+    // not at the limit, though, where the error is the set point not reached yet (a cover that
+    // rose) and would wind the integral up to the limit too.
+    if (loop.proportional > 0.0 && std::abs (loop.proportional * error + loop.integral) < ratioLimit)
+        loop.integral += (loop.proportional - proportionalNow) * error;
+
+    loop.proportional = proportionalNow;
+    const auto unlimited = proportionalNow * error + loop.integral;
+    const auto offset = juce::jlimit (-ratioLimit, ratioLimit, unlimited);
+
+    // At the limit the integral stops growing further into it.
+    if (offset == unlimited || (error > 0.0) != (unlimited > 0.0))
+        loop.integral = juce::jlimit (-ratioLimit, ratioLimit, loop.integral + integralNow * error * b.m / b.rate);
+
+    return 1.0 + offset;
+}
+
+void DriftReader::playWhatThereIs (const Block& b, int fill) noexcept
+{
+    // What there is goes out as it is; the block ends in silence and priming starts over. The
+    // drift learnt so far stays: the clocks are the same ones.
+    copyFromFifo (b.numChannels, fill);
+
+    for (int c = 0; c < b.numChannels; ++c)
+        scratch.copyFrom (c, 0, readBuffer, c, 0, juce::jmin (b.m, fill));
+
+    fifo.finishedRead (fill);
+    loop.consumed += fill;
+    priming = true;
+
+    for (auto& interpolator : interpolators)
+        interpolator.reset();
+}
+
+void DriftReader::resample (const Block& b, double ratio, int need) noexcept
+{
+    copyFromFifo (b.numChannels, need);
+    int consumed = need;
+
+    // Both interpolators always see the same arguments, so they consume alike.
+    for (int c = 0; c < b.numChannels; ++c)
+        consumed = interpolators[c].process (ratio, readBuffer.getReadPointer (c), scratch.getWritePointer (c), b.m, need, 0);
+
+    // Samples copied but not consumed stay for the next block.
+    const auto taken = juce::jmin (need, consumed);
+    fifo.finishedRead (taken);
+    loop.consumed += taken;
+
+    if (loop.fadeIn)
+    {
+        fade (b.numChannels, b.m, true, b.rate);
+        loop.fadeIn = false;
+    }
 }

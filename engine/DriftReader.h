@@ -31,8 +31,8 @@
     fill meanwhile below T (for an excess) or up to the set point (for a shortfall); a fill far
     above T is cut at once.
 
-    The reader works on state that its owner keeps (the stable device's output side, the
-    monitor output); it is made on the stack for one block and holds only references.
+    The reader keeps its own state; its owner (the stable device's output side, the monitor
+    output) keeps the FIFO and the writer's clock, and starts the reader through start().
 */
 class DriftReader
 {
@@ -59,7 +59,7 @@ public:
         double recent[recentBlocks] {};
         int numRecent = 0, nextRecent = 0, followed = 0;
         double origin = 0.0, drift = 0.0, firstTime = 0.0, lastTime = -1.0e300;
-        double lateness = 0.0;  // how much later than the typical one the latest recent block came
+        double lateness = 0.0;  // how much later than the earliest recent block the latest came
         int jumps = 0;  // how often the origin moved at once, a start aside
         bool started = false;
     };
@@ -83,7 +83,7 @@ public:
 
         bool isSettling() const noexcept { return settling.load(); }
 
-        /** How much later than its typical block the writer's latest recent block came, in seconds. */
+        /** How much later than the earliest of its recent blocks the writer's latest came, in seconds. */
         double getLateness() const noexcept { return lateness.load(); }
 
         /** How often the writer's clock moved at once (a loss, a backlog, a pause). */
@@ -138,15 +138,20 @@ public:
         int primingPlayed = 0;      // what priming has played waiting for a late writer
     };
 
-    DriftReader (juce::AbstractFifo& fifo,
-                 const juce::AudioBuffer<float>& fifoBuffer,
-                 juce::AudioBuffer<float>& readBuffer,
-                 juce::AudioBuffer<float>& scratch,
-                 bool& priming,
-                 double& smoothedFill,
-                 juce::LagrangeInterpolator (&interpolators)[2],
-                 Loop& loop,
-                 const WriterClock& writer) noexcept;
+    /** A reader of that FIFO and its buffer, which the writer described by writer fills. */
+    DriftReader (juce::AbstractFifo& fifo, const juce::AudioBuffer<float>& fifoBuffer, const WriterClock& writer) noexcept;
+
+    /** Makes room for numChannels (at most 2) of the FIFO's whole length and for blocks up to
+        largestBlock; allocates, so only while no block is pulled.
+    */
+    void prepare (int numChannels, int largestBlock);
+
+    /** Starts the reader afresh, as after a device start: takes everything out of the FIFO,
+        primes anew and forgets the learnt drift. The owner may have reset the FIFO and the
+        writer's clock before, while neither side ran: the count of samples taken out then
+        starts again with the writer's.
+    */
+    void start() noexcept;
 
     struct Result
     {
@@ -162,7 +167,7 @@ public:
         double ratio = 1.0;     // FIFO samples per output sample, when corrected
     };
 
-    /** One block of n output samples into the first channels of scratch.
+    /** One block of n output samples into the first channels of the scratch buffer.
 
         numChannels: channels to read (at most 2); blockInTarget: the block of the writing
         side, which the target must cover; marginMs: the safety margin on top; time: when this
@@ -171,13 +176,33 @@ public:
     Result pull (int numChannels, int numSamples, double sampleRate, int blockInTarget, int marginMs,
                  double time) noexcept;
 
-    /** Starts priming afresh, as after a device start; the learnt drift goes too. */
-    void restart() noexcept;
+    /** The block that the last pull filled, in its first channels. */
+    const juce::AudioBuffer<float>& getScratch() const noexcept { return scratch; }
 
-    /** Takes everything out of the FIFO, as the reader. */
-    void empty() noexcept;
+    /** The length of the read buffer, the FIFO's whole length. */
+    int getReadLength() const noexcept { return readBuffer.getNumSamples(); }
 
-    /** The target fill T for these figures (the rate already at least 8000). */
+    /** Until the level reaches the set point the blocks stay silent. */
+    bool isPriming() const noexcept { return priming; }
+
+    /** The smoothed level that the loop corrects. */
+    double getSmoothedLevel() const noexcept { return smoothedFill; }
+
+    /** Ends priming with the smoothed level at that, as a test's fixture of a running loop. */
+    void runFrom (double smoothedLevel) noexcept;
+
+    const Loop& getLoop() const noexcept { return loop; }
+
+    /** The scratch length for blocks up to largestBlock: four of them and some room beside. */
+    static int scratchLengthFor (int largestBlock) noexcept { return 4 * largestBlock + scratchRoom; }
+    static constexpr int scratchRoom = 4096;
+
+    /** The least rate the reader's figures are taken at: below it the fades, the windows and
+        the margin would shrink to a few samples.
+    */
+    static constexpr double leastRate = 8000.0;
+
+    /** The target fill T for these figures (the rate already at least leastRate). */
     static int targetFill (int numSamples, int blockInTarget, int marginMs, double rate) noexcept;
 
     /** The level the loop holds for that target: T, the input block that an output block may
@@ -197,7 +222,7 @@ public:
     /** How far the resampler's output lags its input, in samples. */
     static constexpr int resamplerLatency = (int) juce::LagrangeInterpolator::getBaseLatency();
 
-    /** The length of the fades around a cut or a refill, for this rate (at least 8000). */
+    /** The length of the fades around a cut or a refill, for this rate (at least leastRate). */
     static int fadeLength (double rate) noexcept;
 
     /** When a device's block runs: the host's time where the device gives one, else the
@@ -206,6 +231,27 @@ public:
     static double blockTime (const juce::AudioIODeviceCallbackContext& context) noexcept;
 
 private:
+    /** One pull's figures: the block's channels and samples m, the writer's block, the rate
+        (at least leastRate), T and the set point.
+    */
+    struct Block
+    {
+        int numChannels = 0, m = 0, block = 0, target = 0;
+        double rate = leastRate, setPoint = 0.0;
+    };
+
+    /** What the level needs beyond the loop's correction: an excess cut at once, or a refill. */
+    struct Move
+    {
+        int excess = 0;
+        bool refill = false;
+    };
+
+    void prime (const Block&, int& fill, double& level, Result&) noexcept;
+    Move findMove (const Block&, int fill, double level) const noexcept;
+    double correctionRatio (const Block&, double level) noexcept;
+    void playWhatThereIs (const Block&, int fill) noexcept;
+    void resample (const Block&, double ratio, int need) noexcept;
     void skip (int numSamples) noexcept;
     void cut (int numChannels, int excess, double rate) noexcept;
     void noteOwed (double owed, int numSamples, double rate) noexcept;
@@ -218,11 +264,13 @@ private:
 
     juce::AbstractFifo& fifo;
     const juce::AudioBuffer<float>& fifoBuffer;
-    juce::AudioBuffer<float>& readBuffer;
-    juce::AudioBuffer<float>& scratch;
-    bool& priming;
-    double& smoothedFill;
-    juce::LagrangeInterpolator (&interpolators)[2];
-    Loop& loop;
     const WriterClock& writer;
+    juce::AudioBuffer<float> readBuffer;
+    juce::AudioBuffer<float> scratch;
+    bool priming = true;
+    double smoothedFill = 0.0;
+    juce::LagrangeInterpolator interpolators[2];
+    Loop loop;
+
+    JUCE_DECLARE_NON_COPYABLE (DriftReader)
 };

@@ -17,14 +17,11 @@ constexpr double blockSeconds = block / rate;
 struct LossRig
 {
     juce::AbstractFifo fifo { 48000 };
-    juce::AudioBuffer<float> fifoBuffer { 2, 48000 }, readBuffer { 2, 48000 }, scratch { 2, 8192 };
-    bool priming = true;
-    double smoothedFill = 0.0;
-    juce::LagrangeInterpolator interpolators[2];
-    DriftReader::Loop loop;
+    juce::AudioBuffer<float> fifoBuffer { 2, 48000 };
     DriftReader::WriterClock writer;
+    DriftReader reader { fifo, fifoBuffer, writer };
 
-    DriftReader reader() { return { fifo, fifoBuffer, readBuffer, scratch, priming, smoothedFill, interpolators, loop, writer }; }
+    LossRig() { reader.prepare (2, block); }
 
     void write (int n, double time)
     {
@@ -79,12 +76,12 @@ LossOutcome runWithALoss (int lossSamples, double lateMs)
         }
         else
         {
-            const auto result = rig.reader().pull (2, block, rate, block, 5, readTime);
+            const auto result = rig.reader.pull (2, block, rate, block, 5, readTime);
 
             if (readTime > 6.0 && (result.underrun || result.refilled))
                 ++outcome.gaps;
 
-            if (readTime > 8.0 && ! rig.priming)
+            if (readTime > 8.0 && ! rig.reader.isPriming())
                 outcome.largestDistance = juce::jmax (outcome.largestDistance, std::abs (result.level - result.setPoint));
 
             ++read;

@@ -51,7 +51,7 @@ struct ClockWatcher : juce::AudioIODeviceCallback
 
         const auto now = SimulatedAudio::getVirtualTime();
 
-        if (! device->priming)
+        if (! device->reader.isPriming())
             primed = true;
 
         if (primed)

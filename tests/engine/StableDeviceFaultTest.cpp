@@ -60,7 +60,7 @@ TEST (StableDevice, SurvivesTheFaultsOfItsInnerDevices)
 
         EXPECT_EQ (device->underruns.load(), c.underruns);
         EXPECT_EQ (device->overflows.load(), c.overflows);
-        EXPECT_FALSE (device->priming);
+        EXPECT_FALSE (device->reader.isPriming());
         EXPECT_NEAR ((double) client.samples, 10.0 * 48000.0, 2000.0);
         device->close();
     }
