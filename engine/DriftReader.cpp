@@ -54,6 +54,9 @@ constexpr double backlogSeconds = 0.05;
 // How far a writer's clock may pull the level from the fill: its block and this long.
 constexpr double levelReachSeconds = 0.05;
 
+// A reader's block this much later than the end of the one before is a stall.
+constexpr double stallSeconds = 0.04;
+
 // A block that follows the one before within this share of a block is one of a burst.
 constexpr double burstGapBlocks = 0.25;
 
@@ -446,6 +449,9 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     for (int c = 0; c < scratch.getNumChannels(); ++c)
         scratch.clear (c, 0, b.m);
 
+    Result result;
+    result.stalled = noteStall (b, time);
+
     auto fill = fifo.getNumReady();
     auto level = levelAt (time, fill, sampleRate, b.m, block, b.rate);
     const auto clocksTold = loop.clocksSettled || ! (writer.isSettling() || loop.clock.isSettling());
@@ -458,7 +464,6 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     b.setPoint = (double) followSetPoint (b.target, b.m, block, marginMs, b.rate);
     loop.played += b.m;
 
-    Result result;
     result.numSamples = b.m;
     result.target = b.target;
     result.setPoint = (int) b.setPoint;
@@ -475,7 +480,10 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     if (priming)
     {
         prime (b, fill, level, result);
-        return result;
+
+        // After a stall the writer's backlog is there at once: the block that found it plays.
+        if (priming || ! result.stalled)
+            return result;
     }
 
     noteFill (fill, level, b.m, b.rate);
@@ -524,6 +532,28 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
     return result;
 }
 
+bool DriftReader::noteStall (const Block& b, double time) noexcept
+{
+    // A reader whose blocks stopped for far longer than a block (the whole program stalled)
+    // has played silence meanwhile, and the writer hands over what it took in by then at once:
+    // the reader starts again as after a refill, with its own clock anew, so that the backlog
+    // is cut silently while priming and nothing else is counted for it.
+    const auto gap = time - loop.clock.lastTime - loop.lastBlockSeconds;
+    loop.lastBlockSeconds = b.m / b.rate;
+
+    if (priming || ! loop.clock.started || gap < stallSeconds)
+        return false;
+
+    priming = true;
+    loop.fadeIn = true;
+    loop.clock = {};
+
+    for (auto& interpolator : interpolators)
+        interpolator.reset();
+
+    return true;
+}
+
 void DriftReader::prime (const Block& b, int& fill, double& level, Result& result) noexcept
 {
     // This block stays silent and takes nothing, so the next one meets the level and m more:
@@ -554,8 +584,10 @@ void DriftReader::prime (const Block& b, int& fill, double& level, Result& resul
         priming = false;
         loop.clocksSettled = true;
         loop.primingPlayed = 0;
-        const auto mostToCut = juce::jmin (fill, fill - b.target + b.m);
-        const auto excess = juce::jlimit (0, mostToCut, (int) (level + b.m - b.setPoint));
+        // A block that plays at once (after a stall) leaves the level at the set point itself.
+        const auto ahead = result.stalled ? 0 : b.m;
+        const auto mostToCut = juce::jmin (fill, fill - b.target + ahead);
+        const auto excess = juce::jlimit (0, mostToCut, (int) (level + ahead - b.setPoint));
         skip (excess);
         fill -= excess;
         level -= excess;

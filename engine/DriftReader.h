@@ -134,6 +134,7 @@ public:
         bool clocksSettled = false; // the first priming has waited for both clocks
         double proportional = 0.0;  // the proportional gain of the last block
 
+        double lastBlockSeconds = 0.0; // the length of the reader's last block
         bool fadeIn = false;        // the next block read follows a refill's silence and fades in
         int primingPlayed = 0;      // what priming has played waiting for a late writer
     };
@@ -164,6 +165,7 @@ public:
         bool underrun = false;
         bool discarded = false; // an excess was cut while the block played on
         bool refilled = false;  // the block faded out to refill a shortfall
+        bool stalled = false;   // the reader's blocks had stopped for a while: it primes anew
         double ratio = 1.0;     // FIFO samples per output sample, when corrected
     };
 
@@ -247,6 +249,7 @@ private:
         bool refill = false;
     };
 
+    bool noteStall (const Block&, double time) noexcept;
     void prime (const Block&, int& fill, double& level, Result&) noexcept;
     Move findMove (const Block&, int fill, double level) const noexcept;
     double correctionRatio (const Block&, double level) noexcept;

@@ -413,9 +413,9 @@ void StableDevice::outputCallback (float* const* outputChannelData, int numOutpu
         if (block.discarded)
             countOverflow();
 
-        // A refill is heard as the silence it plays: it counts as a block the buffer could
-        // not cover.
-        if (block.underrun || block.refilled)
+        // A refill is heard as the silence it plays, and a stall as the silence the device
+        // played meanwhile: each counts as a block the buffer could not cover.
+        if (block.underrun || block.refilled || block.stalled)
             underruns.fetch_add (1);
 
         if (block.corrected)

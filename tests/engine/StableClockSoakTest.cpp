@@ -37,9 +37,36 @@ constexpr double renderLateSeconds = 0.004;
 
 constexpr double stallAtSeconds = 20.0;
 
-/** Watches every block the stable device hands its client, and plays the corrected input, so
-    that a silence the client meets is a silence on the cable.
+/** Watches every block the stable device hands its client, and plays the corrected input. */
+/** The runs of silence on the cable, once the sound has started: what a stalled output
+    played without its client too.
 */
+struct CableSilences
+{
+    void listen (const float* x, int n, double now)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (std::abs (x[i]) >= 1.0e-3f)
+            {
+                if (heard && silentRun > 0)
+                    runs.push_back ({ now, silentRun });
+
+                heard = true;
+                silentRun = 0;
+            }
+            else if (heard)
+            {
+                ++silentRun;
+            }
+        }
+    }
+
+    bool heard = false;
+    int silentRun = 0;
+    std::vector<std::pair<double, int>> runs;
+};
+
 struct ClockWatcher : juce::AudioIODeviceCallback
 {
     void audioDeviceIOCallbackWithContext (const float* const* ins, int numIns, float* const* outs, int numOuts, int n,
@@ -47,7 +74,12 @@ struct ClockWatcher : juce::AudioIODeviceCallback
     {
         for (int i = 0; i < numOuts; ++i)
             if (outs[i] != nullptr)
-                juce::FloatVectorOperations::clear (outs[i], n);
+            {
+                if (numIns > 0 && ins[0] != nullptr)
+                    juce::FloatVectorOperations::copy (outs[i], ins[0], n);
+                else
+                    juce::FloatVectorOperations::clear (outs[i], n);
+            }
 
         const auto now = SimulatedAudio::getVirtualTime();
 
@@ -150,6 +182,12 @@ protected:
         SimulatedAudio::setClockOffsetPpm (SimulatedAudio::microphoneName, c.micPpm);
         SimulatedAudio::setBufferSizes (SimulatedAudio::microphoneName, { c.inputBlock });
 
+        SimulatedAudio::setOutputTap (SimulatedAudio::cableInputName, [this] (const float* const* channels, int numChannels, int n)
+        {
+            if (numChannels > 0 && channels[0] != nullptr)
+                cable.listen (channels[0], n, SimulatedAudio::getVirtualTime());
+        });
+
         if (c.wineCapture)
         {
             SimulatedAudio::setLateWakes (SimulatedAudio::microphoneName, wineLateSeconds, 1.0, 11);
@@ -178,6 +216,7 @@ protected:
     std::unique_ptr<StableDeviceType> type;
     std::unique_ptr<StableDevice> device;
     ClockWatcher watcher;
+    CableSilences cable;
 };
 
 //==============================================================================
@@ -266,22 +305,29 @@ TEST_P (StableDriftSoakStall, CostsNoMoreThanItsLengthAndABlock)
     const auto c = GetParam();
     start (c);
     SimulatedAudio::advance (stallAtSeconds);
-    const auto countsBefore = device->underruns.load() + device->overflows.load();
+    const auto underrunsBefore = device->underruns.load();
+    const auto overflowsBefore = device->overflows.load();
     SimulatedAudio::stall (SimulatedAudio::microphoneName, c.stallMs * 0.001);
     SimulatedAudio::stall (SimulatedAudio::cableInputName, c.stallMs * 0.001);
     SimulatedAudio::advance (20.0);
 
-    const auto gaps = watcher.silencesBetween (stallAtSeconds, 1.0e9, 4);
-    auto silence = 0;
+    auto silence = 0, silences = 0;
 
-    for (auto g : gaps)
-        silence += g;
+    for (const auto& [seconds, length] : cable.runs)
+        if (seconds >= stallAtSeconds && length >= 4)
+        {
+            silence += length;
+            ++silences;
+        }
 
-    std::cout << c.what << ": " << gaps.size() << " silences, " << silence * 1000.0 / c.rate << " ms in all; "
+    std::cout << c.what << ": " << silences << " silences on the cable, " << silence * 1000.0 / c.rate << " ms in all; "
               << device->underruns.load() << " underruns, " << device->overflows.load() << " cuts\n";
 
+    // The cable is silent for the stall and at most a block more, and it counts once: as the
+    // silence it was, an underrun.
     EXPECT_LE (silence, (int) (c.stallMs * 0.001 * c.rate) + c.outputBlock);
-    EXPECT_LE (device->underruns.load() + device->overflows.load() - countsBefore, 2);
+    EXPECT_EQ (device->underruns.load() - underrunsBefore, 1);
+    EXPECT_EQ (device->overflows.load(), overflowsBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P (
