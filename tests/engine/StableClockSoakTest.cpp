@@ -37,17 +37,15 @@ constexpr double renderLateSeconds = 0.004;
 
 constexpr double stallAtSeconds = 20.0;
 
-/** Watches every block the stable device hands its client, and plays the corrected input. */
-/** The runs of silence on the cable, once the sound has started: what a stalled output
-    played without its client too.
-*/
-struct CableSilences
+/** The runs of silence in a stream of samples, once the sound has started. */
+struct SilenceRuns
 {
+    /** n samples, null for silence, that ended at now. */
     void listen (const float* x, int n, double now)
     {
         for (int i = 0; i < n; ++i)
         {
-            if (std::abs (x[i]) >= 1.0e-3f)
+            if (x != nullptr && std::abs (x[i]) >= 1.0e-3f)
             {
                 if (heard && silentRun > 0)
                     runs.push_back ({ now, silentRun });
@@ -62,11 +60,24 @@ struct CableSilences
         }
     }
 
+    /** The runs of at least minLength samples that ended from..to seconds. */
+    std::vector<int> between (double from, double to, int minLength) const
+    {
+        std::vector<int> found;
+
+        for (const auto& [seconds, length] : runs)
+            if (seconds >= from && seconds < to && length >= minLength)
+                found.push_back (length);
+
+        return found;
+    }
+
     bool heard = false;
     int silentRun = 0;
     std::vector<std::pair<double, int>> runs;
 };
 
+/** Watches every block the stable device hands its client, and plays the corrected input. */
 struct ClockWatcher : juce::AudioIODeviceCallback
 {
     void audioDeviceIOCallbackWithContext (const float* const* ins, int numIns, float* const* outs, int numOuts, int n,
@@ -93,42 +104,11 @@ struct ClockWatcher : juce::AudioIODeviceCallback
             ppms.push_back ({ now, (double) device->driftPpm.load() });
         }
 
-        // Runs of silence once the sound has started.
-        const auto* x = numIns > 0 ? ins[0] : nullptr;
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto silent = x == nullptr || std::abs (x[i]) < 1.0e-3f;
-
-            if (! silent)
-            {
-                if (heard && silentRun > 0)
-                    silences.push_back ({ now, silentRun });
-
-                heard = true;
-                silentRun = 0;
-            }
-            else if (heard)
-            {
-                ++silentRun;
-            }
-        }
+        silences.listen (numIns > 0 ? ins[0] : nullptr, n, now);
     }
 
     void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
     void audioDeviceStopped() override {}
-
-    /** The silences of at least minLength samples that ended from..to seconds. */
-    std::vector<int> silencesBetween (double from, double to, int minLength) const
-    {
-        std::vector<int> found;
-
-        for (const auto& [seconds, length] : silences)
-            if (seconds >= from && seconds < to && length >= minLength)
-                found.push_back (length);
-
-        return found;
-    }
 
     int largestDistance (double from) const
     {
@@ -164,9 +144,9 @@ struct ClockWatcher : juce::AudioIODeviceCallback
     }
 
     StableDevice* device = nullptr;
-    bool primed = false, heard = false;
-    int silentRun = 0;
-    std::vector<std::pair<double, int>> levels, silences;
+    bool primed = false;
+    SilenceRuns silences;
+    std::vector<std::pair<double, int>> levels;
     std::vector<std::pair<double, double>> ppms;
     stable_fakes::CorrectionFigures correction;
 };
@@ -216,7 +196,7 @@ protected:
     std::unique_ptr<StableDeviceType> type;
     std::unique_ptr<StableDevice> device;
     ClockWatcher watcher;
-    CableSilences cable;
+    SilenceRuns cable;   // what the cable played, a stalled output's own silence too
 };
 
 //==============================================================================
@@ -228,7 +208,7 @@ TEST_P (StableDriftSoakBlockPairs, HoldTheLevelWithoutAGap)
     start (c);
     SimulatedAudio::advance (600.0);
 
-    const auto gaps = watcher.silencesBetween (1.0, 1.0e9, (int) (c.rate / 1000.0));
+    const auto gaps = watcher.silences.between (1.0, 1.0e9, (int) (c.rate / 1000.0));
     std::cout << c.what << ": " << device->underruns.load() << " underruns, " << device->overflows.load()
               << " cuts, " << gaps.size() << " gaps, level within " << watcher.largestDistance (30.0)
               << " of the set point from 30 s, at the limit " << watcher.correction.limitShare() * 100.0 << " %\n";
@@ -311,16 +291,13 @@ TEST_P (StableDriftSoakStall, CostsNoMoreThanItsLengthAndABlock)
     SimulatedAudio::stall (SimulatedAudio::cableInputName, c.stallMs * 0.001);
     SimulatedAudio::advance (20.0);
 
-    auto silence = 0, silences = 0;
+    const auto gaps = cable.between (stallAtSeconds, 1.0e9, 4);
+    auto silence = 0;
 
-    for (const auto& [seconds, length] : cable.runs)
-        if (seconds >= stallAtSeconds && length >= 4)
-        {
-            silence += length;
-            ++silences;
-        }
+    for (auto g : gaps)
+        silence += g;
 
-    std::cout << c.what << ": " << silences << " silences on the cable, " << silence * 1000.0 / c.rate << " ms in all; "
+    std::cout << c.what << ": " << gaps.size() << " silences on the cable, " << silence * 1000.0 / c.rate << " ms in all; "
               << device->underruns.load() << " underruns, " << device->overflows.load() << " cuts\n";
 
     // The cable is silent for the stall and at most a block more, and it counts once: as the
