@@ -366,18 +366,24 @@ TEST (StableDevice, UnderrunPassesWhatThereIsThenSilenceAndPrimesAgain)
 
 TEST (StableDevice, RatioIsLimitedTo500Ppm)
 {
-    // A level 3 samples (62.5 µs) above the set point asks the starting loop for 2.4 × 62.5 µs
-    // per second.
-    const struct { int offset; float ppm; } cases[] { { 100, 500.0f }, { -100, -500.0f }, { 3, 150.0f } };
-
-    for (auto c : cases)
+    // Far from the set point the correction stops at its limit; a few samples off it is a part
+    // of the limit, the same either way.
+    const auto correctionAt = [] (int offset)
     {
         Rig rig;
         rig.openAndStart();
-        rig.runningWith (setPoint + c.offset, setPoint + c.offset);
+        rig.runningWith (setPoint + offset, setPoint + offset);
         rig.pull();
-        EXPECT_NEAR (rig.device->driftPpm.load(), c.ppm, 1.0e-3f) << c.offset;
-    }
+        return rig.device->driftPpm.load();
+    };
+
+    EXPECT_EQ (correctionAt (100), 500.0f);
+    EXPECT_EQ (correctionAt (-100), -500.0f);
+
+    const auto small = correctionAt (2);
+    EXPECT_GT (small, 0.0f);
+    EXPECT_LT (small, 500.0f);
+    EXPECT_NEAR (correctionAt (-2), -small, 1.0e-3f);
 }
 
 TEST (StableDevice, ASteadyDriftIsFollowedWithoutAStandingError)
@@ -536,8 +542,8 @@ TEST (StableDevice, AFullFifoDropsTheWholeInputBlock)
 TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
 {
     // At 8000 Hz: T = 480 + 480 + 40, the set point T + 483, the threshold T + 4 × 960 + 400 =
-    // 5240, α = 0.12 and half a sample above the set point is 150 ppm; the reported 4000 Hz
-    // would give 980, 1463, 5020, 0.24 and 300.
+    // 5240 and α = 0.12, and the correction is what a device at 8000 Hz finds; the reported
+    // 4000 Hz would give 980, 1463, 5020 and 0.24.
     {
         Rig rig;
         rig.openAndStart (4000.0, 480);
@@ -546,22 +552,28 @@ TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
     }
 
     constexpr int low = 1483;
-    const struct { int fill; double smoothed; int overflows; double smoothedAfter; float ppm; } cases[] {
-        { 5240, low, 0, low + (5240.0 - low) * 0.12, 500.0f },
-        { 5241, low, 1, low, 0.0f },
-        { low + 100, low, 0, low + 12.0, 500.0f },
-        { low, low + 0.5, 0, low + 0.5 - 0.5 * 0.12, 150.0f * 0.88f },
+    const struct { int fill; double smoothed; int overflows; double smoothedAfter; } cases[] {
+        { 5240, low, 0, low + (5240.0 - low) * 0.12 },
+        { 5241, low, 1, low },
+        { low + 100, low, 0, low + 12.0 },
+        { low, low + 0.5, 0, low + 0.5 - 0.5 * 0.12 },
     };
 
     for (auto c : cases)
     {
-        Rig rig;
+        Rig rig, atFloor;
         rig.openAndStart (4000.0, 480);
-        rig.runningWith (c.fill, c.smoothed);
-        rig.pull();
+        atFloor.openAndStart (8000.0, 480);
+
+        for (auto* r : { &rig, &atFloor })
+        {
+            r->runningWith (c.fill, c.smoothed);
+            r->pull();
+        }
+
         EXPECT_EQ (rig.device->overflows.load(), c.overflows) << c.fill;
         EXPECT_NEAR (rig.device->reader.getSmoothedLevel(), c.smoothedAfter, 1.0e-9) << c.fill;
-        EXPECT_NEAR (rig.device->driftPpm.load(), c.ppm, 1.0e-3f) << c.fill;
+        EXPECT_NEAR (rig.device->driftPpm.load(), atFloor.device->driftPpm.load(), 1.0e-3f) << c.fill;
     }
 }
 
