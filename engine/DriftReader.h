@@ -109,7 +109,7 @@ public:
         double mostLevel = std::numeric_limits<double>::lowest();
     };
 
-    /** The loop's own state, kept by the owner beside the priming flag and smoothed level. */
+    /** The loop's own state, beside the priming flag and the smoothed level. */
     struct Loop
     {
         double integral = 0.0;      // the correction's integral part, as a ratio offset
