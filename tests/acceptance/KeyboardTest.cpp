@@ -22,7 +22,7 @@ constexpr int uiTimeoutMs = 20000;
 /** More presses than the main window has controls. */
 constexpr int mostTabs = 80;
 
-class Keyboard : public ::testing::Test
+class AcceptanceByKeyboard : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -133,7 +133,7 @@ protected:
 };
 }
 
-TEST_F (Keyboard, AfterAStartTheKeysReachTheControlsAndSwitchAPreset)
+TEST_F (AcceptanceByKeyboard, AfterAStartTheKeysReachTheControlsAndSwitchAPreset)
 {
     start ("<KELVANE stableMigrated=\"1\"><PRESETS current=\"0\"><PRESET name=\"Talk\"/><PRESET name=\"Sing\"/></PRESETS></KELVANE>");
     ASSERT_FALSE (HasFatalFailure());
