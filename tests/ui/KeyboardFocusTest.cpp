@@ -6,6 +6,11 @@
 
 #include "app/OwnDisplay.h"
 
+#include "look/Palette.h"
+#include "ui/LaunchDialog.h"
+#include "ui/PluginPickerComponent.h"
+#include "ui/ScanSettingsComponent.h"
+
 using namespace ui_testing;
 
 namespace
@@ -44,6 +49,35 @@ struct KeyboardFocus : public OnOwnDisplay, public MainComponentRig
 bool contains (const std::vector<juce::Component*>& controls, const juce::Component* c)
 {
     return std::find (controls.begin(), controls.end(), c) != controls.end();
+}
+
+/** A dialog of the program as the main window opens it, and the list in it. */
+struct DialogKind
+{
+    const char* what;
+    std::function<void (MainComponent&)> open;
+    std::function<juce::ListBox* (juce::Component& content)> list;
+};
+
+std::vector<DialogKind> dialogKinds()
+{
+    return {
+        { "the plug-in picker", [] (MainComponent& main)
+          {
+              // As the main window opens it once effects are known: the search box is to have the keys.
+              auto* picker = new PluginPickerComponent (main.engine, [] (juce::PluginDescription) {}, [] {}, [] {});
+              launchDialog (picker, "Picker", true, &picker->searchBox);
+          },
+          [] (juce::Component& c) -> juce::ListBox* { return &dynamic_cast<PluginPickerComponent&> (c).list; } },
+        { "the scan folders", [] (MainComponent& main) { main.showScanSettings(); },
+          [] (juce::Component& c) { return dynamic_cast<ScanSettingsComponent&> (c).folderList(); } },
+    };
+}
+
+juce::DialogWindow* openDialog()
+{
+    const auto dialogs = openDialogs();
+    return dialogs.size() == 1 ? dialogs[0] : nullptr;
 }
 }
 
@@ -161,4 +195,71 @@ TEST_F (KeyboardFocus, TabGoesThroughEveryControlOfTheWindowAndBack)
     auto backwards = tabRound (true);
     std::reverse (backwards.begin(), backwards.end());
     EXPECT_EQ (backwards, forwards);
+}
+
+TEST_F (KeyboardFocus, ADialogHandsTheKeysToItsControlsWheneverItGetsThem)
+{
+    for (const auto& kind : dialogKinds())
+    {
+        SCOPED_TRACE (kind.what);
+        kind.open (*main);
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
+        const auto aControlHasThem = [&]
+        {
+            return pumpUntil (5000, [&] { return focused() != nullptr && focused() != dialog && dialog->isParentOf (focused()); });
+        };
+
+        ASSERT_TRUE (giveWindowTheFocus (*dialog));
+        EXPECT_TRUE (aControlHasThem()) << "as it opens: " << describeFocus();
+
+        // Tab moves them on within the dialog.
+        auto* first = focused();
+        pressKey (*dialog, juce::KeyPress (juce::KeyPress::tabKey));
+        EXPECT_NE (focused(), first);
+        EXPECT_TRUE (aControlHasThem()) << "after Tab: " << describeFocus();
+
+        // As the framework brings a dialog forward over the window it blocks, when that window
+        // is clicked or another dialog closes over it.
+        dialog->toFront (true);
+        EXPECT_TRUE (aControlHasThem()) << "brought forward: " << describeFocus();
+
+        delete dialog;
+    }
+}
+
+TEST_F (KeyboardFocus, TheListsOfTheDialogsShowTheFocus)
+{
+    for (const auto& kind : dialogKinds())
+    {
+        SCOPED_TRACE (kind.what);
+        kind.open (*main);
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
+        auto& content = *dialog->getContentComponent();
+        auto* list = kind.list (content);
+        ASSERT_NE (list, nullptr);
+
+        // The list as the dialog shows it, with what the dialog draws over it.
+        const auto picture = [&] { return content.createComponentSnapshot (content.getLocalArea (list, list->getLocalBounds())); };
+        const auto ringPixels = [] (const juce::Image& image)
+        {
+            return image.getWidth() * image.getHeight() - countPixelsOtherThan (image, Palette::accentLight, {}, 24);
+        };
+
+        ASSERT_TRUE (giveWindowTheFocus (*dialog));
+        list->grabKeyboardFocus();
+        ASSERT_EQ (focused(), list);
+        const auto focusedList = ringPixels (picture());
+
+        pressKey (*dialog, juce::KeyPress (juce::KeyPress::tabKey));
+        ASSERT_NE (focused(), list);
+        const auto otherControl = ringPixels (picture());
+
+        // A ring two pixels wide along the list's edge, while the list has the keys.
+        const auto area = list->getLocalBounds();
+        EXPECT_GE (focusedList - otherControl, 2 * (area.getWidth() + area.getHeight()));
+
+        delete dialog;
+    }
 }
