@@ -1,6 +1,7 @@
 #include "ui/LaunchDialog.h"
 
 #include "look/BesideDialogs.h"
+#include "look/FocusReturn.h"
 #include "look/Palette.h"
 
 namespace
@@ -133,6 +134,8 @@ public:
     }
 
 private:
+    FocusReturn focusReturn { *this };
+
     static bool anyWindowOnTop()
     {
         auto& desktop = juce::Desktop::getInstance();

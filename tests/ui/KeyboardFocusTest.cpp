@@ -263,3 +263,43 @@ TEST_F (KeyboardFocus, TheListsOfTheDialogsShowTheFocus)
         delete dialog;
     }
 }
+
+TEST_F (KeyboardFocus, TheKeysGoBackToTheControlThatOpenedADialogAsItCloses)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (MainComponent&)> open;
+    };
+
+    const std::vector<Case> cases {
+        { "a name prompt", [] (MainComponent& m) { m.askName ("Name", "Talk", [] (const juce::String&) {}); } },
+        { "a message", [] (MainComponent& m) { m.showPresetMessage (juce::MessageBoxIconType::InfoIcon, "Text"); } },
+        { "the scan folders", [] (MainComponent& m) { m.showScanSettings(); } },
+        { "the plug-in picker", [] (MainComponent& m) { dialogKinds()[0].open (m); } },
+    };
+
+    // On a display without a window manager, which gives the keys to no window when one goes.
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (giveWindowTheFocus (*main));
+        main->bufferSizeBox.grabKeyboardFocus();
+        ASSERT_EQ (focused(), &main->bufferSizeBox);
+
+        c.open (*main);
+        auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_TRUE (giveWindowTheFocus (*dialog));
+
+        dialog->exitModalState (0);
+        EXPECT_TRUE (pumpUntil (5000, [this] { return focused() == &main->bufferSizeBox && main->getPeer()->isFocused(); }))
+            << "the focus is on " << describeFocus();
+
+        // Tab goes on from there.
+        pressKey (*main, juce::KeyPress (juce::KeyPress::tabKey));
+        EXPECT_NE (focused(), &main->bufferSizeBox);
+        EXPECT_TRUE (focused() != nullptr && main->isParentOf (focused())) << describeFocus();
+        ASSERT_TRUE (testing_support::pumpPostedMessages());
+    }
+}
