@@ -180,7 +180,7 @@ TEST_F (KeyboardFocus, TabGoesThroughEveryControlOfTheWindowAndBack)
                                              &main->inputGainSlider, &main->outputGainSlider, &main->bufferSizeBox,
                                              &main->monitorSwitch, &main->muteSwitch, &main->bypassAllSwitch,
                                              &main->quitButton, &main->presetBox, &main->saveNewPresetButton,
-                                             &main->presetMoreButton };
+                                             &main->presetMoreButton, &main->healthChip };
 
     for (auto* nav : main->navButtons)
         expected.push_back (nav);
@@ -301,5 +301,41 @@ TEST_F (KeyboardFocus, TheKeysGoBackToTheControlThatOpenedADialogAsItCloses)
         EXPECT_NE (focused(), &main->bufferSizeBox);
         EXPECT_TRUE (focused() != nullptr && main->isParentOf (focused())) << describeFocus();
         ASSERT_TRUE (testing_support::pumpPostedMessages());
+    }
+}
+
+TEST_F (KeyboardFocus, TheHealthChipShowsTheFocusAndReturnOrSpaceOpensTheDetails)
+{
+    ASSERT_TRUE (giveWindowTheFocus (*main));
+    auto& chip = main->healthChip;
+    const auto ringPixels = [&chip]
+    {
+        const auto image = chip.createComponentSnapshot (chip.getLocalBounds());
+        return image.getWidth() * image.getHeight() - countPixelsOtherThan (image, Palette::accentLight, {}, 24);
+    };
+
+    const auto before = ringPixels();
+    chip.grabKeyboardFocus();
+    ASSERT_EQ (focused(), &chip);
+    EXPECT_GE (ringPixels() - before, 2 * (chip.getWidth() + chip.getHeight()) - 4 * chip.getHeight())
+        << "a ring along the pill, less its round ends";
+
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
+    {
+        SCOPED_TRACE (key);
+        chip.grabKeyboardFocus();
+        ASSERT_TRUE (pressKey (*main, juce::KeyPress (key)));
+        const auto panelOpen = [this]
+        {
+            for (auto* child : main->getChildren())
+                if (dynamic_cast<juce::CallOutBox*> (child) != nullptr)
+                    return true;
+
+            return false;
+        };
+
+        EXPECT_TRUE (pumpUntil (5000, panelOpen)) << "the details open";
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        EXPECT_TRUE (pumpUntil (5000, [&] { return ! panelOpen(); }));
     }
 }
