@@ -90,16 +90,17 @@ protected:
         return nullptr;
     }
 
-    /** Presses Tab until the ring shows around a widget, as a user watching the screen does:
-        after each key, until the ring has left the control it was on and shows on another.
+    /** Presses Tab (or Shift+Tab) until the ring shows around a widget, as a user watching the
+        screen does: after each key, until the ring has left the control it was on and shows on
+        another.
     */
-    bool tabTo (juce::Component& widget)
+    bool tabTo (juce::Component& widget, bool backwards = false)
     {
         auto* at = ringedOtherThan (nullptr);
 
         for (int i = 0; i < mostTabs && at != &widget; ++i)
         {
-            DeskWindows::keys ({ "Tab" });
+            DeskWindows::keys ({ backwards ? "shift+Tab" : "Tab" });
 
             // The window draws the move a moment after the key; a ring this test does not
             // find (see ringShows) is given a second.
@@ -165,9 +166,7 @@ TEST_F (AcceptanceByKeyboard, AfterAStartTheKeysReachTheControlsAndSwitchAPreset
     })) << "Return on the row switches to it:\n" << settingsFile().loadFileAsString() << "\n" << keepScreen ("switch");
 
     // The button Return would press shows it has the focus.
-    DeskWindows::keys ({ "shift+Tab" });
-    EXPECT_TRUE (waitUntil (uiTimeoutMs, [&] { return ringShows (main.quitButton); }))
-        << "Shift+Tab goes back to the quit button: " << keepScreen ("quit");
+    ASSERT_TRUE (tabTo (main.quitButton, true)) << "Shift+Tab goes back to the quit button: " << keepScreen ("quit");
     DeskWindows::keys ({ "Return" });
     EXPECT_EQ (app->waitForExit (30000), 0) << "Return on it ends the program";
 }

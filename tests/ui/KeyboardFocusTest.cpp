@@ -74,10 +74,21 @@ std::vector<DialogKind> dialogKinds()
     };
 }
 
-juce::DialogWindow* openDialog()
+/** Opens a dialog of a kind over the main window: the one dialog open then, or null. */
+juce::DialogWindow* openDialog (const DialogKind& kind, MainComponent& main)
 {
+    kind.open (main);
     const auto dialogs = openDialogs();
     return dialogs.size() == 1 ? dialogs[0] : nullptr;
+}
+
+/** The pixels of the focus ring's colour that a component shows over an area of its own, with
+    what it draws over its children.
+*/
+int ringPixels (juce::Component& c, juce::Rectangle<int> area)
+{
+    const auto image = c.createComponentSnapshot (area);
+    return image.getWidth() * image.getHeight() - countPixelsOtherThan (image, Palette::accentLight, {}, 24);
 }
 }
 
@@ -202,8 +213,7 @@ TEST_F (KeyboardFocus, ADialogHandsTheKeysToItsControlsWheneverItGetsThem)
     for (const auto& kind : dialogKinds())
     {
         SCOPED_TRACE (kind.what);
-        kind.open (*main);
-        auto* dialog = openDialog();
+        auto* dialog = openDialog (kind, *main);
         ASSERT_NE (dialog, nullptr);
         const auto aControlHasThem = [&]
         {
@@ -233,28 +243,23 @@ TEST_F (KeyboardFocus, TheListsOfTheDialogsShowTheFocus)
     for (const auto& kind : dialogKinds())
     {
         SCOPED_TRACE (kind.what);
-        kind.open (*main);
-        auto* dialog = openDialog();
+        auto* dialog = openDialog (kind, *main);
         ASSERT_NE (dialog, nullptr);
         auto& content = *dialog->getContentComponent();
         auto* list = kind.list (content);
         ASSERT_NE (list, nullptr);
 
         // The list as the dialog shows it, with what the dialog draws over it.
-        const auto picture = [&] { return content.createComponentSnapshot (content.getLocalArea (list, list->getLocalBounds())); };
-        const auto ringPixels = [] (const juce::Image& image)
-        {
-            return image.getWidth() * image.getHeight() - countPixelsOtherThan (image, Palette::accentLight, {}, 24);
-        };
+        const auto listArea = content.getLocalArea (list, list->getLocalBounds());
 
         ASSERT_TRUE (giveWindowTheFocus (*dialog));
         list->grabKeyboardFocus();
         ASSERT_EQ (focused(), list);
-        const auto focusedList = ringPixels (picture());
+        const auto focusedList = ringPixels (content, listArea);
 
         pressKey (*dialog, juce::KeyPress (juce::KeyPress::tabKey));
         ASSERT_NE (focused(), list);
-        const auto otherControl = ringPixels (picture());
+        const auto otherControl = ringPixels (content, listArea);
 
         // A ring two pixels wide along the list's edge, while the list has the keys.
         const auto area = list->getLocalBounds();
@@ -308,16 +313,10 @@ TEST_F (KeyboardFocus, TheHealthChipShowsTheFocusAndReturnOrSpaceOpensTheDetails
 {
     ASSERT_TRUE (giveWindowTheFocus (*main));
     auto& chip = main->healthChip;
-    const auto ringPixels = [&chip]
-    {
-        const auto image = chip.createComponentSnapshot (chip.getLocalBounds());
-        return image.getWidth() * image.getHeight() - countPixelsOtherThan (image, Palette::accentLight, {}, 24);
-    };
-
-    const auto before = ringPixels();
+    const auto before = ringPixels (chip, chip.getLocalBounds());
     chip.grabKeyboardFocus();
     ASSERT_EQ (focused(), &chip);
-    EXPECT_GE (ringPixels() - before, 2 * (chip.getWidth() + chip.getHeight()) - 4 * chip.getHeight())
+    EXPECT_GE (ringPixels (chip, chip.getLocalBounds()) - before, 2 * (chip.getWidth() + chip.getHeight()) - 4 * chip.getHeight())
         << "a ring along the pill, less its round ends";
 
     for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
