@@ -46,7 +46,7 @@ struct DashboardRepaints : public MainComponentRig
 
         // The window's first picture is whole; what the display asks for later is not a tick's.
         EXPECT_TRUE (testing_support::pumpUntil (5000, [this] { return front.painted.contains (main->getLocalBounds()); }));
-        EXPECT_TRUE (testing_support::pumpPostedMessages());
+        waitUntilQuiet();
     }
 
     ~DashboardRepaints() override
@@ -61,17 +61,24 @@ struct DashboardRepaints : public MainComponentRig
     */
     juce::Rectangle<int> paintedByTick()
     {
+        waitUntilQuiet();
+        front.painted = behind.painted = {};
+        tick();
+        testing_support::pumpMessages (60);
+        return front.painted;
+    }
+
+    /** Lets the window paint until it has painted nothing for twice 50 ms in a row, or for two
+        seconds at most.
+    */
+    void waitUntilQuiet()
+    {
         for (int quiet = 0, waited = 0; quiet < 2 && waited < 2000; waited += 50)
         {
             front.painted = behind.painted = {};
             testing_support::pumpMessages (50);
             quiet = front.painted.isEmpty() ? quiet + 1 : 0;
         }
-
-        front.painted = behind.painted = {};
-        tick();
-        testing_support::pumpMessages (60);
-        return front.painted;
     }
 
     juce::Rectangle<int> inMain (const juce::Component& c, juce::Rectangle<int> area) const
