@@ -21,6 +21,7 @@ class FileChooserKeys : private juce::ComponentListener,
                         private juce::KeyListener
 {
 public:
+    /** Launches the chooser as FileChooser::launchAsync does, and returns at once. */
     static void launch (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> callback);
 
     ~FileChooserKeys() override;
