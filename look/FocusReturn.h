@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Hands the keyboard focus back, as a dialog goes, to the control that had it when the dialog
+    opened: a member of the dialog, made with it.
+
+    A window manager gives the keys to the window below a closed one, and the framework passes
+    them on to the control it had. Without one the keys went to the screen itself, where Tab
+    reached nothing until a click. So a dialog that goes while it has the keys hands them back
+    itself; one that has passed them on (to a dialog it opened) leaves them where they are.
+*/
+class FocusReturn
+{
+public:
+    explicit FocusReturn (juce::Component& dialog);
+    ~FocusReturn();
+
+private:
+    juce::Component& dialog;
+    const juce::Component::SafePointer<juce::Component> opener;
+
+    JUCE_DECLARE_NON_COPYABLE (FocusReturn)
+};
