@@ -1,15 +1,44 @@
 #include "look/FocusReturn.h"
 
 FocusReturn::FocusReturn (juce::Component& d)
-    : dialog (d), opener (juce::Component::getCurrentlyFocusedComponent())
+    : FocusReturn (d, juce::Component::getCurrentlyFocusedComponent())
 {
+}
+
+FocusReturn::FocusReturn (juce::Component& d, juce::Component* control)
+    : dialog (d), opener (control)
+{
+    dialog.addComponentListener (this);
 }
 
 FocusReturn::~FocusReturn()
 {
+    dialog.removeComponentListener (this);
+    handBack();
+}
+
+void FocusReturn::componentVisibilityChanged (juce::Component&)
+{
+    if (! dialog.isVisible())
+        handBack();
+}
+
+bool FocusReturn::dialogHasTheKeys() const
+{
+    if (dialog.hasKeyboardFocus (true))
+        return true;
+
+    // A window that hides gives its focus away before its listeners hear of it, but its
+    // native window still has the system's focus then: the keys were its.
+    auto* peer = dialog.getPeer();
+    return juce::Component::getCurrentlyFocusedComponent() == nullptr && peer != nullptr && peer->isFocused();
+}
+
+void FocusReturn::handBack()
+{
     auto* control = opener.getComponent();
 
-    if (control == nullptr || control == &dialog || dialog.isParentOf (control) || ! dialog.hasKeyboardFocus (true)
+    if (control == nullptr || control == &dialog || dialog.isParentOf (control) || ! dialogHasTheKeys()
         || ! control->isShowing())
         return;
 

@@ -284,28 +284,38 @@ TEST_F (KeyboardFocus, TheKeysGoBackToTheControlThatOpenedADialogAsItCloses)
         { "the plug-in picker", [] (MainComponent& m) { dialogKinds()[0].open (m); } },
     };
 
+    // Answered, the dialog goes with the keys; closed by its close button or Escape, it hides
+    // first, which gives them away to nobody.
+    const std::pair<const char*, std::function<void (juce::Component&)>> ways[] {
+        { "answered", [] (juce::Component& dialog) { dialog.exitModalState (0); } },
+        { "closed", [] (juce::Component& dialog) { dialog.setVisible (false); } },
+    };
+
     // On a display without a window manager, which gives the keys to no window when one goes.
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
-        ASSERT_TRUE (giveWindowTheFocus (*main));
-        main->bufferSizeBox.grabKeyboardFocus();
-        ASSERT_EQ (focused(), &main->bufferSizeBox);
+        for (const auto& [way, close] : ways)
+        {
+            SCOPED_TRACE (c.what + juce::String (", ") + way);
+            ASSERT_TRUE (giveWindowTheFocus (*main));
+            main->bufferSizeBox.grabKeyboardFocus();
+            ASSERT_EQ (focused(), &main->bufferSizeBox);
 
-        c.open (*main);
-        auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0);
-        ASSERT_NE (dialog, nullptr);
-        ASSERT_TRUE (giveWindowTheFocus (*dialog));
+            c.open (*main);
+            auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+            ASSERT_NE (dialog, nullptr);
+            ASSERT_TRUE (giveWindowTheFocus (*dialog));
 
-        dialog->exitModalState (0);
-        EXPECT_TRUE (pumpUntil (5000, [this] { return focused() == &main->bufferSizeBox && main->getPeer()->isFocused(); }))
-            << "the focus is on " << describeFocus();
+            close (*dialog);
+            EXPECT_TRUE (pumpUntil (5000, [this] { return focused() == &main->bufferSizeBox && main->getPeer()->isFocused(); }))
+                << "the focus is on " << describeFocus();
 
-        // Tab goes on from there.
-        pressKey (*main, juce::KeyPress (juce::KeyPress::tabKey));
-        EXPECT_NE (focused(), &main->bufferSizeBox);
-        EXPECT_TRUE (focused() != nullptr && main->isParentOf (focused())) << describeFocus();
-        ASSERT_TRUE (testing_support::pumpPostedMessages());
+            // Tab goes on from there.
+            pressKey (*main, juce::KeyPress (juce::KeyPress::tabKey));
+            EXPECT_NE (focused(), &main->bufferSizeBox);
+            EXPECT_TRUE (focused() != nullptr && main->isParentOf (focused())) << describeFocus();
+            ASSERT_TRUE (testing_support::pumpPostedMessages());
+        }
     }
 }
 
@@ -336,5 +346,79 @@ TEST_F (KeyboardFocus, TheHealthChipShowsTheFocusAndReturnOrSpaceOpensTheDetails
         EXPECT_TRUE (pumpUntil (5000, panelOpen)) << "the details open";
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         EXPECT_TRUE (pumpUntil (5000, [&] { return ! panelOpen(); }));
+    }
+}
+
+TEST_F (KeyboardFocus, TheFileChoosersTakeTheKeysShowTheRingAndGiveThemBackAsTheyClose)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (MainComponent&)> open;
+        bool saves;   // the name box has the keys first, else the list of files
+    };
+
+    main->loadFromSettings (nullptr);   // a first start's preset, to export
+    ASSERT_FALSE (main->presets.isEmpty());
+
+    const std::vector<Case> cases {
+        { "an effect's file", [] (MainComponent& m) { m.choosePlugin(); }, false },
+        { "a preset's export", [] (MainComponent& m) { m.exportPreset (0); }, true },
+        { "a preset's import", [] (MainComponent& m) { m.importPreset(); }, false },
+    };
+
+    // On a display without a window manager, which gives the keys to no window by itself.
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (giveWindowTheFocus (*main));
+        main->bufferSizeBox.grabKeyboardFocus();
+        ASSERT_EQ (focused(), &main->bufferSizeBox);
+
+        c.open (*main);
+        auto* box = openFileChooserBox();
+        ASSERT_NE (box, nullptr);
+        auto* browser = findChild<juce::FileBrowserComponent> (*box);
+        ASSERT_NE (browser, nullptr);
+        auto* list = dynamic_cast<juce::Component*> (browser->getDisplayComponent());
+        auto* nameBox = findChild<juce::TextEditor> (*browser);
+        ASSERT_TRUE (list != nullptr && nameBox != nullptr);
+        auto* first = c.saves ? static_cast<juce::Component*> (nameBox) : list;
+
+        // It takes them as it is shown, without a click.
+        EXPECT_TRUE (pumpUntil (5000, [&] { return focused() == first && box->getPeer()->isFocused(); }))
+            << "as it opens: " << describeFocus();
+
+        // The list shows the ring while it has them.
+        const auto listArea = browser->getLocalArea (list, list->getLocalBounds());
+        list->grabKeyboardFocus();
+        ASSERT_EQ (focused(), list);
+        const auto focusedList = ringPixels (*browser, listArea);
+
+        // Tab moves them on within the chooser.
+        pressKey (*box, juce::KeyPress (juce::KeyPress::tabKey));
+        EXPECT_NE (focused(), list);
+        EXPECT_TRUE (focused() != nullptr && box->isParentOf (focused())) << "after Tab: " << describeFocus();
+        EXPECT_GE (focusedList - ringPixels (*browser, listArea), 2 * (list->getWidth() + list->getHeight()));
+
+        // Brought forward, as over the window it blocks when that is clicked, a control has them.
+        box->toFront (true);
+        EXPECT_TRUE (pumpUntil (5000, [&] { return focused() != nullptr && box->isParentOf (focused()); }))
+            << "brought forward: " << describeFocus();
+
+        // A control that goes while it has them (the folder box's editor) leaves them with
+        // nobody; the chooser hands them on.
+        juce::Component::unfocusAllComponents();
+        EXPECT_TRUE (pumpUntil (5000, [&] { return focused() != nullptr && box->isParentOf (focused()); }))
+            << "after a control went: " << describeFocus();
+
+        // Escape from the control it gave them to first cancels, and they go back to the opener.
+        first->grabKeyboardFocus();
+        ASSERT_EQ (focused(), first);
+        pressKey (*box, juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_TRUE (pumpUntil (5000, [] { return openFileChooserBox() == nullptr; })) << "Escape cancels";
+        EXPECT_TRUE (pumpUntil (5000, [this] { return focused() == &main->bufferSizeBox && main->getPeer()->isFocused(); }))
+            << "the focus is on " << describeFocus();
+        ASSERT_TRUE (testing_support::pumpPostedMessages());
     }
 }

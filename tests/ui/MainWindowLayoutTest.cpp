@@ -459,7 +459,8 @@ TEST_F (MainWindowLayout, DeviceChangeUpdatesStatusAndSchedulesASave)
 {
     ASSERT_EQ (main->settingsSaveCountdown, 0);
     openSilentDevice (engine.deviceManager, "Speakers");
-    testing_support::pumpMessages (100);
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [this] { return main->settingsSaveCountdown != 0; }))
+        << "the device manager's change message arrives";
 
     EXPECT_EQ (main->settingsSaveCountdown, 15);
     EXPECT_EQ (main->statusBar.warningText, utf8 ("⚠ 出力先が CABLE Input ではありません"));

@@ -24,7 +24,7 @@ struct TrialControls : public SimulatedMain
     {
         ASSERT_TRUE (button.isEnabled()) << button.getButtonText();
         button.triggerClick();
-        testing_support::pumpMessages (20);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
         main->timerCallback();
     }
 
@@ -232,7 +232,7 @@ TEST_F (TrialControls, MonitorAlreadyOnStaysOnAfterTheTrial)
     openMainDevice();
     chooseHeadphones();
     main->monitorSwitch.triggerClick();
-    testing_support::pumpMessages (20);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     expectMonitor (true);
 
     recordTake (0.5);
@@ -274,7 +274,7 @@ TEST_F (TrialControls, LoopWithoutATakeAsksForOneAndTheNextRecordingUndoesTheMon
 
     // The loop button is disabled without a take; its handler still answers.
     main->loopClicked();
-    testing_support::pumpMessages (20);
+    ASSERT_TRUE (testing_support::pumpPostedMessages());
     const auto boxes = takeMessageBoxes();
     ASSERT_EQ (boxes.size(), 1u);
     EXPECT_EQ (boxes[0].message, utf8 ("先に録音してください"));
