@@ -4,19 +4,23 @@
 
 TrayIcon::TrayIcon()
 {
-   #if JUCE_LINUX
-    // The framework puts its icon on the desktop at once. Here the platform layer docks the
-    // icon, so that native window would only run its refresh callbacks, 100 times a second.
-    removeFromDesktop();
-   #endif
+    // The framework puts its icon on the desktop at once. Where the platform layer docks the
+    // icon, that native window would only run its refresh callbacks, 100 times a second.
+    if (PlatformTrayIcon::standsInForTheFrameworksIcon())
+        removeFromDesktop();
 }
 
 TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::show (const std::function<juce::Image (int)>& render, int size, const juce::String& tooltip)
 {
-   #if JUCE_LINUX
-    juce::ignoreUnused (size, tooltip);
+    if (! PlatformTrayIcon::standsInForTheFrameworksIcon())
+    {
+        const auto image = render (size);
+        setIconImage (image, image);
+        setIconTooltip (tooltip);
+        return;
+    }
 
     if (docked == nullptr)
     {
@@ -30,20 +34,14 @@ void TrayIcon::show (const std::function<juce::Image (int)>& render, int size, c
     }
 
     docked->setPicture (render);
-   #else
-    const auto image = render (size);
-    setIconImage (image, image);
-    setIconTooltip (tooltip);
-   #endif
 }
 
 bool TrayIcon::isShown() const
 {
-   #if JUCE_LINUX
+    if (! PlatformTrayIcon::standsInForTheFrameworksIcon())
+        return true;
+
     return docked != nullptr && docked->isDocked();
-   #else
-    return true;
-   #endif
 }
 
 void TrayIcon::mouseDown (const juce::MouseEvent& e)

@@ -4,6 +4,7 @@
 #include "app/MiniWidget.h"
 #include "engine/AudioEngine.h"
 #include "look/Utf8.h"
+#include "platform/PlatformTrayIcon.h"
 #include "ui/MainComponent.h"
 
 TrayMenu::TrayMenu (const KelvaneApplication& app)
@@ -65,12 +66,10 @@ void TrayMenu::show (KelvaneApplication& app)
         menu.chosen (app, id);
     });
 
-   #if JUCE_LINUX
-    // A click on the docked icon does not make the program the active one, as a click on its
-    // own windows does, and a menu closes at once in a program without the focus: the
-    // menu's window takes it, which also brings the keys to the menu.
-    if (auto* window = juce::Component::getCurrentlyModalComponent())
-        if (auto* peer = window->getPeer())
-            peer->grabFocus();
-   #endif
+    // A menu closes at once in a program without the focus: where the icon's click leaves
+    // the program inactive, the menu's window takes it, which also brings the keys to the menu.
+    if (PlatformTrayIcon::clickLeavesTheProgramInactive())
+        if (auto* window = juce::Component::getCurrentlyModalComponent())
+            if (auto* peer = window->getPeer())
+                peer->grabFocus();
 }

@@ -1,5 +1,6 @@
 #include "engine/AudioEngine.h"
 #include "engine/EngineBlockMath.h"
+#include "engine/TrialPhase.h"
 
 namespace
 {
@@ -107,7 +108,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputCha
         const auto allOff = bypassAll.load();
         const auto source = spectrumSource.load();
 
-        if (state != 3)
+        if (state != TrialPhase::trial)
         {
             updateMeter (inputLevel, workBuffer.getReadPointer (0), n);
 
@@ -115,7 +116,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputCha
                 writeSpectrum (workBuffer.getReadPointer (0), n);
         }
 
-        if (state == 0)
+        if (state == TrialPhase::idle)
             processChain (workBuffer, n, false, true, allOff, workMidi);
         else
             processTrialState (state, n, allOff);
@@ -127,7 +128,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputCha
         workBuffer.applyGain (1, 0, n, outGain);
         silenceUnlessFinite (workBuffer, n);
 
-        if (state != 3)
+        if (state != TrialPhase::trial)
         {
             updateMeter (outputLevelLeft, workBuffer.getReadPointer (0), n);
             updateMeter (outputLevelRight, workBuffer.getReadPointer (1), n);
@@ -153,7 +154,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext (const float* const* inputCha
 
         if (monitorOn.load())
         {
-            const auto& heard = state == 3 ? playbackBuffer : workBuffer;
+            const auto& heard = state == TrialPhase::trial ? playbackBuffer : workBuffer;
             pushMonitor (heard.getReadPointer (0), heard.getReadPointer (1), n, DriftReader::blockTime (context));
         }
     }

@@ -1,32 +1,15 @@
 // The trial take and its looped playback through the chain while a cloned chain carries the
-// live voice.
-//
-// Playback states (playbackPhase):
-//   0 idle       the live voice through the main chain
-//   1 warm-up    the clones run unheard on a copy of the live voice
-//   2 fade       the output fades from the main chain to the clones
-//   3 trial      the output carries the live voice through the clones; the main chain plays
-//                the looped take for the monitor
-//   4 tail       the main chain is fed silence unheard until its tails have died away
-//   5 fade back  the output fades from the clones to the main chain
+// live voice, through the phases of TrialPhase.
 
 #include "engine/AudioEngine.h"
 #include "engine/EngineBlockMath.h"
+#include "engine/TrialPhase.h"
 
 using namespace EngineBlockMath;
+using namespace TrialPhase;
 
 namespace
 {
-enum PlaybackState
-{
-    idle = 0,
-    warmUp,
-    fadeToClones,
-    trial,
-    tail,
-    fadeBack
-};
-
 constexpr double warmUpSeconds = 0.5;
 constexpr double tailSeconds = 2.0;
 constexpr double fadeSeconds = 0.04;

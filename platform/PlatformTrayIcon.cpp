@@ -434,6 +434,9 @@ bool PlatformTrayIcon::isDocked() const
     return connection->manager != 0;
 }
 
+bool PlatformTrayIcon::standsInForTheFrameworksIcon() { return true; }
+bool PlatformTrayIcon::clickLeavesTheProgramInactive() { return true; }
+
 #else
 
 struct PlatformTrayIcon::Connection {};
@@ -442,5 +445,7 @@ PlatformTrayIcon::PlatformTrayIcon() = default;
 PlatformTrayIcon::~PlatformTrayIcon() = default;
 void PlatformTrayIcon::setPicture (std::function<juce::Image (int)>) {}
 bool PlatformTrayIcon::isDocked() const { return false; }
+bool PlatformTrayIcon::standsInForTheFrameworksIcon() { return false; }
+bool PlatformTrayIcon::clickLeavesTheProgramInactive() { return false; }
 
 #endif

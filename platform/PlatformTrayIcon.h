@@ -22,6 +22,15 @@ public:
     PlatformTrayIcon();
     ~PlatformTrayIcon();
 
+    /** Whether this build docks its own icon instead of showing the framework's (Linux). */
+    static bool standsInForTheFrameworksIcon();
+
+    /** Whether a click on the icon leaves the program inactive, as a click on one docked here
+        does (a click on the framework's icon makes the program the active one): a menu the
+        click opens must then take the focus itself, or it closes at once.
+    */
+    static bool clickLeavesTheProgramInactive();
+
     /** Draws the picture at a size in pixels; it is asked again when the tray gives the icon
         another size.
     */

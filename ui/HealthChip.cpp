@@ -1,10 +1,14 @@
 #include "ui/HealthChip.h"
 
+#include "look/FocusRing.h"
 #include "look/Palette.h"
 
 HealthChip::HealthChip()
     : colour (Palette::running)
 {
+    // Tab reaches it as any button; a click leaves the keys where they were, as before.
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 void HealthChip::update (const HealthInfo& info)
@@ -56,6 +60,9 @@ void HealthChip::paint (juce::Graphics& g)
     g.setFont (juce::Font (14.5f, level == 0 ? juce::Font::plain : juce::Font::bold));
     g.drawText (text, juce::Rectangle<float> (28.5f, 0.0f, juce::jmax (w - 39.0f, 0.0f), h - 1.0f),
                 juce::Justification::centredLeft, false);
+
+    if (FocusRing::shows (*this))
+        FocusRing::draw (g, getLocalBounds().toFloat(), h / 2.0f);
 }
 
 void HealthChip::mouseUp (const juce::MouseEvent& e)
@@ -66,3 +73,17 @@ void HealthChip::mouseUp (const juce::MouseEvent& e)
 
 void HealthChip::mouseEnter (const juce::MouseEvent&) { repaint(); }
 void HealthChip::mouseExit (const juce::MouseEvent&)  { repaint(); }
+
+bool HealthChip::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
+        return false;
+
+    if (onClick)
+        onClick();
+
+    return true;
+}
+
+void HealthChip::focusGained (FocusChangeType) { repaint(); }
+void HealthChip::focusLost (FocusChangeType)   { repaint(); }

@@ -4,7 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The pill beside the page title: load and dropouts in the colour of their level. */
+/** The pill beside the page title: load and dropouts in the colour of their level. A click, or
+    Return or space while it has the keys, opens the details.
+*/
 class HealthChip : public juce::Component,
                    public juce::SettableTooltipClient
 {
@@ -18,6 +20,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
 
     std::function<void()> onClick;
     juce::String text;

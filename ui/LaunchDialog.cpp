@@ -1,6 +1,7 @@
 #include "ui/LaunchDialog.h"
 
 #include "look/BesideDialogs.h"
+#include "look/FocusReturn.h"
 #include "look/Palette.h"
 
 namespace
@@ -113,6 +114,11 @@ public:
         centreAroundComponent (nullptr, getWidth(), getHeight());
         setResizable (resizable, false);
         setUsingNativeTitleBar (true);
+        // The keys go to a control whenever the window gets them, by the window system, the
+        // framework bringing the dialog forward over the window it blocks, or a dialog closed
+        // over this one: the window itself does nothing with them, not even Tab. Escape still
+        // reaches it from the control.
+        setWantsKeyboardFocus (false);
         // Not behind the always-on-top mini window.
         setAlwaysOnTop (anyWindowOnTop());
     }
@@ -128,6 +134,8 @@ public:
     }
 
 private:
+    FocusReturn focusReturn { *this };
+
     static bool anyWindowOnTop()
     {
         auto& desktop = juce::Desktop::getInstance();

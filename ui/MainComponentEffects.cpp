@@ -3,6 +3,7 @@
 
 #include "ui/MainComponent.h"
 
+#include "ui/FileChooserKeys.h"
 #include "ui/LaunchDialog.h"
 #include "ui/PluginPickerComponent.h"
 #include "ui/SlotView.h"
@@ -94,7 +95,7 @@ void MainComponent::choosePlugin()
 {
     fileChooser = Vst3FileChooser::create (pluginFolderToStartIn (engine));
 
-    fileChooser->launchAsync (Vst3FileChooser::flags, [this] (const juce::FileChooser& chooser)
+    FileChooserKeys::launch (*fileChooser, Vst3FileChooser::flags, [this] (const juce::FileChooser& chooser)
     {
         const auto result = chooser.getResult();
 

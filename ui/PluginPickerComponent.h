@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AudioEngine.h"
+#include "look/FocusListBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,7 +44,7 @@ public:
     juce::Array<juce::PluginDescription> allPlugins;
     juce::Array<juce::PluginDescription> shownPlugins;
     juce::TextEditor searchBox;
-    juce::ListBox list;
+    FocusListBox list;
     juce::Label countLabel, emptyNote;
     juce::TextButton addButton, scanButton, addFileButton;
 

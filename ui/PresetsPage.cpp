@@ -5,6 +5,7 @@
 #include "look/AlertBox.h"
 #include "look/Palette.h"
 #include "settings/OutsideText.h"
+#include "ui/FileChooserKeys.h"
 #include "ui/GainText.h"
 #include "ui/PresetFile.h"
 #include "look/Utf8.h"
@@ -239,15 +240,16 @@ void MainComponent::exportPreset (int index)
     const auto leavesChangesOut = index == currentPreset && presetDirty;
     const juce::Component::SafePointer<MainComponent> safe (this);
 
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [safe, copy, leavesChangesOut] (const juce::FileChooser& chooser)
-                              {
-                                  const auto file = chooser.getResult();
+    FileChooserKeys::launch (*fileChooser,
+                             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                 | juce::FileBrowserComponent::warnAboutOverwriting,
+                             [safe, copy, leavesChangesOut] (const juce::FileChooser& chooser)
+                             {
+                                 const auto file = chooser.getResult();
 
-                                  if (safe != nullptr && file != juce::File())
-                                      safe->writePresetFile (*copy, file, leavesChangesOut);
-                              });
+                                 if (safe != nullptr && file != juce::File())
+                                     safe->writePresetFile (*copy, file, leavesChangesOut);
+                             });
 }
 
 void MainComponent::writePresetFile (const juce::XmlElement& preset, const juce::File& chosen, bool leavesChangesOut)
@@ -303,14 +305,14 @@ void MainComponent::importPreset()
                                                        true);
     const juce::Component::SafePointer<MainComponent> safe (this);
 
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [safe] (const juce::FileChooser& chooser)
-                              {
-                                  const auto file = chooser.getResult();
+    FileChooserKeys::launch (*fileChooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                             [safe] (const juce::FileChooser& chooser)
+                             {
+                                 const auto file = chooser.getResult();
 
-                                  if (safe != nullptr && file != juce::File())
-                                      safe->importPresetFile (file);
-                              });
+                                 if (safe != nullptr && file != juce::File())
+                                     safe->importPresetFile (file);
+                             });
 }
 
 void MainComponent::importPresetFile (const juce::File& file)

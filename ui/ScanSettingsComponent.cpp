@@ -1,5 +1,6 @@
 #include "ui/ScanSettingsComponent.h"
 
+#include "look/FocusRing.h"
 #include "look/Palette.h"
 #include "look/Utf8.h"
 
@@ -31,10 +32,12 @@ ScanSettingsComponent::ScanSettingsComponent (AudioEngine& e, std::function<void
     addAndMakeVisible (closeButton);
 
     setSize (560, 360);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 ScanSettingsComponent::~ScanSettingsComponent()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     engine.scanPath = pathList.getPath();
 
     if (onClose != nullptr)
@@ -44,6 +47,27 @@ ScanSettingsComponent::~ScanSettingsComponent()
 void ScanSettingsComponent::paint (juce::Graphics& g)
 {
     g.fillAll (Palette::window);
+}
+
+void ScanSettingsComponent::paintOverChildren (juce::Graphics& g)
+{
+    if (auto* list = folderList(); list != nullptr && FocusRing::shows (*list))
+        FocusRing::draw (g, getLocalArea (list, list->getLocalBounds()).toFloat(), 0.0f);
+}
+
+juce::ListBox* ScanSettingsComponent::folderList() const
+{
+    for (auto* child : pathList.getChildren())
+        if (auto* list = dynamic_cast<juce::ListBox*> (child))
+            return list;
+
+    return nullptr;
+}
+
+void ScanSettingsComponent::globalFocusChanged (juce::Component*)
+{
+    // The ring over the list comes and goes with the focus.
+    repaint();
 }
 
 void ScanSettingsComponent::resized()

@@ -1,13 +1,10 @@
 #include "ui/Vst3FileChooser.h"
 
+#include "platform/PlatformFileChooser.h"
+
 bool Vst3FileChooser::usesNativeDialog()
 {
-   #if JUCE_LINUX || JUCE_BSD
-    // zenity and kdialog pick either files or folders, never both.
-    return false;
-   #else
-    return true;
-   #endif
+    return PlatformFileChooser::picksFilesAndFoldersAlike();
 }
 
 std::unique_ptr<juce::FileChooser> Vst3FileChooser::create (const juce::File& start)

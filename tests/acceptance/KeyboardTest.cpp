@@ -22,7 +22,7 @@ constexpr int uiTimeoutMs = 20000;
 /** More presses than the main window has controls. */
 constexpr int mostTabs = 80;
 
-class Keyboard : public ::testing::Test
+class AcceptanceByKeyboard : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -90,16 +90,17 @@ protected:
         return nullptr;
     }
 
-    /** Presses Tab until the ring shows around a widget, as a user watching the screen does:
-        after each key, until the ring has left the control it was on and shows on another.
+    /** Presses Tab (or Shift+Tab) until the ring shows around a widget, as a user watching the
+        screen does: after each key, until the ring has left the control it was on and shows on
+        another.
     */
-    bool tabTo (juce::Component& widget)
+    bool tabTo (juce::Component& widget, bool backwards = false)
     {
         auto* at = ringedOtherThan (nullptr);
 
         for (int i = 0; i < mostTabs && at != &widget; ++i)
         {
-            DeskWindows::keys ({ "Tab" });
+            DeskWindows::keys ({ backwards ? "shift+Tab" : "Tab" });
 
             // The window draws the move a moment after the key; a ring this test does not
             // find (see ringShows) is given a second.
@@ -133,7 +134,7 @@ protected:
 };
 }
 
-TEST_F (Keyboard, AfterAStartTheKeysReachTheControlsAndSwitchAPreset)
+TEST_F (AcceptanceByKeyboard, AfterAStartTheKeysReachTheControlsAndSwitchAPreset)
 {
     start ("<KELVANE stableMigrated=\"1\"><PRESETS current=\"0\"><PRESET name=\"Talk\"/><PRESET name=\"Sing\"/></PRESETS></KELVANE>");
     ASSERT_FALSE (HasFatalFailure());
@@ -165,9 +166,7 @@ TEST_F (Keyboard, AfterAStartTheKeysReachTheControlsAndSwitchAPreset)
     })) << "Return on the row switches to it:\n" << settingsFile().loadFileAsString() << "\n" << keepScreen ("switch");
 
     // The button Return would press shows it has the focus.
-    DeskWindows::keys ({ "shift+Tab" });
-    EXPECT_TRUE (waitUntil (uiTimeoutMs, [&] { return ringShows (main.quitButton); }))
-        << "Shift+Tab goes back to the quit button: " << keepScreen ("quit");
+    ASSERT_TRUE (tabTo (main.quitButton, true)) << "Shift+Tab goes back to the quit button: " << keepScreen ("quit");
     DeskWindows::keys ({ "Return" });
     EXPECT_EQ (app->waitForExit (30000), 0) << "Return on it ends the program";
 }

@@ -24,7 +24,7 @@ TEST_F (AdvancedPage, TheAutostartSwitchWritesAndRemovesTheDesktopEntry)
     ASSERT_FALSE (main.autostartSwitch.getToggleState());
 
     main.autostartSwitch.triggerClick();
-    testing_support::pumpMessages (50);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     EXPECT_TRUE (main.autostartSwitch.getToggleState());
     ASSERT_TRUE (entry.existsAsFile());
     EXPECT_TRUE (entry.loadFileAsString().contains ("--autostart"));
@@ -32,7 +32,7 @@ TEST_F (AdvancedPage, TheAutostartSwitchWritesAndRemovesTheDesktopEntry)
     EXPECT_EQ (juce::parseXML (settingsFile()), nullptr) << "the switch does not touch the settings file";
 
     main.autostartSwitch.triggerClick();
-    testing_support::pumpMessages (50);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     EXPECT_FALSE (main.autostartSwitch.getToggleState());
     EXPECT_FALSE (entry.exists());
 }
@@ -49,7 +49,7 @@ TEST_F (AdvancedPage, AFailedAutostartChangePutsTheSwitchBackWithAMessage)
     ASSERT_TRUE (folder.replaceWithText ("not a folder"));
 
     main.autostartSwitch.triggerClick();
-    testing_support::pumpMessages (50);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     EXPECT_FALSE (main.autostartSwitch.getToggleState()) << "back to the real state";
 
     const auto boxes = ui_testing::takeMessageBoxes();
@@ -128,7 +128,7 @@ TEST_F (AdvancedPage, OpeningTheSettingsFolderCreatesItAndGoesThroughOneSeam)
     folder.deleteRecursively();
 
     main.openSettingsFolderButton.triggerClick();
-    testing_support::pumpMessages (50);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     ASSERT_EQ (opened.size(), 1);
     EXPECT_EQ (opened[0], folder);
     EXPECT_TRUE (folder.isDirectory());

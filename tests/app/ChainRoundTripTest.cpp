@@ -26,7 +26,7 @@ double cableOffset (Recorder& cable)
 {
     cable.clear();
     SimulatedAudio::advance (0.3);
-    pumpMessages (20);
+    EXPECT_TRUE (testing_support::pumpPostedMessages());
     return lastFigures (cable.left, 4800).mean;
 }
 
@@ -118,36 +118,42 @@ TEST (ChainRoundTrip, RealEffectsAddedReorderedSwitchedRemovedAndBroughtBack)
         auto* row = dynamic_cast<MainComponent::RowComponent*> (content.chainList.getComponentForRowNumber (2));
         ASSERT_NE (row, nullptr);
         row->enableSwitch.triggerClick();
-        pumpMessages (50);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
         EXPECT_TRUE (offsetGain->bypassed.load());
         EXPECT_NEAR (cableOffset (cable), 0.0, 0.01);
         content.cardStrip.cards[2]->enableSwitch.triggerClick();
-        pumpMessages (50);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
         EXPECT_NEAR (cableOffset (cable), 0.1, 0.01);
 
         // The zam effects' own editors, open while the voice goes on.
         content.openEditor (0);
         content.openEditor (1);
         ASSERT_EQ (content.editorWindows.size(), 2u);
-        pumpMessages (300);
+        EXPECT_TRUE (testing_support::pumpUntil (10000, [&content]
+        {
+            for (auto& entry : content.editorWindows)
+                if (! entry.second->isShowing())
+                    return false;
+
+            return true;
+        })) << "both editors are up";
         EXPECT_NEAR (cableOffset (cable), 0.1, 0.01);
 
         for (auto& entry : content.editorWindows)
             EXPECT_EQ (dynamic_cast<juce::GenericAudioProcessorEditor*> (entry.second->getContentComponent()), nullptr);
 
         content.editorWindows.begin()->second->closeButtonPressed();
-        pumpMessages (100);
-        EXPECT_EQ (content.editorWindows.size(), 1u);
+        EXPECT_TRUE (testing_support::pumpUntil (5000, [&content] { return content.editorWindows.size() == 1; }));
 
         // ZamComp removed from its row, its open editor first; the second test gain switched off.
         content.openEditor (1);
         row = dynamic_cast<MainComponent::RowComponent*> (content.chainList.getComponentForRowNumber (1));
         ASSERT_NE (row, nullptr);
         row->deleteButton.triggerClick();
-        pumpMessages (50);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
         EXPECT_EQ (content.editorWindows.size(), 1u);
         content.cardStrip.cards[2]->enableSwitch.triggerClick();
-        pumpMessages (50);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
         EXPECT_NEAR (cableOffset (cable), 0.2, 0.01) << "the offset alone";
 
         const juce::StringArray chain { "ZamEQ2", "Orlenza Test Gain", "Orlenza Test Gain (off)" };

@@ -233,14 +233,12 @@ TEST (DeviceRetry, AnAutostartOpensTheSavedCableOnceItsDriverIsUp)
     EXPECT_NE (openOutput (manager), SimulatedAudio::cableInputName) << "the cable is not there at logon";
 
     // The first attempt, 3 s after the start, still finds no cable.
-    for (int i = 0; i < 50 && app.retryCount == 0; ++i)
-        testing_support::pumpMessages (100);
+    testing_support::pumpUntil (20000, [&app] { return app.retryCount != 0; });
 
     EXPECT_EQ (app.retryCount, 1);
     SimulatedAudio::setDeviceAvailable (SimulatedAudio::cableInputName, true);
 
-    for (int i = 0; i < 50 && openOutput (manager) != SimulatedAudio::cableInputName; ++i)
-        testing_support::pumpMessages (100);
+    testing_support::pumpUntil (20000, [&manager] { return openOutput (manager) == SimulatedAudio::cableInputName; });
 
     EXPECT_EQ (openOutput (manager), SimulatedAudio::cableInputName) << "the next attempt opens the saved device";
     EXPECT_EQ (manager.getCurrentAudioDeviceType(), stableTypeName);

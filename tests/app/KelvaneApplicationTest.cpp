@@ -210,7 +210,7 @@ TEST (SettingsFile, AFailedSaveIsToldOnceUntilASaveWorks)
 
     const auto alertsShown = []
     {
-        testing_support::pumpMessages (100);
+        EXPECT_TRUE (testing_support::pumpPostedMessages());
         int count = 0;
 
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
@@ -422,7 +422,7 @@ TEST (SettingsFile, ASavedLoopIsToldOnceAndEveryStartRunsOnTheMicrophone)
                 << shown[0];
 
             // The file has the microphone before long, not only at the quit.
-            EXPECT_TRUE (waitUntil (5000, [&] { testing_support::pumpMessages (20); return savedInput() == SimulatedAudio::microphoneName; }))
+            EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return savedInput() == SimulatedAudio::microphoneName; }))
                 << savedInput();
         }
         else

@@ -113,7 +113,7 @@ TEST_P (LongPresetLists, TheHeadersSelectorShowsAsManyRowsAsTheScreenHoldsAndRea
     {
         SCOPED_TRACE ("scale " + juce::String (scale));
         juce::Desktop::getInstance().setGlobalScaleFactor (scale);
-        testing_support::pumpMessages (50);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the windows have heard of the scale";
         const auto inUse = main.currentPreset;
 
         main.presetBox.showPopup();
@@ -185,7 +185,7 @@ TEST_P (LongPresetLists, TheTraysAndTheMiniWindowsPresetMenusOpenAsListsWithinTh
     {
         SCOPED_TRACE ("scale " + juce::String (scale));
         juce::Desktop::getInstance().setGlobalScaleFactor (scale);
-        testing_support::pumpMessages (50);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the windows have heard of the scale";
 
         // The pointer on the tray host's icon, at the screen's bottom right.
         juce::Desktop::setMousePosition (freeArea().getBottomRight().roundToInt() + juce::Point<int> (-8, GetParam().panelHeight / 2));

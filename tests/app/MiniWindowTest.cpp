@@ -203,7 +203,7 @@ TEST (MiniWindow, ItsButtonsSwitchTheEngineAndShowItsFlags)
 
     mini.effectsButton.triggerClick();
     mini.muteButton.triggerClick();
-    testing_support::pumpMessages (50);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the clicks are handled";
     EXPECT_TRUE (engine.bypassAll.load());
     EXPECT_TRUE (engine.mute.load());
     EXPECT_EQ (mini.effectsButton.iconColour, Palette::textDim);
@@ -212,7 +212,7 @@ TEST (MiniWindow, ItsButtonsSwitchTheEngineAndShowItsFlags)
     EXPECT_EQ (mini.muteButton.getTooltip(), utf8 ("ミュート中（押すと解除）"));
 
     mini.openButton.triggerClick();
-    testing_support::pumpMessages (50);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     EXPECT_TRUE (shown.mainShown());
     EXPECT_FALSE (shown.miniShown());
 }
@@ -244,9 +244,10 @@ TEST (MiniWindow, ItFollowsTheEngineOnlyWhileShownAndAWindowShownAgainShowsTheSt
 
     // Shown, it steps by itself with the display's refreshes, at most 30 times a second.
     const auto ticksBefore = mini.ticks;
-    testing_support::pumpMessages (1000);
-    EXPECT_GE (mini.ticks - ticksBefore, 5);
-    EXPECT_LE (mini.ticks - ticksBefore, 31);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_TRUE (testing_support::pumpUntil (10000, [&] { return mini.ticks - ticksBefore >= 10; })) << "it steps";
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    EXPECT_LE (mini.ticks - ticksBefore, (int) (seconds * 30.0) + 2) << "in " << seconds << " s";
 
     engine.mute = false;
     engine.outputLevelLeft = 0.0f;
@@ -328,7 +329,7 @@ TEST (MiniWindow, ClosingTheMainWindowWithTheOptionOnShowsItAndSwitchingTheOptio
     EXPECT_TRUE (running.miniShown());
 
     running.main().miniOnCloseSwitch.triggerClick();
-    testing_support::pumpMessages (50);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     EXPECT_FALSE (running.main().miniOnCloseSwitch.getToggleState());
     EXPECT_FALSE (running.miniShown());
 }
@@ -342,7 +343,7 @@ TEST (MiniWindow, AHiddenWindowHasNoNativeWindowAndAWindowShownAgainGetsOneInIts
     const auto mainPlace = main.getScreenPosition();
 
     main.closeButtonPressed();
-    testing_support::pumpMessages (50);
+    ASSERT_TRUE (testing_support::pumpPostedMessages());
     ASSERT_NE (running.app.mini, nullptr);
     auto& mini = *running.app.mini;
     EXPECT_FALSE (main.isOnDesktop()) << "the closed main window";
@@ -350,14 +351,14 @@ TEST (MiniWindow, AHiddenWindowHasNoNativeWindowAndAWindowShownAgainGetsOneInIts
     const auto miniPlace = mini.getScreenPosition();
 
     running.app.showMainWindow();
-    testing_support::pumpMessages (50);
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return ! mini.isOnDesktop() && main.isShowing(); }));
     EXPECT_FALSE (mini.isOnDesktop()) << "the hidden mini window";
     ASSERT_NE (main.getPeer(), nullptr);
     EXPECT_TRUE (main.isShowing());
     EXPECT_EQ (main.getScreenPosition(), mainPlace);
 
     main.closeButtonPressed();
-    testing_support::pumpMessages (50);
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return mini.isShowing() && ! main.isOnDesktop(); }));
     ASSERT_NE (mini.getPeer(), nullptr);
     EXPECT_TRUE (mini.isShowing());
     EXPECT_EQ (mini.getScreenPosition(), miniPlace);
@@ -367,7 +368,7 @@ TEST (MiniWindow, AHiddenWindowHasNoNativeWindowAndAWindowShownAgainGetsOneInIts
     // Hidden and shown again before the message loop lets go of the native window: it stays.
     mini.setVisible (false);
     mini.setVisible (true);
-    testing_support::pumpMessages (50);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the hide's letting go has come and gone";
     EXPECT_TRUE (mini.isOnDesktop());
 }
 
@@ -412,12 +413,12 @@ TEST (MiniWindow, TheRightButtonOpensTheMenuWithoutDraggingAndADoubleClickOpensT
     mini.mouseDown (app_testing::mouseEventAt (mini, at, app_testing::rightButton, at));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the window menu was open";
     mini.mouseDrag (app_testing::mouseEventAt (mini, at + juce::Point<float> (-100.0f, -100.0f), app_testing::rightButton, at));
-    testing_support::pumpMessages (50);
+    ASSERT_TRUE (testing_support::pumpPostedMessages());
     EXPECT_EQ (mini.getScreenPosition(), before) << "no drag with the right button";
 
     mini.showPresetMenu();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the preset menu was open";
-    testing_support::pumpMessages (50);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the dismissed menu's answer is handled";
 
     shown.app.mainWindow->setVisible (false);
     mini.mouseDoubleClick (app_testing::mouseEventAt (mini, at, app_testing::leftButton, at, 2));

@@ -39,13 +39,13 @@ struct RunningApp
             beforeStart();
 
         app.initialise (commandLine);
-        testing_support::pumpMessages (50);
+        EXPECT_TRUE (testing_support::pumpPostedMessages()) << "what the start posted is handled";
     }
 
     ~RunningApp()
     {
         app.shutdown();
-        testing_support::pumpMessages (20);
+        EXPECT_TRUE (testing_support::pumpPostedMessages());
         SimulatedAudio::reset();
     }
 

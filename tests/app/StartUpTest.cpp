@@ -69,13 +69,18 @@ TEST_P (StartUpWarnings, AWarningFoundAtStartUpComesInFrontOfTheMainWindow)
     ASSERT_TRUE (app.waitUntilUp (startTimeoutMs));
     ASSERT_TRUE (waitUntil (15000, [&] { return app.mainWindows (true).size() == 2; }))
         << "the main window and the warning";
-    juce::Thread::sleep (500);
 
-    // A search can come back empty when another test's window goes while xdotool looks at it,
-    // so the stacking is read again until both windows are in it.
+    // The warning is raised once both show, so the stacking is read until it is on top (or the
+    // time is up). A search can also come back empty when another test's window goes while
+    // xdotool looks at it.
     juce::StringArray stacked;
-    ASSERT_TRUE (waitUntil (10000, [&] { stacked = visibleWindowsTopFirst (app); return stacked.size() == 2; }))
-        << "windows in the stacking order: " << stacked.joinIntoString (" ");
+    const auto warningOnTop = [&]
+    {
+        stacked = visibleWindowsTopFirst (app);
+        return stacked.size() == 2 && widthOf (stacked[0]) < 1000;
+    };
+    waitUntil (10000, warningOnTop);
+    ASSERT_EQ (stacked.size(), 2) << "windows in the stacking order: " << stacked.joinIntoString (" ");
     EXPECT_LT (widthOf (stacked[0]), 1000) << "the warning box lies on top";
     EXPECT_GE (widthOf (stacked[1]), 1000) << "the main window below it";
 

@@ -13,6 +13,8 @@
 #include "ui/SimulatedMainFixture.h"
 #include "look/Utf8.h"
 
+#include <optional>
+
 namespace
 {
 /** The program started at logon, with the mini window's option off. */
@@ -78,15 +80,42 @@ juce::Rectangle<int> screenAreaOf (const juce::String& window)
              geometry.getIntValue(), geometry.fromFirstOccurrenceOf ("x", false, false).getIntValue() };
 }
 
-/** Waits until the program shows its main window; where it is, or empty. */
+/** The frame a window manager put around a window; none while it has not told it. */
+std::optional<juce::BorderSize<int>> frameOf (const juce::String& window)
+{
+    // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5": left, right, top, bottom
+    const auto values = juce::StringArray::fromTokens (OwnDisplay::run ({ "xprop", "-id", window, "_NET_FRAME_EXTENTS" })
+                                                           .fromFirstOccurrenceOf ("=", false, false), ",", {});
+
+    if (values.size() != 4)
+        return std::nullopt;
+
+    return juce::BorderSize<int> (values[2].trim().getIntValue(), values[0].trim().getIntValue(),
+                                  values[3].trim().getIntValue(), values[1].trim().getIntValue());
+}
+
+/** Waits until the program shows its main window where it stays; where that is, or empty.
+
+    Under a window manager the program shows the window first at the size it has and fits it
+    again, frame and all, into the free area once the manager has framed it: the place to
+    compare is the one after that fit, not the first one the window is seen at.
+*/
 juce::Rectangle<int> waitForMainWindowShown (const AppProcess& app)
 {
+    const auto free = OwnDisplay::freeArea();
     juce::Rectangle<int> area;
+
     waitUntil (20000, [&]
     {
         const auto shown = app.mainWindows (true);
         area = shown.size() == 1 ? screenAreaOf (shown[0]) : juce::Rectangle<int>();
-        return ! area.isEmpty();
+
+        if (area.isEmpty() || free.isEmpty())
+            return ! area.isEmpty();
+
+        const auto frame = frameOf (shown[0]);
+        return frame.has_value() && area.getWidth() + frame->getLeftAndRight() <= free.getWidth()
+               && area.getHeight() + frame->getTopAndBottom() <= free.getHeight();
     });
     return area;
 }
@@ -292,7 +321,10 @@ TEST (TrayIcon, TheProgramStartedWithoutATrayHostRunsAndQuitsNormally)
     AppProcess app;
     ASSERT_TRUE (app.waitUntilUp (20000));
     EXPECT_TRUE (waitUntil (20000, [&] { return ! app.mainWindows (true).isEmpty(); }));
-    juce::Thread::sleep (1000);
+
+    // Still running after the start, whatever its icon met: a second start is handed over to it.
+    AppProcess second;
+    EXPECT_EQ (second.waitForExit (20000), 0);
     EXPECT_TRUE (app.isRunning());
     EXPECT_TRUE (OwnDisplay::dockedProgramWindows().isEmpty());
 
@@ -316,8 +348,8 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
             ASSERT_TRUE (app.waitUntilUp (20000));
 
             juce::String icon;
+            // The icon comes at the end of the start, after any other window it would make.
             ASSERT_TRUE (waitForIcon (icon)) << "the icon is docked in the tray, square at the tray's size";
-            juce::Thread::sleep (500);
             const juce::StringArray onlyTheIcon (juce::String (icon.getHexValue64()));
             EXPECT_EQ (mappedWindows (app), onlyTheIcon) << "started at logon, in the tray only";
 
@@ -439,8 +471,8 @@ TEST (TrayIcon, ALogonStartMakesNoMainWindowUntilItIsShownAndThenShowsItWhereAny
         AppProcess app = startAtLogon();
         ASSERT_TRUE (app.waitUntilUp (20000));
         juce::String icon;
+        // The icon comes at the end of the start, after a main window would have been made.
         ASSERT_TRUE (waitForIcon (icon));
-        juce::Thread::sleep (1000);
         EXPECT_EQ (programWindows (app, false), juce::StringArray (juce::String (icon.getHexValue64())))
             << "no native window but the icon's, mapped or not";
 
@@ -471,13 +503,15 @@ TEST (TrayIcon, ALogonStartWithoutATrayHostShowsTheMiniWindow)
         AppProcess app = startAtLogon();
         ASSERT_TRUE (app.waitUntilUp (20000));
 
+        // The mini window comes at the end of the start, after a main window would have shown.
+        const auto isMini = [] (const juce::String& window) { return OwnDisplay::sizeOf (window) == juce::Point<int> (300, 116); };
         juce::StringArray mapped;
-        EXPECT_TRUE (waitUntil (20000, [&] { mapped = mappedWindows (app); return ! mapped.isEmpty(); }))
-            << "something of the program is on screen";
-        juce::Thread::sleep (1000);
-        mapped = mappedWindows (app);
-        ASSERT_EQ (mapped.size(), 1) << mapped.joinIntoString (" ");
-        EXPECT_EQ (OwnDisplay::sizeOf (mapped[0]), juce::Point<int> (300, 116)) << "the mini window, and only it";
+        EXPECT_TRUE (waitUntil (20000, [&]
+        {
+            mapped = mappedWindows (app);
+            return std::any_of (mapped.begin(), mapped.end(), isMini);
+        })) << "the mini window shows: " << mapped.joinIntoString (" ");
+        ASSERT_EQ (mapped.size(), 1) << "and only it: " << mapped.joinIntoString (" ");
         EXPECT_TRUE (app.mainWindows (true).isEmpty());
 
         app.terminate();
@@ -512,17 +546,17 @@ TEST (TrayIcon, ATrayHostThatRestartsGetsTheIconBackAndTheMiniWindowBridgesTheGa
     ASSERT_TRUE (app.waitUntilUp (20000));
     juce::String icon;
     ASSERT_TRUE (waitForIcon (icon));
-    juce::Thread::sleep (500);
     ASSERT_EQ (mappedWindows (app).size(), 1) << "the icon only";
 
     ASSERT_TRUE (display.stopTrayHost());
+    // The mini window comes once the program has seen the tray go, and the icon goes with it.
     juce::StringArray mapped;
-    EXPECT_TRUE (waitUntil (10000, [&] { mapped = mappedWindows (app); return mapped.size() == 1 && mapped[0] != juce::String (icon.getHexValue64()); }))
-        << "without its tray the icon is nowhere on screen, and the mini window is the way back";
-    juce::Thread::sleep (500);
-    mapped = mappedWindows (app);
-    ASSERT_EQ (mapped.size(), 1) << mapped.joinIntoString (" ");
-    EXPECT_EQ (OwnDisplay::sizeOf (mapped[0]), juce::Point<int> (300, 116));
+    EXPECT_TRUE (waitUntil (10000, [&]
+    {
+        mapped = mappedWindows (app);
+        return mapped.contains (juce::String (icon.getHexValue64())) || mapped.size() != 1 ? false
+                   : OwnDisplay::sizeOf (mapped[0]) == juce::Point<int> (300, 116);
+    })) << "without its tray the icon is nowhere on screen, and the mini window is the way back: " << mapped.joinIntoString (" ");
 
     ASSERT_TRUE (display.startTrayHost());
     EXPECT_TRUE (waitForIcon (icon)) << "the restarted tray host gets it back";

@@ -5,6 +5,7 @@
 #include "TrialTestSupport.h"
 
 #include <thread>
+#include "engine/TrialPhase.h"
 
 namespace
 {
@@ -65,17 +66,17 @@ TEST_F (EngineAllocation, TrialRecordingLoopAndTailAllocateNothing)
     engine.monitorCallback.audioDeviceAboutToStart (&headphones);
 
     engine.startRecording();
-    EXPECT_EQ (allocationsUntil (engine, 0, 100, 1), 0u) << "recording";
+    EXPECT_EQ (allocationsUntil (engine, TrialPhase::idle, 100, 1), 0u) << "recording";
     engine.stopRecording();
     ASSERT_EQ (engine.takeLength.load(), 100 * trialBlockSize);
 
     ASSERT_TRUE (engine.startLoop().isEmpty());
-    EXPECT_EQ (allocationsUntil (engine, 3, 300, 1), 0u) << "warm-up, fade and the loop, wrapping the take";
+    EXPECT_EQ (allocationsUntil (engine, TrialPhase::trial, 300, 1), 0u) << "warm-up, fade and the loop, wrapping the take";
 
     engine.playDry = true;
-    EXPECT_EQ (allocationsUntil (engine, 3, 20), 0u) << "the dry loop";
+    EXPECT_EQ (allocationsUntil (engine, TrialPhase::trial, 20), 0u) << "the dry loop";
 
     engine.stopLoop();
-    EXPECT_EQ (allocationsUntil (engine, 0, 20), 0u) << "tail and fade back";
-    EXPECT_EQ (engine.playbackPhase.load(), 0);
+    EXPECT_EQ (allocationsUntil (engine, TrialPhase::idle, 20), 0u) << "tail and fade back";
+    EXPECT_EQ (engine.playbackPhase.load(), TrialPhase::idle);
 }

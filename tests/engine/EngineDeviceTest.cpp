@@ -43,8 +43,7 @@ TEST (EngineDevice, DeviceStartPreparesTheChainAndTheVoiceReachesTheCableProcess
         EXPECT_EQ (engine.slots[0]->instance->getBlockSize(), 441);
         EXPECT_EQ (engine.workBuffer.getNumSamples(), 882);
 
-        pumpMessages (1000);
-        EXPECT_GT (cableBlocks.load(), 50);
+        EXPECT_TRUE (pumpUntil (20000, [&] { return cableBlocks.load() > 50; }));
         // The sine at half of full scale, through the plug-in's -6 dB, on both channels.
         EXPECT_NEAR (cablePeak.load(), 0.5f * juce::Decibels::decibelsToGain (-6.0f), 0.02f);
         // Each block holds a whole period: the held peak stays between 0.9 × 0.5 and 0.5.
@@ -57,7 +56,7 @@ TEST (EngineDevice, DeviceStartPreparesTheChainAndTheVoiceReachesTheCableProcess
         // A restart at another rate prepares the chain again and has the monitor's reader empty
         // its FIFO.
         engine.monitorOn = true;
-        pumpMessages (200);
+        EXPECT_TRUE (pumpUntil (10000, [&] { return engine.monitorFifo.getNumReady() > 0; }));
         engine.deviceManager.closeAudioDevice();
         EXPECT_GT (engine.monitorFifo.getNumReady(), 0);
         engine.monitorFifoResetPending = false;
@@ -80,10 +79,13 @@ TEST (EngineDevice, ThrowingPlugInOnARunningDeviceIsNamedOnceAndTriedAgainWhenSw
     SimulatedAudio::setSineSignal (440.0);
 
     std::atomic<float> cablePeak { 0.0f };
+    std::atomic<int> cableBlocks { 0 };
     SimulatedAudio::setOutputTap (SimulatedAudio::cableInputName, [&] (const float* const* channels, int numChannels, int n)
     {
         if (numChannels > 0 && channels[0] != nullptr)
             cablePeak = juce::jmax (cablePeak.load(), juce::FloatVectorOperations::findMaximum (channels[0], n));
+
+        ++cableBlocks;
     });
 
     {
@@ -95,12 +97,13 @@ TEST (EngineDevice, ThrowingPlugInOnARunningDeviceIsNamedOnceAndTriedAgainWhenSw
         engine.deviceManager.addAudioCallback (&engine);
         ASSERT_EQ (stable_fakes::openSimulatedVoice (engine.deviceManager, PlatformAudio::sharedTypeName, 48000.0, 480), "");
 
-        const auto waitFor = [] (auto&& condition)
-        {
-            for (int i = 0; i < 200 && ! condition(); ++i)
-                pumpMessages (10);
+        const auto waitFor = [] (const std::function<bool()>& condition) { return pumpUntil (2000, condition); };
 
-            return condition();
+        // Lets the device play n more blocks, the message loop running meanwhile.
+        const auto playBlocks = [&cableBlocks] (int n)
+        {
+            const auto from = cableBlocks.load();
+            return pumpUntil (10000, [&] { return cableBlocks.load() >= from + n; });
         };
 
         for (int round = 0; round < 3; ++round)
@@ -119,9 +122,9 @@ TEST (EngineDevice, ThrowingPlugInOnARunningDeviceIsNamedOnceAndTriedAgainWhenSw
         // Mended (the plug-in hears of it with its next block, which may still throw), then
         // switched on: it stays on.
         setParameter (*slot.instance, "fault", 0.0f);
-        pumpMessages (100);
+        EXPECT_TRUE (playBlocks (10));
         slot.setSwitchedOn (true);
-        pumpMessages (300);
+        EXPECT_TRUE (playBlocks (30));
         EXPECT_FALSE (slot.failed.load());
         EXPECT_TRUE (engine.takeNewFailures().isEmpty());
     }

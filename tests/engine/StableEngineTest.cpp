@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <cmath>
+#include <functional>
 
 // The application's engine on stable mode, over simulated devices on real threads: the
 // microphone's voice reaches the cable through the engine, on the cable's thread and clock.
@@ -35,11 +36,14 @@ TEST (StableDevice, EngineRunsOnStableModeOverSimulatedDevices)
         ASSERT_TRUE (device->isPlaying());
 
         manager.addAudioCallback (&engine);
+        // Three seconds of sound reach the cable in about three seconds.
         const auto tapStart = cableSamples.load();
-        testing_support::pumpMessages (3000);
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_TRUE (testing_support::pumpUntil (20000, [&] { return cableSamples.load() - tapStart >= 3 * 48000; }));
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 
         const auto played = cableSamples.load() - tapStart;
-        EXPECT_NEAR ((double) played, 3.0 * 48000.0, 0.3 * 48000.0);
+        EXPECT_NEAR ((double) played / seconds, 48000.0, 0.1 * 48000.0) << played << " samples in " << seconds << " s";
         EXPECT_GT (cablePeak.load(), 0.05f);
         EXPECT_GT (engine.inputLevel.load(), 0.0f);
         EXPECT_GT (engine.outputLevelLeft.load(), 0.0f);
@@ -82,26 +86,33 @@ TEST (StableDevice, ALevelMovedFarOnRealThreadsComesBack)
         ASSERT_EQ (stable_fakes::openStableMode (manager), "");
         manager.addAudioCallback (&engine);
 
-        const auto watch = [&manager] (int ms)
+        // Lets the level settle for at least a while, and on until the figures show what is
+        // waited for, the device running all along.
+        const auto watch = [&manager] (int atLeastMs, const std::function<bool (const StableDeviceFigures&)>& done)
         {
-            for (int i = 0; i < ms / 100; ++i)
+            const auto start = juce::Time::getMillisecondCounter();
+
+            return testing_support::pumpUntil (20000, [&]
             {
-                testing_support::pumpMessages (100);
                 const auto figures = manager.getStableFigures();
-                ASSERT_TRUE (figures.running);
-            }
+                EXPECT_TRUE (figures.running);
+                return ! figures.running || (juce::Time::getMillisecondCounter() - start >= (juce::uint32) atLeastMs && done (figures));
+            });
         };
 
-        watch (2000);
+        watch (2000, [] (const StableDeviceFigures& f) { return f.overflows >= 1; });
         EXPECT_GE (manager.getStableFigures().overflows, 1) << "the backlog is cut";
 
         manager.setStableMarginMs (20);
-        watch (1500);
+        watch (1500, [] (const StableDeviceFigures& f) { return f.underruns >= 1; });
         EXPECT_GE (manager.getStableFigures().underruns, 1) << "the shortfall is refilled";
 
         const auto overflowsBefore = manager.getStableFigures().overflows;
         manager.setStableMarginMs (2);
-        watch (1500);
+        watch (1500, [overflowsBefore] (const StableDeviceFigures& f)
+        {
+            return f.overflows > overflowsBefore && std::abs (f.fillSamples - f.targetSamples) <= 2400;
+        });
 
         const auto figures = manager.getStableFigures();
         EXPECT_GT (figures.overflows, overflowsBefore) << "the excess is cut";

@@ -1,6 +1,7 @@
 // The take, the cloned chain and the edges of the playback states.
 
 #include "TrialTestSupport.h"
+#include "engine/TrialPhase.h"
 
 using trial_support::dcOf;
 using trial_support::TrialRig;
@@ -118,7 +119,7 @@ TEST (TrialPlayback, LoopWrapsWithoutAGap)
 
     ASSERT_TRUE (rig.engine.startLoop().isEmpty());
     rig.engine.playDry = true;
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
 
     // The block that entered the trial state was the fade's last; the loop starts after it.
     for (int b = 0; b < 4; ++b)
@@ -131,7 +132,7 @@ TEST (TrialPlayback, LoopWrapsWithoutAGap)
 TEST (TrialPlayback, DryLoopSkipsThePluginsAndLetsTheirLevelsFall)
 {
     LoopRig rig;
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
     rig.engine.playDry = true;
 
     auto& slot = *rig.engine.slots.front();
@@ -161,11 +162,11 @@ TEST_P (TrialStopEarly, ReturnsToTheMainChainAtOnce)
     for (int b = 0; b < GetParam().blocksBeforeStop; ++b)
         rig.runSilence();
 
-    ASSERT_NE (rig.engine.playbackPhase.load(), 0);
+    ASSERT_NE (rig.engine.playbackPhase.load(), TrialPhase::idle);
     rig.engine.stopLoop();
     rig.runSilence();
 
-    EXPECT_EQ (rig.engine.playbackPhase.load(), 0);
+    EXPECT_EQ (rig.engine.playbackPhase.load(), TrialPhase::idle);
     expectAll (rig.left, rig.mainDc);
     expectAll (rig.monitorLeft, rig.mainDc);
 }
@@ -177,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P (Cases, TrialStopEarly,
 TEST (TrialPlayback, LoopStartedAgainDuringTheTailWaitsForTheFadeBack)
 {
     LoopRig rig;
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
     rig.engine.stopLoop();
     rig.runSilence();
-    ASSERT_EQ (rig.engine.playbackPhase.load(), 4);
+    ASSERT_EQ (rig.engine.playbackPhase.load(), TrialPhase::tail);
 
     const auto created = testing_support::fixtureCounters().created.load();
     ASSERT_TRUE (rig.engine.startLoop().isEmpty());
@@ -190,31 +191,31 @@ TEST (TrialPlayback, LoopStartedAgainDuringTheTailWaitsForTheFadeBack)
     for (int b = 1; b < 188; ++b)
     {
         rig.runSilence();
-        ASSERT_EQ (rig.engine.playbackPhase.load(), b < 187 ? 4 : 5) << b;
+        ASSERT_EQ (rig.engine.playbackPhase.load(), b < 187 ? TrialPhase::tail : TrialPhase::fadeBack) << b;
     }
 
-    runUntilPhase (rig, 0, 4);
+    runUntilPhase (rig, TrialPhase::idle, 4);
 
     // Then a new warm-up begins with the very next block.
     rig.runSilence();
-    EXPECT_EQ (rig.engine.playbackPhase.load(), 1);
+    EXPECT_EQ (rig.engine.playbackPhase.load(), TrialPhase::warmUp);
     expectAll (rig.left, rig.mainDc);
 }
 
 TEST (TrialPlayback, StartingARecordingEndsTheLoopThroughTheTail)
 {
     LoopRig rig;
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
     rig.engine.startRecording();
 
     EXPECT_FALSE (rig.engine.playing.load());
     EXPECT_EQ (rig.engine.takeLength.load(), 0);
     rig.runSilence();
-    EXPECT_EQ (rig.engine.playbackPhase.load(), 4);
+    EXPECT_EQ (rig.engine.playbackPhase.load(), TrialPhase::tail);
     expectAll (rig.left, rig.cloneDc);
 
-    runUntilPhase (rig, 5);
-    runUntilPhase (rig, 0, 4);
+    runUntilPhase (rig, TrialPhase::fadeBack);
+    runUntilPhase (rig, TrialPhase::idle, 4);
     EXPECT_TRUE (rig.engine.recording.load());
 }
 
@@ -234,7 +235,7 @@ TEST (TrialPlayback, TailLetsTheMainChainsEchoOfTheTakeDieUnheard)
     const auto tone = [] (int k) { return 0.5f * std::sin ((float) k * 0.06f); };
     rig.record (10, tone);
     ASSERT_TRUE (rig.engine.startLoop().isEmpty());
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
 
     // Long enough for the delay line to be full of the take.
     for (int b = 0; b < 30; ++b)
@@ -243,16 +244,16 @@ TEST (TrialPlayback, TailLetsTheMainChainsEchoOfTheTakeDieUnheard)
     rig.engine.stopLoop();
     float peak = 0.0f;
 
-    for (int b = 0; b < 250 && rig.engine.playbackPhase.load() != 0; ++b)
+    for (int b = 0; b < 250 && rig.engine.playbackPhase.load() != TrialPhase::idle; ++b)
     {
         rig.runSilence();
 
-        if (rig.engine.playbackPhase.load() != 4)
+        if (rig.engine.playbackPhase.load() != TrialPhase::tail)
             for (auto x : rig.left)
                 peak = juce::jmax (peak, std::abs (x));
     }
 
-    ASSERT_EQ (rig.engine.playbackPhase.load(), 0);
+    ASSERT_EQ (rig.engine.playbackPhase.load(), TrialPhase::idle);
 
     for (int b = 0; b < 30; ++b)
     {
@@ -303,10 +304,10 @@ TEST (TrialPlayback, WarmedUpClonesTakeOverTheVoiceUnnoticed)
     rig.engine.stopRecording();
     ASSERT_TRUE (rig.engine.startLoop().isEmpty());
 
-    while (rig.engine.playbackPhase.load() != 3 && block < 100)
+    while (rig.engine.playbackPhase.load() != TrialPhase::trial && block < 100)
         runBoth();
 
-    ASSERT_EQ (rig.engine.playbackPhase.load(), 3);
+    ASSERT_EQ (rig.engine.playbackPhase.load(), TrialPhase::trial);
 
     for (int b = 0; b < 30; ++b)
         runBoth();
@@ -330,7 +331,7 @@ TEST_P (TrialDeviceRestart, WarmsUpAgainOrForgetsTheTake)
 {
     const auto& c = GetParam();
     LoopRig rig;
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
 
     rig.startDevice (c.newRate, 1024);
     EXPECT_EQ (rig.engine.playbackPhase.load(), c.expectedPhase);
@@ -349,9 +350,9 @@ TEST_P (TrialDeviceRestart, WarmsUpAgainOrForgetsTheTake)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, TrialDeviceRestart,
-                          ::testing::Values (RestartCase { "SameRate", 48000.0, 1, true },
-                                             RestartCase { "WithinOneHertz", 48000.5, 1, true },
-                                             RestartCase { "OtherRate", 44100.0, 0, false }),
+                          ::testing::Values (RestartCase { "SameRate", 48000.0, TrialPhase::warmUp, true },
+                                             RestartCase { "WithinOneHertz", 48000.5, TrialPhase::warmUp, true },
+                                             RestartCase { "OtherRate", 44100.0, TrialPhase::idle, false }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 // Without any clone to carry the live voice the loop never becomes active.
@@ -368,7 +369,7 @@ TEST (ShadowChain, EmptyChainNeverPlaysTheTake)
     for (int b = 0; b < 60; ++b)
     {
         rig.run ([] (int) { return 0.7f; });
-        ASSERT_EQ (rig.engine.playbackPhase.load(), 0) << b;
+        ASSERT_EQ (rig.engine.playbackPhase.load(), TrialPhase::idle) << b;
     }
 
     EXPECT_TRUE (rig.engine.playing.load());
@@ -380,7 +381,7 @@ TEST (ShadowChain, EmptyChainNeverPlaysTheTake)
 TEST (ShadowChain, ClonesFollowTheirSourcesBypassAndParameters)
 {
     LoopRig rig;
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
     auto& source = *rig.engine.slots.front()->instance;
     auto& clone = *rig.engine.shadowPairs.front().clone->instance;
 
@@ -407,7 +408,7 @@ TEST (ShadowChain, ClonesFollowTheirSourcesBypassAndParameters)
 TEST (ShadowChain, SlotLevelFollowsTheChainThatIsHeard)
 {
     LoopRig rig;
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
     auto& slot = *rig.engine.slots.front();
     slot.level = 0.0f;
 
@@ -417,7 +418,7 @@ TEST (ShadowChain, SlotLevelFollowsTheChainThatIsHeard)
 
     rig.engine.stopLoop();
     rig.run ([] (int) { return 0.6f; });
-    ASSERT_EQ (rig.engine.playbackPhase.load(), 4);
+    ASSERT_EQ (rig.engine.playbackPhase.load(), TrialPhase::tail);
     EXPECT_FLOAT_EQ (slot.level.load(), 0.6f + rig.cloneDc);
 }
 
@@ -426,7 +427,7 @@ TEST (ShadowChain, DeletedSlotDiesWithTheOldClonedChain)
     LoopRig rig;
     const auto secondDc = dcOf (rig.addIdentifyingGain());
     ASSERT_TRUE (rig.engine.rebuildShadowChain (false).isEmpty());
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
 
     auto& counters = testing_support::fixtureCounters();
     const auto destroyedBefore = counters.destroyed.load();
@@ -453,14 +454,14 @@ TEST (ShadowChain, DeletedSlotDiesWithTheOldClonedChain)
 TEST (ShadowChain, ReleaseWaitsUntilTheTailIsOver)
 {
     LoopRig rig;
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
     rig.engine.stopLoop();
     rig.runSilence();
 
     rig.engine.releaseShadowChain();
     EXPECT_FALSE (rig.engine.activeShadowPairs.empty()) << "the tail still carries the voice on the clones";
 
-    runUntilPhase (rig, 0);
+    runUntilPhase (rig, TrialPhase::idle);
     rig.engine.releaseShadowChain();
     EXPECT_TRUE (rig.engine.activeShadowPairs.empty());
     EXPECT_TRUE (rig.engine.shadowPairs.empty());
@@ -473,16 +474,16 @@ TEST (TrialPlayback, LongBlockDuringTheTailGrowsThePlaybackBuffer)
     // The test plug-ins take blocks only up to the size they were prepared for, so they are
     // prepared for the long block: what is under test is the engine's own buffers.
     LoopRig rig (256, 2048);
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
     rig.engine.stopLoop();
     rig.runSilence();
-    ASSERT_EQ (rig.engine.playbackPhase.load(), 4);
+    ASSERT_EQ (rig.engine.playbackPhase.load(), TrialPhase::tail);
     ASSERT_LT (rig.engine.playbackBuffer.getNumSamples(), 2048);
 
     rig.runSilence (2048);
 
     EXPECT_GE (rig.engine.playbackBuffer.getNumSamples(), 2048);
-    EXPECT_EQ (rig.engine.playbackPhase.load(), 4);
+    EXPECT_EQ (rig.engine.playbackPhase.load(), TrialPhase::tail);
     expectAll (rig.left, rig.cloneDc);
 }
 
@@ -506,14 +507,14 @@ TEST (ShadowChain, CloneFailureRefusesTheLoopAndNamesTheEffect)
     EXPECT_TRUE (rig.engine.activeShadowPairs.empty());
 
     rig.runSilence();
-    EXPECT_EQ (rig.engine.playbackPhase.load(), 0);
+    EXPECT_EQ (rig.engine.playbackPhase.load(), TrialPhase::idle);
     expectAll (rig.left, mainDc);
 }
 
 TEST (ShadowChain, CloneFailureDuringTheTrialLetsTheLoopGo)
 {
     LoopRig rig;
-    runUntilPhase (rig, 3);
+    runUntilPhase (rig, TrialPhase::trial);
 
     auto mono = testing_support::makeSlot (rig.engine, testing_support::scanFixture (rig.engine, "Orlenza Test Mono"));
     loseModule (*mono);
@@ -524,9 +525,9 @@ TEST (ShadowChain, CloneFailureDuringTheTrialLetsTheLoopGo)
 
     // The tail keeps the clone that carried the voice, then the whole chain takes over.
     rig.runSilence();
-    EXPECT_EQ (rig.engine.playbackPhase.load(), 4);
+    EXPECT_EQ (rig.engine.playbackPhase.load(), TrialPhase::tail);
     expectAll (rig.left, rig.cloneDc);
-    runUntilPhase (rig, 0);
+    runUntilPhase (rig, TrialPhase::idle);
     rig.runSilence();
     expectAll (rig.left, rig.mainDc);
 }
@@ -539,7 +540,7 @@ TEST (ShadowChain, ThrowingPlugInOrCloneLetsTheStatesGoOn)
     {
         SCOPED_TRACE (cloneThrows ? "the clone throws" : "the source throws");
         LoopRig rig;
-        runUntilPhase (rig, 3);
+        runUntilPhase (rig, TrialPhase::trial);
 
         const auto source = rig.engine.shadowPairs.front().source;
         const auto clone = rig.engine.shadowPairs.front().clone;
@@ -549,13 +550,13 @@ TEST (ShadowChain, ThrowingPlugInOrCloneLetsTheStatesGoOn)
         rig.runSilence();
         EXPECT_TRUE (source->failed.load());
         EXPECT_FALSE (source->isSwitchedOn());
-        EXPECT_EQ (rig.engine.playbackPhase.load(), 3);
+        EXPECT_EQ (rig.engine.playbackPhase.load(), TrialPhase::trial);
 
         rig.runSilence();
         expectAll (rig.left, 0.0f);
 
         rig.engine.stopLoop();
-        runUntilPhase (rig, 0);
+        runUntilPhase (rig, TrialPhase::idle);
         rig.engine.releaseShadowChain();
         EXPECT_TRUE (rig.engine.activeShadowPairs.empty());
         EXPECT_TRUE (rig.engine.shadowPairs.empty());
@@ -573,7 +574,7 @@ TEST (ShadowChain, WhileTheTakeLoopsTheCableAndTheMonitorAreEachSilencedForTheir
     {
         SCOPED_TRACE (c.what);
         LoopRig rig;
-        runUntilPhase (rig, 3);
+        runUntilPhase (rig, TrialPhase::trial);
 
         const auto& pair = rig.engine.shadowPairs.front();
         testing_support::setParameter (*(c.cloneSpoils ? pair.clone : pair.source)->instance, "fault", c.fault);
@@ -590,6 +591,6 @@ TEST (ShadowChain, WhileTheTakeLoopsTheCableAndTheMonitorAreEachSilencedForTheir
             expectAll (rig.left, rig.cloneDc);
 
         EXPECT_FALSE (pair.source->failed.load());
-        EXPECT_EQ (rig.engine.playbackPhase.load(), 3);
+        EXPECT_EQ (rig.engine.playbackPhase.load(), TrialPhase::trial);
     }
 }

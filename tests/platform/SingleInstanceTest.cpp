@@ -142,10 +142,7 @@ struct SecondStart
 
     bool finish (int timeoutMs)
     {
-        for (int i = 0; i < timeoutMs / 50 && ! done; ++i)
-            testing_support::pumpMessages (50);
-
-        return done;
+        return testing_support::pumpUntil (timeoutMs, [this] { return done.load(); });
     }
 
     PlatformSingleInstance instance { testKey() };

@@ -123,7 +123,7 @@ TEST_F (AddEffect, SeveralTypesOfferTheEffectsInAMenu)
 
     // A dismissed menu adds nothing.
     main->offerPluginTypes (types, file);
-    pumpMessages (100);
+    ASSERT_TRUE (pumpUntil (5000, [] { return openMenuWindow() != nullptr; })) << "the menu is open";
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the menu's answer is handled";
     EXPECT_EQ (engine.slots.size(), 1u);
@@ -146,7 +146,7 @@ TEST_F (AddEffect, TheDashboardsAndTheChainPagesAddButtonsOpenThePicker)
         ASSERT_TRUE (pumpUntil (2000, [] { return openContent<PluginPickerComponent>() != nullptr; }))
             << button->getButtonText();
         closeAllDialogs();
-        pumpMessages (5);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the picker's close is handled";
     }
 }
 

@@ -49,7 +49,7 @@ TEST_P (CableCheckTable, ShowsTheNoticeOnlyWithoutTheCable)
     create();
     main->cableNoticeSwitch.setToggleState (! c.silenced, juce::dontSendNotification);
     main->checkVbCable (c.force);
-    testing_support::pumpMessages (20);
+    ASSERT_TRUE (testing_support::pumpPostedMessages());
 
     auto* window = notice();
 
@@ -110,8 +110,8 @@ TEST_P (CableNoticeButtons, EachButtonDoesItsOwnThing)
     else
         static_cast<juce::Component*> (window)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
 
-    testing_support::pumpMessages (50);
-
+    // The button's click arrives as a message, and the dialog's callback in one more.
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [this] { return main->cableNotice == nullptr; }));
     EXPECT_EQ (notice(), nullptr);
     EXPECT_EQ (main->cableNotice, nullptr) << "the callback lets the window go";
     EXPECT_EQ (opened, c.opensVendorPage ? juce::StringArray (MainComponent::cableVendorPage().toString (false))

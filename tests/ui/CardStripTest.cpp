@@ -339,7 +339,7 @@ TEST_F (CardStrip, RebuildReusesCardsAndTheCallbacksReadTheIndexWhenTheyFire)
     strip.cards[0]->openButton.triggerClick();
     strip.cards[1]->menuButton.triggerClick();
     strip.cards[1]->mouseDoubleClick (mouseEventOn (*strip.cards[1], { 90, 60 }, { 90, 60 }));
-    pumpMessages (100);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the clicks are handled";
 
     EXPECT_EQ (toggled, std::vector<int> ({ 1 }));
     EXPECT_EQ (opened, std::vector<int> ({ 0, 1 })) << "a double-click acts as the editor button";

@@ -19,7 +19,7 @@ struct ChainPage : public ChainFixture
     void click (juce::Button& button)
     {
         button.triggerClick();
-        pumpMessages (60);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     }
 
     void expectPatternFollowed (const char* what)
@@ -266,7 +266,7 @@ TEST_F (ChainPage, DeletingTheLastRowsFromTheirOwnButtons)
     EXPECT_TRUE (engine.slots.empty());
     EXPECT_EQ (row (0), nullptr);
     EXPECT_TRUE (main->chainEmptyHint.isVisible());
-    pumpMessages (100);
+    EXPECT_TRUE (testing_support::pumpPostedMessages()) << "what the removals posted is handled before the rig goes";
 }
 
 TEST_F (ChainPage, ChangesDuringATrialLoopRebuildTheClonesWithoutForcing)

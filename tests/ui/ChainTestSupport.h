@@ -75,7 +75,11 @@ inline void chooseMenuItem (int nthEnabled)
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
 
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    testing_support::pumpMessages (100);
+
+    // The menu's window goes in the message that hands over the result; what the result's
+    // handler posts in turn is handled after it.
+    ASSERT_TRUE (testing_support::pumpUntil (5000, [] { return openMenuWindow() == nullptr; })) << "the menu closes";
+    ASSERT_TRUE (testing_support::pumpPostedMessages());
 }
 
 /** A mouse event on a component; positions in its own coordinates. */

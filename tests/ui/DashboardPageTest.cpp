@@ -454,7 +454,7 @@ TEST_F (DashboardPage, AFailedChangeIsToldAndTheDevicesThatRanComeBack)
         EXPECT_TRUE (box->getDescription().contains (utf8 (c.told))) << box->getDescription();
 
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_TRUE (pumpPostedMessages()) << "the box has gone";
         SimulatedAudio::setOpenFailure (c.failing, {});
         engine.deviceManager.closeAudioDevice();
     }

@@ -45,10 +45,8 @@ struct DashboardRepaints : public MainComponentRig
         behind.setBounds (main->pages[0].getLocalBounds());
 
         // The window's first picture is whole; what the display asks for later is not a tick's.
-        for (int waited = 0; waited < 5000 && ! front.painted.contains (main->getLocalBounds()); waited += 20)
-            testing_support::pumpMessages (20);
-
-        testing_support::pumpMessages (100);
+        EXPECT_TRUE (testing_support::pumpUntil (5000, [this] { return front.painted.contains (main->getLocalBounds()); }));
+        waitUntilQuiet();
     }
 
     ~DashboardRepaints() override
@@ -63,17 +61,24 @@ struct DashboardRepaints : public MainComponentRig
     */
     juce::Rectangle<int> paintedByTick()
     {
+        waitUntilQuiet();
+        front.painted = behind.painted = {};
+        tick();
+        testing_support::pumpMessages (60);
+        return front.painted;
+    }
+
+    /** Lets the window paint until it has painted nothing for twice 50 ms in a row, or for two
+        seconds at most.
+    */
+    void waitUntilQuiet()
+    {
         for (int quiet = 0, waited = 0; quiet < 2 && waited < 2000; waited += 50)
         {
             front.painted = behind.painted = {};
             testing_support::pumpMessages (50);
             quiet = front.painted.isEmpty() ? quiet + 1 : 0;
         }
-
-        front.painted = behind.painted = {};
-        tick();
-        testing_support::pumpMessages (60);
-        return front.painted;
     }
 
     juce::Rectangle<int> inMain (const juce::Component& c, juce::Rectangle<int> area) const
@@ -105,7 +110,7 @@ TEST_P (DashboardRepaintsAtScale, ATickPaintsOnlyWhatChangedAndNeverThePageBehin
     engine.sampleRate = 48000.0;
     speak (0.0);
     tick (60);
-    testing_support::pumpMessages (60);
+    ASSERT_TRUE (testing_support::pumpPostedMessages());
 
     // Silence that has settled: the meters, the curve, the chip and the status stay as drawn.
     EXPECT_TRUE (paintedByTick().isEmpty());
@@ -136,7 +141,7 @@ TEST_P (DashboardRepaintsAtScale, ATickPaintsOnlyWhatChangedAndNeverThePageBehin
 
     // A steady tone and steady levels settle too, the marker having fallen to the level.
     tick (90);
-    testing_support::pumpMessages (60);
+    ASSERT_TRUE (testing_support::pumpPostedMessages());
     EXPECT_TRUE (paintedByTick().isEmpty());
 }
 
@@ -176,8 +181,7 @@ TEST_F (DashboardRepaints, TheSpectrumKeepsMovingWhileAMessageBoxIsUp)
     tick (60);
 
     showNotice ("Orlenza");
-    testing_support::pumpMessages (100);
-    ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
+    ASSERT_TRUE (testing_support::pumpUntil (5000, [] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
 
     speak (1000.0);
     const auto painted = paintedByTick();

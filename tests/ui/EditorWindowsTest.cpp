@@ -31,7 +31,13 @@ TEST_F (EditorWindows, ARealEffectsOwnEditorOpensDrawsAndCloses)
     main->openEditor (0);
     auto* window = windowOf (0);
     ASSERT_NE (window, nullptr);
-    pumpMessages (500);
+
+    // The plug-in gives its editor's size once its window is attached, which may come later.
+    EXPECT_TRUE (testing_support::pumpUntil (10000, [window]
+    {
+        auto* content = window->getContentComponent();
+        return window->isVisible() && content != nullptr && content->getWidth() > 100 && content->getHeight() > 50;
+    }));
 
     auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (window->getContentComponent());
     ASSERT_NE (editor, nullptr);
@@ -136,7 +142,7 @@ TEST_F (EditorWindows, OneWindowPerSlotBroughtToTheFrontAgain)
         ASSERT_EQ (windowOf (way.index), nullptr);
 
         way.button().triggerClick();
-        pumpMessages (50);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
         auto* opened = windowOf (way.index);
         ASSERT_NE (opened, nullptr);
         EXPECT_EQ (main->editorWindows.size(), 2u);

@@ -23,7 +23,7 @@ TEST_F (SimulatedMain, AnEffectThatThrowsIsNamedOnceAndTheVoiceGoesOn)
             main->timerCallback();
         }
 
-        testing_support::pumpMessages (20);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "what the blocks told is handled";
     };
 
     play (0.2);

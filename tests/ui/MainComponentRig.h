@@ -7,6 +7,7 @@
 #include "app/AppTestSupport.h"
 
 #include "platform/SimulatedAudio.h"
+#include "support/TestSupport.h"
 #include "ui/MainComponent.h"
 
 namespace ui_testing
@@ -33,7 +34,7 @@ struct MainComponentRig : private AsStandaloneApplication,
     {
         // Message boxes a test provoked go before the component they belong to.
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        testing_support::pumpPostedMessages();
         main = nullptr;
         engine.deviceManager.removeAudioCallback (&engine);
         engine.deviceManager.closeAudioDevice();

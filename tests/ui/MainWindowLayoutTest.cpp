@@ -5,6 +5,7 @@
 #include "ui/MainComponent.h"
 #include "ui/PageScreenshots.h"
 #include "look/Utf8.h"
+#include "engine/TrialPhase.h"
 
 using namespace ui_testing;
 
@@ -370,9 +371,9 @@ TEST_F (MainWindowLayout, ClonedChainIsReleasedEveryFifteenTicksWhenIdle)
 
     struct Case { const char* name; bool playing; int phase; bool released; };
     const Case cases[] {
-        { "idle",          false, 0, true },
-        { "playing",       true,  0, false },
-        { "fading out",    false, 2, false },
+        { "idle",          false, TrialPhase::idle,         true },
+        { "playing",       true,  TrialPhase::idle,         false },
+        { "fading out",    false, TrialPhase::fadeToClones, false },
     };
 
     for (const auto& c : cases)
@@ -392,7 +393,7 @@ TEST_F (MainWindowLayout, ClonedChainIsReleasedEveryFifteenTicksWhenIdle)
     }
 
     engine.playing = false;
-    engine.playbackPhase = 0;
+    engine.playbackPhase = TrialPhase::idle;
 }
 
 TEST_F (MainWindowLayout, CloneFollowsItsSourcesParametersEveryTick)
@@ -459,7 +460,8 @@ TEST_F (MainWindowLayout, DeviceChangeUpdatesStatusAndSchedulesASave)
 {
     ASSERT_EQ (main->settingsSaveCountdown, 0);
     openSilentDevice (engine.deviceManager, "Speakers");
-    testing_support::pumpMessages (100);
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [this] { return main->settingsSaveCountdown != 0; }))
+        << "the device manager's change message arrives";
 
     EXPECT_EQ (main->settingsSaveCountdown, 15);
     EXPECT_EQ (main->statusBar.warningText, utf8 ("⚠ 出力先が CABLE Input ではありません"));

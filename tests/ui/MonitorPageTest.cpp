@@ -31,7 +31,7 @@ struct MonitorPage : public SimulatedMain
     static void click (juce::Button& button)
     {
         button.triggerClick();
-        testing_support::pumpMessages (20);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     }
 
     juce::StringArray boxItems() const
@@ -206,7 +206,7 @@ TEST_F (MonitorPage, VendorButtonOpensThePageThroughTheOneSeam)
 {
     create();
     main->cableVendorButton.triggerClick();
-    testing_support::pumpMessages (20);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     EXPECT_EQ (opened, juce::StringArray (MainComponent::cableVendorPage().toString (false)));
 }
 
@@ -250,14 +250,14 @@ TEST_F (MonitorPage, ListLeavesOutEveryCableAndKeepsTheChoice)
     // A chosen device that is still there stays selected after a refresh.
     main->monitorDeviceBox.setText (SimulatedAudio::headphonesName, juce::dontSendNotification);
     main->monitorRefreshButton.triggerClick();
-    testing_support::pumpMessages (20);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     EXPECT_EQ (main->monitorDeviceBox.getText(), SimulatedAudio::headphonesName);
     EXPECT_GT (main->monitorDeviceBox.getSelectedId(), 0);
 
     // One that has gone keeps its name as the box's text.
     SimulatedAudio::setDeviceAvailable (SimulatedAudio::headphonesName, false);
     main->monitorRefreshButton.triggerClick();
-    testing_support::pumpMessages (20);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     EXPECT_FALSE (boxItems().contains (SimulatedAudio::headphonesName));
     EXPECT_EQ (main->monitorDeviceBox.getText(), SimulatedAudio::headphonesName);
 }
@@ -320,7 +320,7 @@ TEST_F (MonitorPage, TheCableNeverOpensAsTheMonitorNotEvenFromTheSettings)
         settings.monitorOn = true;
         settings.monitorDevice = cable;
         main->applySettings (&settings);
-        testing_support::pumpMessages (20);
+        ASSERT_TRUE (testing_support::pumpPostedMessages());
 
         expectMonitorOff();
         EXPECT_FALSE (started.cable());

@@ -79,7 +79,7 @@ juce::StringArray names (std::initializer_list<const char*> texts)
 void type (PluginPickerComponent& picker, const char* text)
 {
     picker.searchBox.setText (utf8 (text), juce::sendNotification);
-    testing_support::pumpMessages (30);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the box's change is handled";
 }
 
 juce::MouseEvent doubleClickOn (juce::Component& c)

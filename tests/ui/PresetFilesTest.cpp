@@ -307,8 +307,7 @@ TEST_F (PresetFiles, TheProposedPlaceOfAnExportCanBeWritten)
         EXPECT_EQ (proposed, c.folder.getChildFile (name));
 
         // Save as proposed.
-        chooser->exitModalState (1);
-        testing_support::pumpMessages (30);
+        closeAndSettle (*chooser, 1);
         EXPECT_EQ (dialog(), nullptr) << (dialog() != nullptr ? dialog()->getDescription() : juce::String());
         EXPECT_TRUE (proposed.existsAsFile());
         proposed.deleteFile();
@@ -390,8 +389,7 @@ TEST_F (PresetFiles, CancelledChoosersDoNothing)
     {
         open();
         ASSERT_NE (juce::ModalComponentManager::getInstance()->getModalComponent (0), nullptr);
-        juce::ModalComponentManager::getInstance()->getModalComponent (0)->exitModalState (0);
-        testing_support::pumpMessages (30);
+        closeAndSettle (*juce::ModalComponentManager::getInstance()->getModalComponent (0), 0);
         EXPECT_EQ (dialog(), nullptr);
     }
 

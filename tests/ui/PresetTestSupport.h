@@ -42,7 +42,7 @@ struct PresetRig : private AsStandaloneApplication, public WithLookAndFeel
     {
         closeDialogs();
         main = nullptr;
-        testing_support::pumpMessages (20);
+        EXPECT_TRUE (testing_support::pumpPostedMessages());
     }
 
     /** A fresh content, restored from a settings document (null: a first start). */
@@ -173,7 +173,7 @@ struct PresetRig : private AsStandaloneApplication, public WithLookAndFeel
     /** The dialog or message box in front, if any. */
     static juce::AlertWindow* dialog()
     {
-        testing_support::pumpMessages (10);
+        EXPECT_TRUE (testing_support::pumpPostedMessages());
         return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
     }
 
@@ -213,12 +213,9 @@ struct PresetRig : private AsStandaloneApplication, public WithLookAndFeel
             &dialogComponent, juce::ModalCallbackFunction::create ([finished] (int) { *finished = true; }));
         dialogComponent.exitModalState (result);
 
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
-
-        while (! *finished && juce::Time::getMillisecondCounter() < end)
-            testing_support::pumpMessages (10);
-
-        testing_support::pumpMessages (30);
+        EXPECT_TRUE (testing_support::pumpUntil (5000, [finished] { return *finished; })) << "the dialog's callbacks ran";
+        // What they posted in turn (the next question, a message box) is up too.
+        EXPECT_TRUE (testing_support::pumpPostedMessages());
     }
 
     static juce::FileBrowserComponent* fileBrowserOf (juce::Component& c)
@@ -235,12 +232,12 @@ struct PresetRig : private AsStandaloneApplication, public WithLookAndFeel
 
     static void closeDialogs()
     {
-        testing_support::pumpMessages (10);
+        EXPECT_TRUE (testing_support::pumpPostedMessages());
 
         while (auto* window = juce::ModalComponentManager::getInstance()->getModalComponent (0))
         {
             window->exitModalState (0);
-            testing_support::pumpMessages (10);
+            EXPECT_TRUE (testing_support::pumpPostedMessages());
         }
     }
 

@@ -435,7 +435,7 @@ TEST_F (Presets, AnotherSwitchWhileTheQuestionIsOpenAsksOnceAndTheAnswerActsOnTh
 
     const auto openQuestions = []
     {
-        testing_support::pumpMessages (10);
+        EXPECT_TRUE (testing_support::pumpPostedMessages());
         return juce::ModalComponentManager::getInstance()->getNumModalComponents();
     };
 
@@ -619,9 +619,9 @@ TEST_F (Presets, AnEffectWhosePlugInIsNotLoadedKeepsItsDescriptionAndState)
     main->requestSwitch (1);
     answer (0);
     restart();
-    testing_support::pumpMessages (30);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the start's questions are up";
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    testing_support::pumpMessages (30);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "and their answers handled";
 
     const auto* slot = main->presets[1]->getChildByName ("SLOT");
     ASSERT_NE (slot, nullptr);

@@ -37,7 +37,8 @@ inline std::vector<ShownBox> takeMessageBoxes()
         }
     }
 
-    testing_support::pumpMessages (20);
+    // Their callbacks come in a message of the framework's own.
+    EXPECT_TRUE (testing_support::pumpPostedMessages()) << "the closed boxes' callbacks run";
     return boxes;
 }
 
@@ -74,7 +75,7 @@ struct SimulatedMain : public StandaloneFirst, public WithLookAndFeel
         }
 
         engine = nullptr;
-        testing_support::pumpMessages (20);
+        EXPECT_TRUE (testing_support::pumpPostedMessages());
         SimulatedAudio::reset();
         PlatformAudio::setSharedModeAvailable (true);
     }
@@ -104,7 +105,7 @@ struct SimulatedMain : public StandaloneFirst, public WithLookAndFeel
         ASSERT_NE (manager.getCurrentAudioDevice(), nullptr);
         manager.addAudioCallback (engine.get());
         // The selector and the main component hear of the new device through change messages.
-        testing_support::pumpMessages (20);
+        ASSERT_TRUE (testing_support::pumpPostedMessages());
     }
 
     /** Chooses the headphones as the monitor, as the user does on the monitor page. */

@@ -157,7 +157,7 @@ TEST_F (SmallScreen, EveryPageIsWhole)
             {
                 SCOPED_TRACE (MainComponent::pageTitle (page));
                 main->showPage (page);
-                testing_support::pumpMessages (20);
+                ASSERT_TRUE (testing_support::pumpPostedMessages());
 
                 juce::Array<juce::Component*> widgets;
                 collectWidgets (*main, widgets);

@@ -3,6 +3,7 @@
 #include "SimulatedMainFixture.h"
 
 #include "look/Palette.h"
+#include "engine/TrialPhase.h"
 
 using namespace ui_testing;
 
@@ -24,7 +25,7 @@ struct TrialControls : public SimulatedMain
     {
         ASSERT_TRUE (button.isEnabled()) << button.getButtonText();
         button.triggerClick();
-        testing_support::pumpMessages (20);
+        ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
         main->timerCallback();
     }
 
@@ -143,7 +144,7 @@ TEST_F (TrialControls, WholeTrialWithRealEffects)
     EXPECT_EQ (main->statusBar.stateText, utf8 ("試し録りを再生中（モニターだけで再生・配信はいつもどおり）"));
 
     play (2.0);
-    ASSERT_EQ (engine->playbackPhase.load(), 3);
+    ASSERT_EQ (engine->playbackPhase.load(), TrialPhase::trial);
     EXPECT_EQ (toneOf (headphones.left), takeHz);
     EXPECT_EQ (toneOf (headphones.right), takeHz);
     EXPECT_EQ (toneOf (cable.left), liveHz) << "the cable keeps the live voice";
@@ -171,7 +172,7 @@ TEST_F (TrialControls, WholeTrialWithRealEffects)
     expectMonitor (false);
 
     play (3.0);
-    EXPECT_EQ (engine->playbackPhase.load(), 0);
+    EXPECT_EQ (engine->playbackPhase.load(), TrialPhase::idle);
     EXPECT_EQ (toneOf (cable.left), liveHz);
     EXPECT_TRUE (engine->shadowPairs.empty()) << "the timer let the cloned chain go";
 }
@@ -232,7 +233,7 @@ TEST_F (TrialControls, MonitorAlreadyOnStaysOnAfterTheTrial)
     openMainDevice();
     chooseHeadphones();
     main->monitorSwitch.triggerClick();
-    testing_support::pumpMessages (20);
+    ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the click is handled";
     expectMonitor (true);
 
     recordTake (0.5);
@@ -274,7 +275,7 @@ TEST_F (TrialControls, LoopWithoutATakeAsksForOneAndTheNextRecordingUndoesTheMon
 
     // The loop button is disabled without a take; its handler still answers.
     main->loopClicked();
-    testing_support::pumpMessages (20);
+    ASSERT_TRUE (testing_support::pumpPostedMessages());
     const auto boxes = takeMessageBoxes();
     ASSERT_EQ (boxes.size(), 1u);
     EXPECT_EQ (boxes[0].message, utf8 ("先に録音してください"));

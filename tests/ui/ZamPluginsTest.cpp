@@ -285,8 +285,9 @@ TEST_P (ZamPlugins, IsHosted)
         }
     }
 
-    // Prepared alike: the message loop runs for both before their first block, as in the program.
-    testing_support::pumpMessages (200);
+    // Prepared alike: what both posted to the message thread (a restart the effect asks for as it
+    // is set up) is handled before their first block, as in the program.
+    ASSERT_TRUE (testing_support::pumpPostedMessages());
     const auto stateInput = slice (voice, 2.0, 3.0, rate);
     const auto fromRestored = throughEngine (restoredEngine, stateInput);
     const auto fromDirect = throughEngine (directEngine, stateInput);
@@ -337,7 +338,7 @@ TEST_P (ZamPlugins, IsHosted)
         ASSERT_NE (fresh, nullptr) << error;
         std::vector<std::shared_ptr<PluginSlot>> freshChain { fresh };
         atTenMs.setChain (freshChain);
-        testing_support::pumpMessages (200);
+        ASSERT_TRUE (testing_support::pumpPostedMessages());
         EXPECT_EQ (largestDifference (throughEngine (atTenMs, onInput), withoutEffect (onInput)), 0.0f)
             << "at 480 samples it now changes the voice: the row can run at 10 ms";
     }
@@ -356,8 +357,7 @@ TEST_P (ZamPlugins, IsHosted)
     play (0.5);
 
     window->closeButtonPressed();
-    testing_support::pumpMessages (100);
-    EXPECT_TRUE (main->editorWindows.empty());
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [this] { return main->editorWindows.empty(); }));
     EXPECT_FALSE (slot->failed.load());
     EXPECT_TRUE (takeMessageBoxes().empty());
 }

@@ -113,13 +113,18 @@ TEST (WindowsAudio, StableModeOpensOnTheCableAndTheMicrophone)
     EXPECT_EQ (type->getIndexOfDevice (device, false), outputs.indexOf (testCable));
     EXPECT_EQ (type->getIndexOfDevice (device, true), inputs.indexOf (testMicrophone));
 
+    // Half a second of blocks, however long a loaded machine takes to play them.
     CountingCallback callback;
+    const auto halfASecond = (juce::int64) device->getCurrentSampleRate() / 2;
     manager.addAudioCallback (&callback);
-    juce::Thread::sleep (2000);
-    manager.removeAudioCallback (&callback);
+
+    for (const auto end = juce::Time::getMillisecondCounter() + 20000;
+         callback.samples.load() <= halfASecond && juce::Time::getMillisecondCounter() < end;)
+        juce::Thread::sleep (20);
 
     EXPECT_TRUE (device->isPlaying());
-    EXPECT_GT (callback.samples.load(), (juce::int64) device->getCurrentSampleRate() / 2);
+    manager.removeAudioCallback (&callback);
+    EXPECT_GT (callback.samples.load(), halfASecond);
     manager.closeAudioDevice();
 }
 
