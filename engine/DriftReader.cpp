@@ -18,6 +18,14 @@ constexpr double wideSeconds = 10.0;
 constexpr double narrowingSeconds = 10.0;
 constexpr double ratioLimit = 0.0005;
 
+// How fast the error that the wide loop left is walked back once the loop is narrow, as a
+// ratio offset: slow enough to keep the correction near the drift, and gone within minutes.
+constexpr double heldErrorWalk = 15.0e-6;
+
+// The part of that error which the narrow loop walks back itself: within it the loop's
+// proportional part stays some tens of ppm.
+constexpr double heldErrorFree = 0.0004;
+
 // The set point covers the most that the writer was seen to owe at a block (its block, and
 // however late it came) over the last one or two windows of this length, beside the block
 // and the margin. Once the loop is narrow, the cover grows at most this fast and shrinks
@@ -495,6 +503,7 @@ DriftReader::Result DriftReader::pull (int numChannels, int n, double sampleRate
         fill -= move.excess;
         level -= move.excess;
         smoothedFill = level;
+        loop.heldError = 0.0;
         startWindows();
         result.discarded = true;
     }
@@ -592,6 +601,7 @@ void DriftReader::prime (const Block& b, int& fill, double& level, Result& resul
         fill -= excess;
         level -= excess;
         smoothedFill = b.setPoint;
+        loop.heldError = 0.0;
         startWindows();
     }
 
@@ -650,8 +660,9 @@ double DriftReader::correctionRatio (const Block& b, double level) noexcept
     const auto alpha = juce::jlimit (0.0, 1.0, b.m / (smoothingSeconds * b.rate));
     smoothedFill += (level - smoothedFill) * alpha;
 
-    const auto error = (smoothedFill - b.setPoint) / b.rate;
-    const auto omega = wideLoopOmega * std::pow (narrowLoopOmega / wideLoopOmega, narrowingAt ((double) loop.played / b.rate));
+    const auto narrowing = narrowingAt ((double) loop.played / b.rate);
+    const auto error = levelError (b, narrowing);
+    const auto omega = wideLoopOmega * std::pow (narrowLoopOmega / wideLoopOmega, narrowing);
     const auto proportionalNow = 2.0 * loopDamping * omega, integralNow = omega * omega;
 
     // The proportional part's change goes to the integral, so that narrowing moves nothing;
@@ -669,6 +680,26 @@ double DriftReader::correctionRatio (const Block& b, double level) noexcept
         loop.integral = juce::jlimit (-ratioLimit, ratioLimit, loop.integral + integralNow * error * b.m / b.rate);
 
     return 1.0 + offset;
+}
+
+double DriftReader::levelError (const Block& b, double narrowing) noexcept
+{
+    const auto error = (smoothedFill - b.setPoint) / b.rate;
+
+    // What the wide loop left of the error when the loop has narrowed, beyond what the narrow
+    // loop walks back itself, is held and walked back at a pace that keeps the correction near
+    // the drift: the narrow loop would otherwise turn it into a correction far from the drift
+    // for tens of seconds. A capture whose blocks wander leaves such an error, as its clock
+    // follows the wander for a while and the wide loop has little room left near the limit.
+    if (narrowing >= 1.0 && ! loop.narrowed)
+    {
+        loop.narrowed = true;
+        loop.heldError = error - juce::jlimit (-heldErrorFree, heldErrorFree, error);
+    }
+
+    const auto walk = heldErrorWalk * b.m / b.rate;
+    loop.heldError -= juce::jlimit (-walk, walk, loop.heldError);
+    return error - loop.heldError;
 }
 
 void DriftReader::playWhatThereIs (const Block& b, int fill) noexcept

@@ -133,6 +133,8 @@ public:
         double startOwed = 0.0;     // what the writer's clock showed it may owe when the first priming ended
         bool clocksSettled = false; // the first priming has waited for both clocks
         double proportional = 0.0;  // the proportional gain of the last block
+        bool narrowed = false;      // the loop has narrowed, and took over the error left then
+        double heldError = 0.0;     // what is left of that error, in seconds of samples
 
         double lastBlockSeconds = 0.0; // the length of the reader's last block
         bool fadeIn = false;        // the next block read follows a refill's silence and fades in
@@ -253,6 +255,7 @@ private:
     void prime (const Block&, int& fill, double& level, Result&) noexcept;
     Move findMove (const Block&, int fill, double level) const noexcept;
     double correctionRatio (const Block&, double level) noexcept;
+    double levelError (const Block&, double narrowing) noexcept;
     void playWhatThereIs (const Block&, int fill) noexcept;
     void resample (const Block&, double ratio, int need) noexcept;
     void skip (int numSamples) noexcept;
