@@ -49,7 +49,7 @@ struct Presets : public PresetRig
     /** The switch of a chain page's row, as the list shows it. */
     juce::ToggleButton& rowSwitch (int index)
     {
-        main->showPage (1);
+        main->showPage (MainComponent::chainPage);
         main->chainList.updateContent();
         auto* row = dynamic_cast<MainComponent::RowComponent*> (main->chainList.getComponentForRowNumber (index));
         EXPECT_NE (row, nullptr);
