@@ -21,6 +21,13 @@ constexpr double tickMs = 1000.0 / 30.0;
 
 /** A menu shown after its owner may have gone: the callback checks. */
 using SafeMini = juce::Component::SafePointer<MiniWidget>;
+
+/** The window menu's own items; the presets' items have ids of PresetMenu's, above these. */
+enum WindowMenuId : int
+{
+    openMainId = 1,
+    hideId = 2
+};
 }
 
 MiniWidget::MiniWidget (AudioEngine& e, MainComponent& m)
@@ -131,13 +138,13 @@ void MiniWidget::refreshButtons()
 
     if (engine.mute.load())
     {
-        muteButton.kind = 8;
+        muteButton.kind = Glyph::mutedMicrophone;
         muteButton.iconColour = Palette::danger;
         muteButton.setTooltip (utf8 ("ミュート中（押すと解除）"));
     }
     else
     {
-        muteButton.kind = 7;
+        muteButton.kind = Glyph::microphone;
         muteButton.iconColour = juce::Colours::transparentBlack;
         muteButton.setTooltip (utf8 ("ミュート"));
     }
@@ -211,10 +218,10 @@ void MiniWidget::showWindowMenu()
     const PresetMenu items (mainComponent, PresetMenu::atPointer());
 
     juce::PopupMenu menu;
-    menu.addItem (1, utf8 ("メイン画面を開く"));
+    menu.addItem (openMainId, utf8 ("メイン画面を開く"));
     items.addTo (menu, utf8 ("プリセット"));
     menu.addSeparator();
-    menu.addItem (2, utf8 ("小窓を隠す"));
+    menu.addItem (hideId, utf8 ("小窓を隠す"));
 
     const SafeMini safe (this);
     menu.showMenuAsync ({}, [safe, items] (int id)
@@ -222,9 +229,9 @@ void MiniWidget::showWindowMenu()
         if (safe == nullptr)
             return;
 
-        if (id == 1 && safe->onOpenMain != nullptr)
+        if (id == openMainId && safe->onOpenMain != nullptr)
             safe->onOpenMain();
-        else if (id == 2 && safe->onHide != nullptr)
+        else if (id == hideId && safe->onHide != nullptr)
             safe->onHide();
         else
             items.choose (safe->mainComponent, id);

@@ -73,10 +73,10 @@ public:
     AudioEngine& engine;
     MainComponent& mainComponent;
 
-    IconButton effectsButton { juce::String::fromUTF8 ("エフェクトのオン/オフ"), 13 };
-    IconButton muteButton { juce::String::fromUTF8 ("ミュート"), 7 };
-    IconButton openButton { juce::String::fromUTF8 ("メイン画面を開く"), 3 };
-    IconButton presetButton { juce::String::fromUTF8 ("プリセットを切り替え"), 18 };
+    IconButton effectsButton { juce::String::fromUTF8 ("エフェクトのオン/オフ"), Glyph::power };
+    IconButton muteButton { juce::String::fromUTF8 ("ミュート"), Glyph::microphone };
+    IconButton openButton { juce::String::fromUTF8 ("メイン画面を開く"), Glyph::gear };
+    IconButton presetButton { juce::String::fromUTF8 ("プリセットを切り替え"), Glyph::chevronRight };
 
     juce::ComponentDragger windowDragger;
     juce::ComponentBoundsConstrainer screenConstrainer;

@@ -14,6 +14,14 @@ class AlertBox : public juce::AlertWindow
 public:
     using juce::AlertWindow::AlertWindow;
 
+    /** What a box's buttons return, as the framework's own message boxes number them. */
+    enum Result : int
+    {
+        dismissed = 0, ///< cancel, the escape key, the only button of a notice, or the box closed
+        accepted = 1,  ///< OK or yes: the first button of a question
+        declined = 2   ///< no: the second button of a question with three
+    };
+
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
 
 private:

@@ -65,7 +65,7 @@ void letterInCircle (juce::Graphics& g, const GlyphSpace& s, const juce::PathStr
 }
 }
 
-void drawIcon (juce::Graphics& g, int kind, const juce::Rectangle<float>& area,
+void drawIcon (juce::Graphics& g, Glyph kind, const juce::Rectangle<float>& area,
                juce::Colour colour, float strokeWidth)
 {
     const juce::PathStrokeType stroke (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
@@ -79,20 +79,20 @@ void drawIcon (juce::Graphics& g, int kind, const juce::Rectangle<float>& area,
 
     switch (kind)
     {
-        case 0:
+        case Glyph::home:
             s.lines (p, { { 0.1f, 0.5f }, { 0.5f, 0.14f }, { 0.9f, 0.5f } });
             s.lines (p, { { 0.22f, 0.4f }, { 0.22f, 0.86f }, { 0.78f, 0.86f }, { 0.78f, 0.4f } });
             s.lines (p, { { 0.42f, 0.86f }, { 0.42f, 0.62f }, { 0.58f, 0.62f }, { 0.58f, 0.86f } });
             break;
 
-        case 1:
+        case Glyph::swapArrows:
             s.lines (p, { { 0.12f, 0.34f }, { 0.86f, 0.34f } });
             s.lines (p, { { 0.7f, 0.18f }, { 0.86f, 0.34f }, { 0.7f, 0.5f } });
             s.lines (p, { { 0.88f, 0.68f }, { 0.14f, 0.68f } });
             s.lines (p, { { 0.3f, 0.52f }, { 0.14f, 0.68f }, { 0.3f, 0.84f } });
             break;
 
-        case 2:
+        case Glyph::headphones:
         {
             s.arc (p, 0.5f, 0.56f, 0.34f, -pi / 2.0f, pi / 2.0f);
             g.strokePath (p, stroke);
@@ -104,7 +104,7 @@ void drawIcon (juce::Graphics& g, int kind, const juce::Rectangle<float>& area,
             return;
         }
 
-        case 3:
+        case Glyph::gear:
         {
             const juce::PathStrokeType spokeStroke (1.9f * strokeWidth, juce::PathStrokeType::curved,
                                                     juce::PathStrokeType::butt);
@@ -123,7 +123,7 @@ void drawIcon (juce::Graphics& g, int kind, const juce::Rectangle<float>& area,
             break;
         }
 
-        case 4:
+        case Glyph::sliders:
         {
             const float rows[] { 0.24f, 0.5f, 0.76f };
             const float knobs[] { 0.34f, 0.66f, 0.44f };
@@ -139,21 +139,21 @@ void drawIcon (juce::Graphics& g, int kind, const juce::Rectangle<float>& area,
             return;
         }
 
-        case 5:
-        case 6:
-            letterInCircle (g, s, stroke, kind == 5 ? "?" : "i");
+        case Glyph::questionMark:
+        case Glyph::info:
+            letterInCircle (g, s, stroke, kind == Glyph::questionMark ? "?" : "i");
             return;
 
-        case 7:
-        case 8:
+        case Glyph::microphone:
+        case Glyph::mutedMicrophone:
             microphone (p, s);
 
-            if (kind == 8)
+            if (kind == Glyph::mutedMicrophone)
                 s.lines (p, { { 0.14f, 0.1f }, { 0.86f, 0.9f } });
 
             break;
 
-        case 9:
+        case Glyph::speaker:
             s.lines (p, { { 0.1f, 0.38f }, { 0.28f, 0.38f }, { 0.5f, 0.18f }, { 0.5f, 0.82f },
                           { 0.28f, 0.62f }, { 0.1f, 0.62f } });
             p.closeSubPath();
@@ -161,36 +161,36 @@ void drawIcon (juce::Graphics& g, int kind, const juce::Rectangle<float>& area,
             s.arc (p, 0.52f, 0.5f, 0.32f, 0.22f * pi, 0.78f * pi);
             break;
 
-        case 10:
+        case Glyph::moreDots:
             for (auto v : { 0.22f, 0.5f, 0.78f })
                 g.fillEllipse (s.circle (0.5f, v, 0.15f));
 
             return;
 
-        case 11:
+        case Glyph::plus:
             s.lines (p, { { 0.5f, 0.18f }, { 0.5f, 0.82f } });
             s.lines (p, { { 0.18f, 0.5f }, { 0.82f, 0.5f } });
             break;
 
-        case 13:
+        case Glyph::power:
             s.arc (p, 0.5f, 0.54f, 0.34f, 0.22f * pi, 1.78f * pi);
             s.lines (p, { { 0.5f, 0.1f }, { 0.5f, 0.48f } });
             break;
 
-        case 16:
+        case Glyph::save:
             s.roundedRect (p, 0.14f, 0.14f, 0.72f, 0.72f, 0.08f);
             s.lines (p, { { 0.34f, 0.14f }, { 0.34f, 0.36f }, { 0.62f, 0.36f }, { 0.62f, 0.14f } });
             s.roundedRect (p, 0.3f, 0.55f, 0.4f, 0.22f, 0.03f);
             break;
 
-        case 17:
+        case Glyph::stackedPages:
             s.roundedRect (p, 0.15f, 0.19f, 0.62f, 0.7f, 0.08f);
             s.lines (p, { { 0.3f, 0.12f }, { 0.8f, 0.12f }, { 0.8f, 0.74f } });
             s.lines (p, { { 0.28f, 0.44f }, { 0.62f, 0.44f } });
             s.lines (p, { { 0.28f, 0.62f }, { 0.54f, 0.62f } });
             break;
 
-        case 18:
+        case Glyph::chevronRight:
             s.lines (p, { { 0.38f, 0.2f }, { 0.66f, 0.5f }, { 0.38f, 0.8f } });
             break;
 

@@ -5,7 +5,7 @@
 #include "look/HalfPixel.h"
 #include "look/Palette.h"
 
-IconButton::IconButton (const juce::String& tooltip, int glyphKind)
+IconButton::IconButton (const juce::String& tooltip, Glyph glyphKind)
     : juce::Button (tooltip), kind (glyphKind)
 {
     setTooltip (tooltip);

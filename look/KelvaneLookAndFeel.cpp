@@ -345,7 +345,7 @@ juce::AlertWindow* KelvaneLookAndFeel::createAlertWindow (const juce::String& ti
 
     if (numButtons == 1)
     {
-        box->addButton (button1, 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
+        box->addButton (button1, AlertBox::dismissed, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
     }
     else
     {
@@ -362,14 +362,14 @@ juce::AlertWindow* KelvaneLookAndFeel::createAlertWindow (const juce::String& ti
 
         if (numButtons == 2)
         {
-            box->addButton (button1, 1, juce::KeyPress (juce::KeyPress::returnKey), shortcut1);
-            box->addButton (button2, 0, juce::KeyPress (juce::KeyPress::escapeKey), shortcut2);
+            box->addButton (button1, AlertBox::accepted, juce::KeyPress (juce::KeyPress::returnKey), shortcut1);
+            box->addButton (button2, AlertBox::dismissed, juce::KeyPress (juce::KeyPress::escapeKey), shortcut2);
         }
         else if (numButtons == 3)
         {
-            box->addButton (button1, 1, shortcut1);
-            box->addButton (button2, 2, shortcut2);
-            box->addButton (button3, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+            box->addButton (button1, AlertBox::accepted, shortcut1);
+            box->addButton (button2, AlertBox::declined, shortcut2);
+            box->addButton (button3, AlertBox::dismissed, juce::KeyPress (juce::KeyPress::escapeKey));
         }
     }
 

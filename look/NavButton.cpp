@@ -4,7 +4,7 @@
 #include "look/Glyphs.h"
 #include "look/Palette.h"
 
-NavButton::NavButton (const juce::String& title, int glyphKind)
+NavButton::NavButton (const juce::String& title, Glyph glyphKind)
     : juce::Button (title), kind (glyphKind)
 {
     setButtonText (title);

@@ -7,7 +7,7 @@
 
 void MainComponent::buildAboutPage()
 {
-    auto& page = pages[7];
+    auto& page = pages[aboutPage];
 
     page.onLayout = [&page] (juce::Rectangle<int> area)
     {

@@ -46,7 +46,7 @@ juce::Rectangle<int> fromLeft (juce::Rectangle<int>& row, int width)
 
 void MainComponent::buildAdvancedPage()
 {
-    auto& page = pages[5];
+    auto& page = pages[advancedPage];
 
     for (auto* heading : { &startupHeading, &displayHeading, &pluginsHeading, &settingsFileHeading })
         heading->setFont (juce::Font (17.0f, juce::Font::bold));
@@ -123,7 +123,7 @@ void MainComponent::buildAdvancedPage()
 
 void MainComponent::layoutAdvancedPage (juce::Rectangle<int> area)
 {
-    auto& page = pages[5];
+    auto& page = pages[advancedPage];
     page.panels.clear();
 
     // The cards' heights, their gap and the room above their first rows; on a page too low for

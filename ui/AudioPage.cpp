@@ -21,7 +21,7 @@ void MainComponent::openWebPage (const juce::URL& address)
 
 void MainComponent::buildAudioPage()
 {
-    auto& page = pages[3];
+    auto& page = pages[audioPage];
 
     audioInfoLabel.setText (utf8 ("入力 = マイク、出力 = 「CABLE Input (VB-Audio Virtual Cable)」を選んでください。"
                                   "Discord / OBS 側のマイクは「CABLE Output」を選びます。\n"
@@ -67,7 +67,7 @@ void MainComponent::buildAudioPage()
 
         const auto cardTop = infoHeight + 8;
         const juce::Rectangle<int> card (x, y + cardTop, juce::jmin (w, 760), juce::jmax (0, juce::jmin (h - cardTop, 420)));
-        pages[3].panels.add (card);
+        pages[audioPage].panels.add (card);
 
         if (deviceSelector != nullptr)
             deviceSelector->setBounds (card.reduced (16));

@@ -101,7 +101,7 @@ void MainComponent::buildChainPage()
 {
     connectChainHandlers();
 
-    auto& page = pages[1];
+    auto& page = pages[chainPage];
 
     chainInfoLabel.setText (utf8 ("上から順にエフェクトがかかります。ダッシュボードではカードをドラッグして並べ替えられます。"),
                             juce::dontSendNotification);

@@ -71,7 +71,7 @@ void refillDeviceBox (juce::ComboBox& box, const juce::StringArray& names, const
 //==============================================================================
 void MainComponent::buildDashboard()
 {
-    auto& page = pages[0];
+    auto& page = pages[dashboardPage];
     const auto add = [&page] (juce::Component& c) { page.addAndMakeVisible (c); };
 
     // Devices.
@@ -232,7 +232,7 @@ void MainComponent::setupGain (juce::Slider& slider, juce::Label& valueLabel, st
     // Tab reaches it, and the arrow keys move the gain by its step.
     slider.setWantsKeyboardFocus (true);
     slider.setValue (gainDb.load(), juce::dontSendNotification);
-    pages[0].addAndMakeVisible (slider);
+    pages[dashboardPage].addAndMakeVisible (slider);
 
     valueLabel.setEditable (true, false, false);
     valueLabel.setJustificationType (juce::Justification::centred);
@@ -241,7 +241,7 @@ void MainComponent::setupGain (juce::Slider& slider, juce::Label& valueLabel, st
     valueLabel.setFont (juce::Font (16.0f));
     valueLabel.setTooltip (utf8 ("クリックで数値を入力（-24〜+24 dB）"));
     valueLabel.setText (formatGainDb (slider.getValue()), juce::dontSendNotification);
-    pages[0].addAndMakeVisible (valueLabel);
+    pages[dashboardPage].addAndMakeVisible (valueLabel);
 
     slider.onValueChange = [this, &slider, &valueLabel, &gainDb]
     {
@@ -373,7 +373,7 @@ void MainComponent::refreshBufferSizes()
 //==============================================================================
 void MainComponent::layoutDashboard (juce::Rectangle<int> area)
 {
-    auto& cards = pages[0].panels;
+    auto& cards = pages[dashboardPage].panels;
     dashboardDividers.clearQuick();
 
     auto rest = area;
@@ -589,8 +589,8 @@ void MainComponent::sizeCardStrip()
 void MainComponent::paintDashboard (juce::Graphics& g)
 {
     const auto iconColour = Palette::text.withAlpha (0.85f);
-    drawIcon (g, 7, inputIconArea.toFloat(), iconColour, 1.6f);
-    drawIcon (g, 9, outputIconArea.toFloat(), iconColour, 1.6f);
+    drawIcon (g, Glyph::microphone, inputIconArea.toFloat(), iconColour, 1.6f);
+    drawIcon (g, Glyph::speaker, outputIconArea.toFloat(), iconColour, 1.6f);
 
     g.setColour (Palette::outline);
 

@@ -38,8 +38,8 @@ public:
     int index = -1;
     std::shared_ptr<PluginSlot> slot;
     juce::ToggleButton enableSwitch;
-    IconButton openButton { juce::String::fromUTF8 ("設定（プラグイン画面）"), 3 };
-    IconButton menuButton { juce::String::fromUTF8 ("メニュー"), 10 };
+    IconButton openButton { juce::String::fromUTF8 ("設定（プラグイン画面）"), Glyph::gear };
+    IconButton menuButton { juce::String::fromUTF8 ("メニュー"), Glyph::moreDots };
     bool dragging = false;
     bool allOff = false;
 

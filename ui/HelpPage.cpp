@@ -76,7 +76,7 @@ juce::String MainComponent::helpPageText()
 
 void MainComponent::buildHelpPage()
 {
-    auto& page = pages[6];
+    auto& page = pages[helpPage];
 
     // Every text editor listens to the whole desktop's mouse, for which the framework polls the
     // pointer ten times a second: the text lives only while its page shows.

@@ -14,7 +14,10 @@ const char* const pageTitles[MainComponent::numPages] {
     "モニター", "詳細設定", "ヘルプ", "バージョン情報"
 };
 
-const int pageGlyphs[MainComponent::numPages] { 0, 1, 17, 3, 2, 4, 5, 6 };
+const Glyph pageGlyphs[MainComponent::numPages] {
+    Glyph::home, Glyph::swapArrows, Glyph::stackedPages, Glyph::gear,
+    Glyph::headphones, Glyph::sliders, Glyph::questionMark, Glyph::info
+};
 
 /** A rate as the status line writes it: 48000 rather than 48000.0. */
 juce::String rateText (double rate)
@@ -67,7 +70,7 @@ juce::String MainComponent::pageTitle (int index)
     return utf8 (pageTitles[juce::jlimit (0, numPages - 1, index)]);
 }
 
-int MainComponent::pageGlyph (int index)
+Glyph MainComponent::pageGlyph (int index)
 {
     return pageGlyphs[juce::jlimit (0, numPages - 1, index)];
 }
@@ -116,7 +119,7 @@ MainComponent::MainComponent (AudioEngine& e)
     setSize (1240, 800);
 
     // Showing the dashboard fills the device boxes.
-    showPage (0);
+    showPage (dashboardPage);
     updateStatus();
 
     startTimerHz (30);
@@ -181,7 +184,7 @@ void MainComponent::resized()
 
     for (int i = 0; i < navButtons.size(); ++i)
     {
-        if (i == 6)
+        if (i == helpPage)
         {
             navSeparatorY = nav.getY() + 10;
             nav.removeFromTop (20);
@@ -276,21 +279,21 @@ void MainComponent::showPage (int index)
     pageTitleLabel.setText (pageTitle (currentPage), juce::dontSendNotification);
     placeHealthChip();
 
-    const auto headerVisible = currentPage == 0 || currentPage == 1;
+    const auto headerVisible = currentPage == dashboardPage || currentPage == chainPage;
 
     for (auto* part : presetHeaderParts())
         part->setVisible (headerVisible);
 
     switch (currentPage)
     {
-        case 0: refreshDeviceCombos(); break;
-        case 2:
+        case dashboardPage: refreshDeviceCombos(); break;
+        case presetsPage:
             presetList.updateContent();
             presetList.repaint();
             updatePresetButtons();
             break;
-        case 4: refillMonitorDevices(); break;
-        case 5: updateScanInfo(); break;
+        case monitorPage: refillMonitorDevices(); break;
+        case advancedPage: updateScanInfo(); break;
         default: break;
     }
 }
@@ -414,7 +417,7 @@ void MainComponent::timerCallback()
     }
 
     // The spectrum and the cards only while someone can see them.
-    if (currentPage == 0 && showing)
+    if (currentPage == dashboardPage && showing)
     {
         spectrum.analyse (engine.spectrumRing, engine.spectrumWritePos.load (std::memory_order_acquire), engine.sampleRate);
 

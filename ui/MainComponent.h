@@ -53,14 +53,27 @@ public:
     void timerCallback() override;
 
     //==============================================================================
-    static constexpr int numPages = 8;
+    /** The pages, in the sidebar's order: the indexes of pages, navButtons and currentPage. */
+    enum PageIndex : int
+    {
+        dashboardPage = 0,
+        chainPage,
+        presetsPage,
+        audioPage,
+        monitorPage,
+        advancedPage,
+        helpPage,    ///< the first of the entries set apart at the foot of the sidebar
+        aboutPage
+    };
+
+    static constexpr int numPages = aboutPage + 1;
     static constexpr int sidebarWidth = 220;
     /** Ticks of the main timer between the last settings change and the write. */
     static constexpr int saveDelayTicks = 15;
 
     /** The page titles (also the navigation buttons' texts) and their glyph kinds. */
     static juce::String pageTitle (int index);
-    static int pageGlyph (int index);
+    static Glyph pageGlyph (int index);
 
     void showPage (int index);
     /** The control that takes the keyboard focus when the window gets it with none of its
@@ -434,9 +447,9 @@ public:
     juce::Label presetLabel;
     juce::Label presetsInfoLabel;
     ListComboBox presetBox;
-    IconButton saveNewPresetButton { juce::String::fromUTF8 ("新しいプリセットとして保存"), 11 };
-    IconButton overwritePresetButton { juce::String::fromUTF8 ("上書き保存"), 16 };
-    IconButton presetMoreButton { juce::String::fromUTF8 ("その他"), 10 };
+    IconButton saveNewPresetButton { juce::String::fromUTF8 ("新しいプリセットとして保存"), Glyph::plus };
+    IconButton overwritePresetButton { juce::String::fromUTF8 ("上書き保存"), Glyph::save };
+    IconButton presetMoreButton { juce::String::fromUTF8 ("その他"), Glyph::moreDots };
     FocusListBox presetList;
     PresetListModel presetListModel { *this };
     juce::TextButton presetSwitchButton;

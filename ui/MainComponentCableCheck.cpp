@@ -51,9 +51,9 @@ void MainComponent::checkVbCable (bool force)
               "VB-CABLE は VB-Audio Software の別のソフトです。"),
         juce::MessageBoxIconType::NoIcon, nullptr);
 
-    cableNotice->addButton (utf8 ("公式ページを開く"), 1);
-    cableNotice->addButton (utf8 ("あとで"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    cableNotice->addButton (utf8 ("今後表示しない"), 2);
+    cableNotice->addButton (utf8 ("公式ページを開く"), AlertBox::accepted);
+    cableNotice->addButton (utf8 ("あとで"), AlertBox::dismissed, juce::KeyPress (juce::KeyPress::escapeKey));
+    cableNotice->addButton (utf8 ("今後表示しない"), AlertBox::declined);
 
     // The window belongs to this component, so it also goes when the program quits with the
     // notice still open; the framework then still calls back, and finds nobody.
@@ -64,10 +64,10 @@ void MainComponent::checkVbCable (bool force)
         if (safe == nullptr)
             return;
 
-        if (result == 1)
+        if (result == AlertBox::accepted)
             safe->openWebPage (cableVendorPage());
 
-        if (result == 2)
+        if (result == AlertBox::declined)
         {
             safe->cableNoticeSwitch.setToggleState (false, juce::dontSendNotification);
             safe->settingsSaveCountdown = saveDelayTicks;

@@ -10,6 +10,18 @@
 #include "ui/SlotView.h"
 #include "look/Utf8.h"
 
+namespace
+{
+/** The items of a card's menu. */
+enum CardMenuId : int
+{
+    openEditorId = 1,
+    moveBackId,
+    moveOnId,
+    removeId
+};
+}
+
 void MainComponent::connectChainHandlers()
 {
     cardStrip.onToggle = [this] (int index, bool on) { switchSlot (index, on); };
@@ -74,12 +86,12 @@ void MainComponent::showCardMenu (int index, juce::Component* anchor)
         return;
 
     juce::PopupMenu menu;
-    menu.addItem (1, utf8 ("設定（プラグイン画面）を開く"));
+    menu.addItem (openEditorId, utf8 ("設定（プラグイン画面）を開く"));
     menu.addSeparator();
-    menu.addItem (2, utf8 ("← 前へ移動"), index > 0);
-    menu.addItem (3, utf8 ("次へ移動 →"), index < count - 1);
+    menu.addItem (moveBackId, utf8 ("← 前へ移動"), index > 0);
+    menu.addItem (moveOnId, utf8 ("次へ移動 →"), index < count - 1);
     menu.addSeparator();
-    menu.addItem (4, utf8 ("削除"));
+    menu.addItem (removeId, utf8 ("削除"));
 
     // The choice arrives later, when the chain may have changed: it acts on the slot the menu
     // was opened for, wherever that slot is by then.
@@ -106,10 +118,10 @@ void MainComponent::cardMenuChosen (const std::weak_ptr<PluginSlot>& target, int
 
     switch (result)
     {
-        case 1: openEditor (index); break;
-        case 2: moveChainSlot (index, index - 1); break;
-        case 3: moveChainSlot (index, index + 1); break;
-        case 4: removeChainSlot (index); break;
+        case openEditorId: openEditor (index); break;
+        case moveBackId: moveChainSlot (index, index - 1); break;
+        case moveOnId: moveChainSlot (index, index + 1); break;
+        case removeId: removeChainSlot (index); break;
         default: break;
     }
 }

@@ -12,6 +12,16 @@
 
 namespace
 {
+/** The items of the preset header's "その他" menu. */
+enum PresetMenuId : int
+{
+    overwriteId = 1,
+    saveAsNewId,
+    renameId,
+    duplicateId,
+    manageId
+};
+
 juce::String nameOf (const juce::XmlElement& preset)
 {
     return preset.getStringAttribute ("name");
@@ -90,12 +100,12 @@ void MainComponent::refreshPresetHeader()
 void MainComponent::showPresetMoreMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem (1, utf8 ("上書き保存"), presetDirty);
-    menu.addItem (2, utf8 ("新しいプリセットとして保存…"));
-    menu.addItem (3, utf8 ("名前を変更…"));
-    menu.addItem (4, utf8 ("複製"));
+    menu.addItem (overwriteId, utf8 ("上書き保存"), presetDirty);
+    menu.addItem (saveAsNewId, utf8 ("新しいプリセットとして保存…"));
+    menu.addItem (renameId, utf8 ("名前を変更…"));
+    menu.addItem (duplicateId, utf8 ("複製"));
     menu.addSeparator();
-    menu.addItem (5, utf8 ("プリセットの管理…"));
+    menu.addItem (manageId, utf8 ("プリセットの管理…"));
 
     const juce::Component::SafePointer<MainComponent> safe (this);
 
@@ -106,11 +116,11 @@ void MainComponent::showPresetMoreMenu()
 
         switch (id)
         {
-            case 1: safe->overwriteCurrentPreset(); break;
-            case 2: safe->saveAsNewPreset(); break;
-            case 3: safe->renamePreset (safe->currentPreset); break;
-            case 4: safe->duplicatePreset (safe->currentPreset); break;
-            case 5: safe->showPage (2); break;
+            case overwriteId: safe->overwriteCurrentPreset(); break;
+            case saveAsNewId: safe->saveAsNewPreset(); break;
+            case renameId: safe->renamePreset (safe->currentPreset); break;
+            case duplicateId: safe->duplicatePreset (safe->currentPreset); break;
+            case manageId: safe->showPage (MainComponent::presetsPage); break;
             default: break;
         }
     });
@@ -251,9 +261,9 @@ void MainComponent::requestSwitch (int index)
 
     auto* window = new AlertBox (utf8 ("プリセットの切り替え"), message, juce::MessageBoxIconType::QuestionIcon);
     window->setDescription (message);
-    window->addButton (utf8 ("保存して切り替え"), 1);
-    window->addButton (utf8 ("保存せずに切り替え"), 2);
-    window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    window->addButton (utf8 ("保存して切り替え"), AlertBox::accepted);
+    window->addButton (utf8 ("保存せずに切り替え"), AlertBox::declined);
+    window->addButton (utf8 ("キャンセル"), AlertBox::dismissed, juce::KeyPress (juce::KeyPress::escapeKey));
 
     // The presets asked about and asked for, as the user saw them: the answer finds them
     // wherever they are by then.
@@ -280,7 +290,7 @@ void MainComponent::requestSwitch (int index)
         self.switchQuestion = nullptr;
         self.switchQuestionTarget = {};
 
-        if (wanted < 0 || (result != 1 && result != 2))
+        if (wanted < 0 || (result != AlertBox::accepted && result != AlertBox::declined))
         {
             self.refreshPresetHeader();
         }
@@ -292,7 +302,7 @@ void MainComponent::requestSwitch (int index)
         }
         else
         {
-            if (result == 1)
+            if (result == AlertBox::accepted)
                 self.overwriteCurrentPreset();
 
             self.applyPreset (wanted);
@@ -409,14 +419,14 @@ void MainComponent::deletePreset (int index)
 
     auto* window = new AlertBox (utf8 ("プリセットの削除"), message, juce::MessageBoxIconType::WarningIcon);
     window->setDescription (message);
-    window->addButton (utf8 ("削除"), 1);
-    window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    window->addButton (utf8 ("削除"), AlertBox::accepted);
+    window->addButton (utf8 ("キャンセル"), AlertBox::dismissed, juce::KeyPress (juce::KeyPress::escapeKey));
 
     const juce::Component::SafePointer<MainComponent> safe (this);
 
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, target] (int result)
     {
-        if (safe == nullptr || result != 1)
+        if (safe == nullptr || result != AlertBox::accepted)
             return;
 
         auto& self = *safe;
@@ -480,8 +490,8 @@ void MainComponent::askName (const juce::String& title, const juce::String& init
     auto* window = new AlertBox (title, message, juce::MessageBoxIconType::NoIcon);
     window->setDescription (message);
     window->addTextEditor ("name", initialText, {});
-    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    window->addButton ("OK", AlertBox::accepted, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton (utf8 ("キャンセル"), AlertBox::dismissed, juce::KeyPress (juce::KeyPress::escapeKey));
 
     const juce::Component::SafePointer<MainComponent> safe (this);
 
@@ -489,7 +499,7 @@ void MainComponent::askName (const juce::String& title, const juce::String& init
     {
         const auto name = window->getTextEditorContents ("name").trim();
 
-        if (safe != nullptr && result == 1 && name.isNotEmpty() && onName != nullptr)
+        if (safe != nullptr && result == AlertBox::accepted && name.isNotEmpty() && onName != nullptr)
             onName (name);
     }), true);
 
@@ -516,6 +526,6 @@ void MainComponent::showPresetMessage (juce::MessageBoxIconType icon, const juce
 {
     auto* window = new AlertBox ("Orlenza", text, icon);
     window->setDescription (text);
-    window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    window->addButton ("OK", AlertBox::dismissed, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     window->enterModalState (true, nullptr, true);
 }

@@ -72,7 +72,7 @@ void MainComponent::loopClicked()
     // The take is heard on the monitor only, never on the cable.
     if (monitorDeviceBox.getText().isEmpty())
     {
-        showPage (4);
+        showPage (monitorPage);
         showNotice (utf8 ("試し録りの声はモニター先（ヘッドホン）で聞きます。\n"
                           "モニター先を選んでから、もう一度「ループ再生」を押してください。"));
         return;

@@ -81,7 +81,7 @@ juce::String openMonitor (AudioEngine& engine, const juce::String& name)
 
 void MainComponent::buildMonitorPage()
 {
-    auto& page = pages[4];
+    auto& page = pages[monitorPage];
 
     monitorInfoLabel.setText (utf8 ("処理後の自分の声をヘッドホン等で聞きます。"
                                     "モニター先はマイク側と同じサンプルレート（例: 48000Hz）にしてください。"
@@ -122,7 +122,7 @@ void MainComponent::buildMonitorPage()
     {
         const juce::Rectangle<int> card (area.getX(), area.getY(), juce::jmin (area.getWidth(), 760),
                                          juce::jmin (area.getHeight(), 190));
-        pages[4].panels.add (card);
+        pages[monitorPage].panels.add (card);
 
         auto inner = card.reduced (20, 16);
         const auto innerWidth = inner.getWidth();
@@ -215,7 +215,7 @@ void MainComponent::applyMonitor()
             monitorPageSwitch.setToggleState (false, juce::dontSendNotification);
 
             if (monitorDeviceBox.getText().isEmpty())
-                showPage (4);
+                showPage (monitorPage);
 
             showWarning (message);
         }

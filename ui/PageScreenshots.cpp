@@ -70,7 +70,7 @@ void PageScreenshots::writeStates (MainComponent& content, const juce::File& fol
     auto written = std::make_shared<int> (0);
 
     // The monitor page with the monitor on: the simulated headphones where they are listed.
-    content.showPage (4);
+    content.showPage (MainComponent::monitorPage);
     auto& box = content.monitorDeviceBox;
 
     for (int i = box.getNumItems(); --i >= 0;)
@@ -93,7 +93,7 @@ void PageScreenshots::writeStates (MainComponent& content, const juce::File& fol
     }
 
     // The health panel open over the dashboard and its live meters and spectrum.
-    content.showPage (0);
+    content.showPage (MainComponent::dashboardPage);
     content.showHealthPanel();
     *written += writePng (content, folder.getChildFile (healthPanelFileName)) ? 1 : 0;
 
@@ -102,7 +102,7 @@ void PageScreenshots::writeStates (MainComponent& content, const juce::File& fol
             callOut->dismiss();
 
     // The dashboard while a take of about a second loops.
-    content.showPage (0);
+    content.showPage (MainComponent::dashboardPage);
     content.recordClicked();
 
     juce::Timer::callAfterDelay (1200, [safe, folder, written, done]
@@ -149,7 +149,7 @@ juce::Array<juce::File> PageScreenshots::writePresetScenes (MainComponent& conte
     content.refreshPresetHeader();
 
     const auto pageBefore = content.currentPage;
-    content.showPage (2);
+    content.showPage (MainComponent::presetsPage);
     content.presetList.selectRow ((content.currentPreset + 1) % content.presets.size());
 
     const auto scene = folder.getChildFile ("2a-presets-three.png");
@@ -204,11 +204,11 @@ void PageScreenshots::writeChainShots (MainComponent& content, const juce::File&
         std::cerr << "screenshots: no ZamComp, ZamEQ2 or ZamGate in the VST3 folders: " << chainCardsFileName
                   << " and " << chainRowsFileName << " show the chain as it was" << std::endl;
 
-    content.showPage (0);
+    content.showPage (MainComponent::dashboardPage);
     auto written = writePng (content, folder.getChildFile (chainCardsFileName)) ? 1 : 0;
 
     content.switchSlot (1, false);
-    content.showPage (1);
+    content.showPage (MainComponent::chainPage);
     written += writePng (content, folder.getChildFile (chainRowsFileName)) ? 1 : 0;
 
     content.openEditor (0);

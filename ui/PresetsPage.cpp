@@ -25,7 +25,7 @@ juce::File presetFolder()
 //==============================================================================
 void MainComponent::buildPresetsPage()
 {
-    auto& page = pages[2];
+    auto& page = pages[presetsPage];
 
     presetsInfoLabel.setText (utf8 ("プリセットには「エフェクトの構成（順番・オン/オフ・各設定）」と「入力/出力ゲイン」が入ります。"
                                     "デバイス・バッファサイズ・モニターはどのプリセットでも共通です。ダブルクリックで切り替え。"),
@@ -284,15 +284,15 @@ void MainComponent::writePresetFile (const juce::XmlElement& preset, const juce:
     const auto message = utf8 ("「") + file.getFileName() + utf8 ("」は既にあります。置き換えますか？");
     auto* window = new AlertBox (utf8 ("プリセットを書き出す"), message, juce::MessageBoxIconType::WarningIcon);
     window->setDescription (message);
-    window->addButton (utf8 ("置き換える"), 1);
-    window->addButton (utf8 ("キャンセル"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    window->addButton (utf8 ("置き換える"), AlertBox::accepted);
+    window->addButton (utf8 ("キャンセル"), AlertBox::dismissed, juce::KeyPress (juce::KeyPress::escapeKey));
 
     const juce::Component::SafePointer<MainComponent> safe (this);
     const auto copy = std::make_shared<const juce::XmlElement> (preset);
 
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, copy, file, write] (int result)
     {
-        if (safe != nullptr && result == 1)
+        if (safe != nullptr && result == AlertBox::accepted)
             write (*copy, file);
     }), true);
 }

@@ -25,7 +25,7 @@ ScanReport::ScanReport (int total, int found, const juce::StringArray& failed, c
                          juce::MessageBoxIconType::InfoIcon),
       fileLines (ScanComponent::reportFileLines (failed, crashedBefore))
 {
-    addButton ("OK", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
+    addButton ("OK", dismissed, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
 
     if (! fileLines.isEmpty())
     {

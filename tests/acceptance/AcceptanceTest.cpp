@@ -411,7 +411,7 @@ void Acceptance::presets()
     ASSERT_NE (savedGain, secondGain);
 
     // The presets page: a double click on the first preset asks what to do with the change.
-    showPage (2);
+    showPage (MainComponent::presetsPage);
     const auto rowPoint = [&] (int row)
     {
         const auto rowArea = main.presetList.getRowPosition (row, true).toFloat();
@@ -455,7 +455,7 @@ void Acceptance::presets()
     })) << "the switch back brings the saved change:\n" << settingsFile().loadFileAsString();
     EXPECT_EQ (waitForOtherWindow (utf8 ("^プリセットの切り替え$"), 1000), "");
 
-    showPage (0);
+    showPage (MainComponent::dashboardPage);
 }
 
 void Acceptance::trialTake()
@@ -463,7 +463,7 @@ void Acceptance::trialTake()
     auto& main = layout.main();
 
     // The headphones are chosen on the monitor page, from its box's menu, by keys.
-    showPage (4);
+    showPage (MainComponent::monitorPage);
     juce::StringArray monitors;
 
     for (const auto& name : layout.engine().getMonitorOutputNames())
@@ -485,7 +485,7 @@ void Acceptance::trialTake()
     ASSERT_TRUE (waitForSettings ([] (const juce::XmlElement& d) { return d.getStringAttribute ("monitorDevice") == SimulatedAudio::headphonesName; }))
         << "the headphones are the monitor:\n" << settingsFile().loadFileAsString();
 
-    showPage (0);
+    showPage (MainComponent::dashboardPage);
     const auto live = cableLevelNow (comparedSeconds);
     ASSERT_TRUE (live.has_value());
 
@@ -716,9 +716,9 @@ TEST_F (AcceptanceUnderWindowManager, TheNamePromptTakesTheTypedNameWithThePoint
 
     struct Case { const char* how; int page; juce::Component& button; const char* title; const char* typed; bool renamesFirst; };
     const std::vector<Case> cases {
-        { "the header's +", 0, main.saveNewPresetButton, "新しいプリセットとして保存", "Voice one", false },
-        { "the presets page's save", 2, main.presetSaveNewButton, "新しいプリセットとして保存", "Voice two", false },
-        { "the presets page's rename of the first", 2, main.presetRenameButton, "名前を変更", "Renamed", true },
+        { "the header's +", MainComponent::dashboardPage, main.saveNewPresetButton, "新しいプリセットとして保存", "Voice one", false },
+        { "the presets page's save", MainComponent::presetsPage, main.presetSaveNewButton, "新しいプリセットとして保存", "Voice two", false },
+        { "the presets page's rename of the first", MainComponent::presetsPage, main.presetRenameButton, "名前を変更", "Renamed", true },
     };
 
     for (const auto& c : cases)
@@ -749,5 +749,5 @@ TEST_F (AcceptanceUnderWindowManager, TheNamePromptTakesTheTypedNameWithThePoint
             << "the typed name is saved: " << presetNames().joinIntoString (", ");
     }
 
-    showPage (0);
+    showPage (MainComponent::dashboardPage);
 }

@@ -151,9 +151,9 @@ TEST_F (AcceptanceByKeyboard, AfterAStartTheKeysReachTheControlsAndSwitchAPreset
         << "Tab moves the focus, and the ring with it: " << keepScreen ("tab");
 
     // To the presets page's button in the sidebar, and Return on it.
-    ASSERT_TRUE (tabTo (*main.navButtons[2])) << "Tab reaches the presets page's button: " << keepScreen ("navigation");
+    ASSERT_TRUE (tabTo (*main.navButtons[MainComponent::presetsPage])) << "Tab reaches the presets page's button: " << keepScreen ("navigation");
     DeskWindows::keys ({ "Return" });
-    main.showPage (2);
+    main.showPage (MainComponent::presetsPage);
 
     // The list comes after the sidebar and the quit button; the second preset, and Return.
     ASSERT_TRUE (tabTo (main.presetList)) << "Tab reaches the presets list: " << keepScreen ("list");

@@ -112,8 +112,8 @@ protected:
 
     void showPresetsPage()
     {
-        click (*layout.main().navButtons[2]);
-        layout.main().showPage (2);
+        click (*layout.main().navButtons[MainComponent::presetsPage]);
+        layout.main().showPage (MainComponent::presetsPage);
     }
 
     void selectRow (int row)

@@ -167,8 +167,8 @@ TEST_P (SmallScreen, TheWindowStartsInsideTheFreeAreaWithItsStatusAndQuitButtonS
 
     // Another display size asked for on the advanced page: the screen still holds no more, and
     // the window stays inside it.
-    DeskWindows::clickAt (layout.screenPointOf (*main.navButtons[5]));
-    main.showPage (5);
+    DeskWindows::clickAt (layout.screenPointOf (*main.navButtons[MainComponent::advancedPage]));
+    main.showPage (MainComponent::advancedPage);
     DeskWindows::clickAt (layout.screenPointOf (main.uiScaleBox));
     juce::String menu;
     ASSERT_TRUE (waitUntil (uiTimeoutMs, [&]

@@ -107,7 +107,7 @@ TEST_F (AdvancedPage, TheScanInformationCountsTheEffectsAndListsTheFolders)
     auto& main = *this->main;
 
     main.engine.scanPath = juce::FileSearchPath ("/a/vst3;/b/vst3;/c/vst3");
-    main.showPage (5);
+    main.showPage (MainComponent::advancedPage);
     EXPECT_EQ (main.scanInfoLabel.getText(), utf8 ("スキャン済みの VST3: 0 個\nスキャン先: /a/vst3  /  /b/vst3  /  /c/vst3"));
     EXPECT_EQ (main.settingsPathLabel.getText(),
                utf8 ("設定は自動で保存されます（exe を上書きして更新しても引き継がれます）。\n") + settingsFile().getFullPathName());
@@ -138,7 +138,7 @@ TEST_F (AdvancedPage, TheCardsStackWithinTheirWidthAndAreCutToThePage)
 {
     create();
     auto& main = *this->main;
-    auto& page = main.pages[5];
+    auto& page = main.pages[MainComponent::advancedPage];
 
     struct Case { int width, height; std::vector<juce::Rectangle<int>> cards; };
     const std::vector<Case> cases {
@@ -175,7 +175,7 @@ TEST_F (AdvancedPage, TheHelpTextIsFixedAndTheAboutCardSitsTopLeft)
     create();
     auto& main = *this->main;
     ui_testing::showOnDesktop (main);
-    main.showPage (6);
+    main.showPage (MainComponent::helpPage);
     ASSERT_NE (main.helpText, nullptr);
 
     const auto lines = juce::StringArray::fromLines (main.helpText->getText());
@@ -188,7 +188,7 @@ TEST_F (AdvancedPage, TheHelpTextIsFixedAndTheAboutCardSitsTopLeft)
     EXPECT_TRUE (main.helpText->isReadOnly());
     EXPECT_FALSE (main.helpText->isCaretVisible());
 
-    main.pages[6].setBounds (0, 0, 1200, 600);
+    main.pages[MainComponent::helpPage].setBounds (0, 0, 1200, 600);
     EXPECT_EQ (main.helpText->getBounds(), juce::Rectangle<int> (0, 0, 900, 600));
 
     // The text lives only while the page shows; left and come back to, it shows the lines the
@@ -204,17 +204,17 @@ TEST_F (AdvancedPage, TheHelpTextIsFixedAndTheAboutCardSitsTopLeft)
     ASSERT_NE (view(), nullptr);
     view()->setViewPosition (0, 60);
     ASSERT_EQ (view()->getViewPositionY(), 60) << "the text is longer than the page";
-    main.showPage (7);
+    main.showPage (MainComponent::aboutPage);
     EXPECT_EQ (main.helpText, nullptr);
-    main.showPage (6);
+    main.showPage (MainComponent::helpPage);
     ASSERT_NE (main.helpText, nullptr);
     EXPECT_EQ (view()->getViewPositionY(), 60);
 
-    main.pages[7].setBounds (0, 0, 1200, 600);
-    ASSERT_EQ (main.pages[7].panels.size(), 1);
-    EXPECT_EQ (main.pages[7].panels[0], juce::Rectangle<int> (0, 0, 660, 330));
-    main.pages[7].setBounds (0, 0, 500, 200);
-    EXPECT_EQ (main.pages[7].panels[0], juce::Rectangle<int> (0, 0, 500, 200));
+    main.pages[MainComponent::aboutPage].setBounds (0, 0, 1200, 600);
+    ASSERT_EQ (main.pages[MainComponent::aboutPage].panels.size(), 1);
+    EXPECT_EQ (main.pages[MainComponent::aboutPage].panels[0], juce::Rectangle<int> (0, 0, 660, 330));
+    main.pages[MainComponent::aboutPage].setBounds (0, 0, 500, 200);
+    EXPECT_EQ (main.pages[MainComponent::aboutPage].panels[0], juce::Rectangle<int> (0, 0, 500, 200));
 }
 
 TEST_F (AdvancedPage, AddingFromAFileStartsInTheEffectsFolderAndPutsTheEffectAtTheChainsEnd)

@@ -40,18 +40,18 @@ TEST_P (MainWindowFocus, TheFirstControlOfThePageShowingHasTheKeysHoweverTheWind
     };
 
     const std::vector<Case> cases {
-        { "a start", "", [] (RunningApp&) {}, 0 },
+        { "a start", "", [] (RunningApp&) {}, MainComponent::dashboardPage },
         // From the tray, the mini window or a second start, which all bring the window forward.
-        { "a start at logon, shown later", "--autostart", [] (RunningApp& r) { r.app.showMainWindow(); }, 0 },
+        { "a start at logon, shown later", "--autostart", [] (RunningApp& r) { r.app.showMainWindow(); }, MainComponent::dashboardPage },
         { "closed on the presets page and shown again", "", [] (RunningApp& r)
           {
               ASSERT_TRUE (firstControlGetsTheFocus (r.main())) << describeFocus();
-              r.main().showPage (2);
+              r.main().showPage (MainComponent::presetsPage);
               r.app.mainWindow->closeButtonPressed();
               // The hidden window lets go of its native window; shown, it makes a new one.
               ASSERT_TRUE (pumpUntil (5000, [&] { return ! r.app.mainWindow->isOnDesktop(); }));
               r.app.showMainWindow();
-          }, 2 },
+          }, MainComponent::presetsPage },
     };
 
     for (const auto& c : cases)

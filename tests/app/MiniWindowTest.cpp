@@ -199,7 +199,7 @@ TEST (MiniWindow, ItsButtonsSwitchTheEngineAndShowItsFlags)
     EXPECT_EQ (mini.presetButton.getBounds(), juce::Rectangle<int> (268, 12, 24, 30));
 
     EXPECT_EQ (mini.effectsButton.iconColour, Palette::accentLight);
-    EXPECT_EQ (mini.muteButton.kind, 7);
+    EXPECT_EQ (mini.muteButton.kind, Glyph::microphone);
 
     mini.effectsButton.triggerClick();
     mini.muteButton.triggerClick();
@@ -208,7 +208,7 @@ TEST (MiniWindow, ItsButtonsSwitchTheEngineAndShowItsFlags)
     EXPECT_TRUE (engine.mute.load());
     EXPECT_EQ (mini.effectsButton.iconColour, Palette::textDim);
     EXPECT_EQ (mini.effectsButton.getTooltip(), utf8 ("エフェクト：全部オフ（押すとオン）"));
-    EXPECT_EQ (mini.muteButton.kind, 8);
+    EXPECT_EQ (mini.muteButton.kind, Glyph::mutedMicrophone);
     EXPECT_EQ (mini.muteButton.getTooltip(), utf8 ("ミュート中（押すと解除）"));
 
     mini.openButton.triggerClick();
@@ -239,7 +239,7 @@ TEST (MiniWindow, ItFollowsTheEngineOnlyWhileShownAndAWindowShownAgainShowsTheSt
     EXPECT_TRUE (mini.isFollowing());
     EXPECT_EQ (mini.level, 1.0f);
     EXPECT_EQ (mini.presetText, expectedPreset);
-    EXPECT_EQ (mini.muteButton.kind, 8);
+    EXPECT_EQ (mini.muteButton.kind, Glyph::mutedMicrophone);
     EXPECT_EQ (mini.muteButton.iconColour, Palette::danger);
 
     // Shown, it steps by itself with the display's refreshes, at most 30 times a second.

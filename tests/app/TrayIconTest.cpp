@@ -201,7 +201,7 @@ TEST (TrayIcon, TheMenuItemsActOnTheRunningProgram)
     for (int i = 0; i < 10; ++i)
         app.mini->tick();
 
-    EXPECT_EQ (app.mini->muteButton.kind, 8);
+    EXPECT_EQ (app.mini->muteButton.kind, Glyph::mutedMicrophone);
     EXPECT_EQ (app.mini->muteButton.iconColour, Palette::danger);
     EXPECT_EQ (app.mini->currentStatus().text, utf8 ("ミュート中"));
 

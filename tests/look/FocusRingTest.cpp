@@ -103,14 +103,14 @@ std::unique_ptr<juce::Component> toggle (bool isSwitch, bool on, bool danger, in
 
 std::unique_ptr<juce::Component> iconButton (bool filled)
 {
-    auto b = std::make_unique<IconButton> ("Plus", 11);
+    auto b = std::make_unique<IconButton> ("Plus", Glyph::plus);
     b->filled = filled;
     return sized (std::move (b), 30, 30);
 }
 
 std::unique_ptr<juce::Component> navButton (bool selected)
 {
-    auto b = std::make_unique<NavButton> (juce::String::fromUTF8 ("プリセット"), 17);
+    auto b = std::make_unique<NavButton> (juce::String::fromUTF8 ("プリセット"), Glyph::stackedPages);
     b->setToggleState (selected, juce::dontSendNotification);
     return sized (std::move (b), 220, 46);
 }

@@ -26,7 +26,7 @@ juce::Rectangle<int> inkBounds (const juce::Image& image)
     return ink;
 }
 
-juce::Image drawGlyph (int kind, juce::Rectangle<float> area, float stroke = 1.6f, int w = 80, int h = 80)
+juce::Image drawGlyph (Glyph kind, juce::Rectangle<float> area, float stroke = 1.6f, int w = 80, int h = 80)
 {
     juce::Image image (juce::Image::ARGB, w, h, true);
     juce::Graphics g (image);
@@ -34,7 +34,11 @@ juce::Image drawGlyph (int kind, juce::Rectangle<float> area, float stroke = 1.6
     return image;
 }
 
-const std::vector<int> drawnKinds { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 16, 17, 18 };
+const std::vector<Glyph> drawnKinds {
+    Glyph::home, Glyph::swapArrows, Glyph::headphones, Glyph::gear, Glyph::sliders,
+    Glyph::questionMark, Glyph::info, Glyph::microphone, Glyph::mutedMicrophone, Glyph::speaker,
+    Glyph::moreDots, Glyph::plus, Glyph::power, Glyph::save, Glyph::stackedPages, Glyph::chevronRight,
+};
 }
 
 TEST (GlyphPainter, EveryKindDrawsInsideItsRectangle)
@@ -43,13 +47,13 @@ TEST (GlyphPainter, EveryKindDrawsInsideItsRectangle)
 
     for (auto kind : drawnKinds)
     {
-        SCOPED_TRACE (kind);
+        SCOPED_TRACE ((int) kind);
         const auto image = drawGlyph (kind, area);
         const auto ink = inkBounds (image);
 
         ASSERT_FALSE (ink.isEmpty());
-        // Kind 3's spokes are 1.9 strokes wide and reach the edge of the square.
-        const auto margin = kind == 3 ? 3 : 2;
+        // The gear's spokes are 1.9 strokes wide and reach the edge of the square.
+        const auto margin = kind == Glyph::gear ? 3 : 2;
         EXPECT_TRUE (area.toNearestInt().expanded (margin).contains (ink)) << ink.toString();
         // Each glyph spans a good part of its square, not a dot in a corner.
         EXPECT_GE (juce::jmax (ink.getWidth(), ink.getHeight()), 18) << ink.toString();
@@ -64,7 +68,7 @@ TEST (GlyphPainter, KindsWithoutAGlyphDrawNothingButSetTheColour)
         juce::Image image (juce::Image::ARGB, 40, 40, true);
         juce::Graphics g (image);
         g.setColour (juce::Colours::blue);
-        drawIcon (g, kind, { 0.0f, 0.0f, 40.0f, 40.0f }, juce::Colours::red, 1.6f);
+        drawIcon (g, static_cast<Glyph> (kind), { 0.0f, 0.0f, 40.0f, 40.0f }, juce::Colours::red, 1.6f);
         EXPECT_TRUE (inkBounds (image).isEmpty());
 
         g.fillRect (0, 0, 1, 1);
@@ -76,7 +80,7 @@ TEST (GlyphPainter, WideAreaCentresTheGlyphAtTheShorterSide)
 {
     for (auto kind : drawnKinds)
     {
-        SCOPED_TRACE (kind);
+        SCOPED_TRACE ((int) kind);
         const auto square = inkBounds (drawGlyph (kind, { 60.0f, 0.0f, 40.0f, 40.0f }, 1.6f, 160, 40));
         const auto wide = inkBounds (drawGlyph (kind, { 0.0f, 0.0f, 160.0f, 40.0f }, 1.6f, 160, 40));
         EXPECT_EQ (square, wide);
@@ -85,24 +89,24 @@ TEST (GlyphPainter, WideAreaCentresTheGlyphAtTheShorterSide)
 
 TEST (GlyphPainter, SmallShapesAreFilled)
 {
-    // Kind 10 is three dots: their centres are solid.
-    const auto dots = drawGlyph (10, { 0.0f, 0.0f, 80.0f, 80.0f });
+    // The more-dots glyph is three dots: their centres are solid.
+    const auto dots = drawGlyph (Glyph::moreDots, { 0.0f, 0.0f, 80.0f, 80.0f });
 
     for (auto v : { 0.22f, 0.5f, 0.78f })
         EXPECT_EQ (dots.getPixelAt (40, juce::roundToInt (v * 80.0f)).getAlpha(), 255) << v;
 
-    // Kind 4's knobs and kind 2's ear cups too.
-    EXPECT_EQ (drawGlyph (4, { 0.0f, 0.0f, 80.0f, 80.0f }).getPixelAt (27, 19).getAlpha(), 255);
-    EXPECT_EQ (drawGlyph (2, { 0.0f, 0.0f, 80.0f, 80.0f }).getPixelAt (13, 56).getAlpha(), 255);
+    // The sliders' knobs and the headphones' ear cups too.
+    EXPECT_EQ (drawGlyph (Glyph::sliders, { 0.0f, 0.0f, 80.0f, 80.0f }).getPixelAt (27, 19).getAlpha(), 255);
+    EXPECT_EQ (drawGlyph (Glyph::headphones, { 0.0f, 0.0f, 80.0f, 80.0f }).getPixelAt (13, 56).getAlpha(), 255);
 
     // Strokes stay strokes: nothing between the arms of the plus.
-    EXPECT_EQ (drawGlyph (11, { 0.0f, 0.0f, 80.0f, 80.0f }).getPixelAt (20, 20).getAlpha(), 0);
+    EXPECT_EQ (drawGlyph (Glyph::plus, { 0.0f, 0.0f, 80.0f, 80.0f }).getPixelAt (20, 20).getAlpha(), 0);
 }
 
 TEST (GlyphPainter, StrikeThroughOnlyOnTheMutedMicrophone)
 {
-    const auto mic = drawGlyph (7, { 0.0f, 0.0f, 80.0f, 80.0f });
-    const auto muted = drawGlyph (8, { 0.0f, 0.0f, 80.0f, 80.0f });
+    const auto mic = drawGlyph (Glyph::microphone, { 0.0f, 0.0f, 80.0f, 80.0f });
+    const auto muted = drawGlyph (Glyph::mutedMicrophone, { 0.0f, 0.0f, 80.0f, 80.0f });
 
     // (0.2, 0.17) lies on the stroke from (0.14, 0.1) to (0.86, 0.9), away from the microphone.
     EXPECT_EQ (mic.getPixelAt (16, 14).getAlpha(), 0);

@@ -38,7 +38,7 @@ juce::Image paintIconButton (IconButton& button, bool highlighted, bool down, in
 
 TEST_F (Widgets, IconButtonGlyphColour)
 {
-    IconButton button ("Plus", 11);
+    IconButton button ("Plus", Glyph::plus);
     button.setSize (30, 30);
     const auto centre = juce::Rectangle<int> (56, 56, 8, 8);
     // White at alpha 0.85 over black.
@@ -60,7 +60,7 @@ TEST_F (Widgets, IconButtonGlyphColour)
 TEST_F (Widgets, IconButtonGlyphInsetFollowsTheHeight)
 {
     // Kind 16 (floppy) reaches 0.14 of its square from each side.
-    IconButton button ("Save", 16);
+    IconButton button ("Save", Glyph::save);
     button.setSize (90, 30);
 
     auto inkColumns = [&]
@@ -93,7 +93,7 @@ TEST_F (Widgets, IconButtonGlyphInsetFollowsTheHeight)
 
 TEST_F (Widgets, IconButtonBackgrounds)
 {
-    IconButton button ("More", 10);
+    IconButton button ("More", Glyph::moreDots);
     button.setSize (30, 30);
     const juce::Point<int> corner (3, 15);
 
@@ -115,7 +115,7 @@ TEST_F (Widgets, IconButtonBackgrounds)
 
 TEST_F (Widgets, NavButtonSelectedAndNarrow)
 {
-    NavButton button (juce::String::fromUTF8 ("ヘルプ"), 5);
+    NavButton button (juce::String::fromUTF8 ("ヘルプ"), Glyph::questionMark);
     button.setSize (220, 46);
 
     button.setToggleState (true, juce::dontSendNotification);

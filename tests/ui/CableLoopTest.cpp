@@ -37,7 +37,7 @@ struct CableLoop : public SimulatedMain
     juce::ComboBox* selectorBoxListing (const juce::String& device)
     {
         showOnDesktop (*main);
-        main->showPage (3);
+        main->showPage (MainComponent::audioPage);
         juce::ComboBox* found = nullptr;
 
         pumpUntil (boxTimeoutMs, [&]

@@ -95,8 +95,8 @@ TEST_F (CardStrip, GeometryOfCardsAndStrip)
     EXPECT_EQ (card.enableSwitch.getTooltip(), juce::String::fromUTF8 ("オン/オフ"));
     EXPECT_EQ (card.openButton.getTooltip(), juce::String::fromUTF8 ("設定（プラグイン画面）"));
     EXPECT_EQ (card.menuButton.getTooltip(), juce::String::fromUTF8 ("メニュー"));
-    EXPECT_EQ (card.openButton.kind, 3);
-    EXPECT_EQ (card.menuButton.kind, 10);
+    EXPECT_EQ (card.openButton.kind, Glyph::gear);
+    EXPECT_EQ (card.menuButton.kind, Glyph::moreDots);
     EXPECT_EQ (card.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
 }
 

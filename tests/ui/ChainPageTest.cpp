@@ -69,7 +69,7 @@ TEST_F (ChainPage, EmptyChainShowsBothHintsAndTheFirstEffectHidesThem)
 TEST_F (ChainPage, PageLayoutAndTexts)
 {
     // The page's content rectangle at the default window size.
-    const auto page = main->pages[1].getLocalBounds();
+    const auto page = main->pages[MainComponent::chainPage].getLocalBounds();
     ASSERT_EQ (page, R (0, 0, 972, 676));
 
     EXPECT_EQ (main->chainAddButton.getBounds(), R (792, 2, 180, 32));
@@ -85,7 +85,7 @@ TEST_F (ChainPage, PageLayoutAndTexts)
     EXPECT_EQ (main->chainList.getRowHeight(), 46);
 
     // A cramped page cuts every piece short instead of overlapping.
-    main->pages[1].setSize (200, 20);
+    main->pages[MainComponent::chainPage].setSize (200, 20);
     EXPECT_EQ (main->chainAddButton.getBounds(), R (20, 2, 180, 16));
     EXPECT_EQ (main->chainScanButton.getBounds(), R (0, 2, 12, 16));
     EXPECT_EQ (main->chainList.getHeight(), 0);
@@ -180,7 +180,7 @@ TEST_F (ChainPage, AllEffectsOffLeavesTheRowsShowingTheirOwnState)
     EXPECT_EQ (row (1)->nameLabel.findColour (juce::Label::textColourId), Palette::textDim);
 
     // The cards take the all-off look from the timer while the dashboard shows.
-    main->showPage (0);
+    main->showPage (MainComponent::dashboardPage);
     tick();
     EXPECT_TRUE (main->cardStrip.cards[0]->allOff);
     EXPECT_FALSE (main->cardStrip.cards[0]->isActive());

@@ -127,7 +127,7 @@ struct ChainFixture : public StandaloneFirst, public WithLookAndFeel
         main->cardViewport.setBounds (0, 0, 900, 130);
         main->addToDesktop (0);
         main->setVisible (true);
-        main->showPage (1);
+        main->showPage (MainComponent::chainPage);
     }
 
     ~ChainFixture() override

@@ -182,7 +182,7 @@ TEST_F (DashboardPage, FftSizesSetTheSpectrumsOrderAndTheSettings)
 //==============================================================================
 TEST_F (DashboardPage, LayoutAtTheDefaultSize)
 {
-    auto& page = main->pages[0];
+    auto& page = main->pages[MainComponent::dashboardPage];
     ASSERT_EQ (page.getBounds().getWidth(), 972);
     ASSERT_EQ (page.getBounds().getHeight(), 676);
 
@@ -228,7 +228,7 @@ TEST_F (DashboardPage, LayoutAtTheSmallestWindow)
 {
     // The main window's smallest size, 1080 x 720, leaves the page 812 x 596.
     main->setSize (1080, 720);
-    auto& page = main->pages[0];
+    auto& page = main->pages[MainComponent::dashboardPage];
     ASSERT_EQ (page.getWidth(), 812);
     ASSERT_EQ (page.getHeight(), 596);
 
@@ -252,25 +252,25 @@ TEST_F (DashboardPage, TooSmallAPageEmptiesPiecesInsteadOfOverlapping)
     for (auto size : { juce::Point<int> (400, 300), juce::Point<int> (300, 120), juce::Point<int> (10, 10), juce::Point<int> (0, 0) })
     {
         SCOPED_TRACE (size.toString());
-        main->pages[0].setSize (size.x, size.y);
-        const auto& cards = main->pages[0].panels;
+        main->pages[MainComponent::dashboardPage].setSize (size.x, size.y);
+        const auto& cards = main->pages[MainComponent::dashboardPage].panels;
         ASSERT_EQ (cards.size(), 6);
 
         for (int i = 0; i < cards.size(); ++i)
         {
-            EXPECT_TRUE (main->pages[0].getLocalBounds().contains (cards[i]) || cards[i].isEmpty()) << i;
+            EXPECT_TRUE (main->pages[MainComponent::dashboardPage].getLocalBounds().contains (cards[i]) || cards[i].isEmpty()) << i;
 
             for (int j = i + 1; j < cards.size(); ++j)
                 EXPECT_FALSE (cards[i].intersects (cards[j])) << i << " " << j;
         }
 
-        for (auto* child : main->pages[0].getChildren())
+        for (auto* child : main->pages[MainComponent::dashboardPage].getChildren())
         {
             EXPECT_GE (child->getWidth(), 0);
             EXPECT_GE (child->getHeight(), 0);
         }
 
-        paintComponent (main->pages[0], Palette::window);
+        paintComponent (main->pages[MainComponent::dashboardPage], Palette::window);
     }
 }
 
@@ -406,7 +406,7 @@ TEST_F (DashboardPage, AFailedChangeIsToldAndTheDevicesThatRanComeBack)
     const auto pickOnAudioPage = [] (DashboardPage& t, int id)
     {
         showOnDesktop (*t.main);
-        t.main->showPage (3);
+        t.main->showPage (MainComponent::audioPage);
         juce::ComboBox* box = nullptr;
         ASSERT_TRUE (pumpUntil (5000, [&] { return (box = selectorBoxOffering (*t.main->deviceSelector, id)) != nullptr; }))
             << "the selector shows the device, offering " << id;

@@ -37,12 +37,12 @@ struct DashboardRepaints : public MainComponentRig
         juce::Desktop::getInstance().setGlobalScaleFactor ((float) scalePercent / 100.0f);
         main->addToDesktop (0);
         main->setVisible (true);
-        main->showPage (0);
+        main->showPage (MainComponent::dashboardPage);
         main->addAndMakeVisible (front);
         front.setBounds (main->getLocalBounds());
-        main->pages[0].addAndMakeVisible (behind);
+        main->pages[MainComponent::dashboardPage].addAndMakeVisible (behind);
         behind.toBack();
-        behind.setBounds (main->pages[0].getLocalBounds());
+        behind.setBounds (main->pages[MainComponent::dashboardPage].getLocalBounds());
 
         // The window's first picture is whole; what the display asks for later is not a tick's.
         EXPECT_TRUE (testing_support::pumpUntil (5000, [this] { return front.painted.contains (main->getLocalBounds()); }));
@@ -153,11 +153,11 @@ TEST_F (DashboardRepaints, ADashboardShownAgainShowsWhatChangedWhileItWasHidden)
     speak (0.0);
     tick (60);
 
-    main->showPage (1);
+    main->showPage (MainComponent::chainPage);
     engine.inputLevel = 1.0f;
     speak (1000.0);
     tick (5);
-    main->showPage (0);
+    main->showPage (MainComponent::dashboardPage);
     tick();
 
     EXPECT_EQ (main->inputMeter.levels[0], 1.0f);

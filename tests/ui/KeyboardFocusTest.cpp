@@ -114,7 +114,7 @@ TEST_F (KeyboardFocus, TheWindowGivesTheFocusToTheFirstControlOfThePageShowingAn
 
         if (page == 7)
         {
-            EXPECT_EQ (first, main->navButtons[7]) << "a page without controls: its navigation button";
+            EXPECT_EQ (first, main->navButtons[MainComponent::aboutPage]) << "a page without controls: its navigation button";
         }
         else
         {
@@ -156,7 +156,7 @@ TEST_F (KeyboardFocus, TheControlThatHadTheFocusGetsItBackWhenTheWindowDoes)
 TEST_F (KeyboardFocus, TheContentGoesWithAControlFocusedAndLeavesTheFocusNowhere)
 {
     ASSERT_TRUE (giveWindowTheFocus (*main));
-    main->showPage (2);
+    main->showPage (MainComponent::presetsPage);
     ASSERT_TRUE (pumpUntil (5000, [this] { return main->focusMemory.lastControl() == &main->presetList; }));
 
     // The next control has the focus, and the window closes before the change is told: the
@@ -174,7 +174,7 @@ TEST_F (KeyboardFocus, AControlOfTheHeaderThatHidesWithItHandsTheFocusToThePage)
     ASSERT_EQ (focused(), &main->presetMoreButton);
 
     // As the header's menu does for "manage presets".
-    main->showPage (2);
+    main->showPage (MainComponent::presetsPage);
     EXPECT_EQ (focused(), &main->presetList);
 }
 

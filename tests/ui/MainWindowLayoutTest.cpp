@@ -100,7 +100,7 @@ TEST_F (MainWindowLayout, SmallestSizes)
         if (c.w <= 220)
         {
             EXPECT_EQ (main->statusBar.getWidth(), 0);
-            EXPECT_EQ (main->pages[0].getWidth(), 0);
+            EXPECT_EQ (main->pages[MainComponent::dashboardPage].getWidth(), 0);
             EXPECT_EQ (main->pageTitleLabel.getWidth(), 0);
         }
 
@@ -108,7 +108,7 @@ TEST_F (MainWindowLayout, SmallestSizes)
         if (c.w > 0 && c.h > 0)
             paintComponent (*main, Palette::window);
 
-        EXPECT_EQ (main->pages[0].getHeight(), juce::jmax (0, c.h - 36 - 16 - 72));
+        EXPECT_EQ (main->pages[MainComponent::dashboardPage].getHeight(), juce::jmax (0, c.h - 36 - 16 - 72));
     }
 
     main->setSize (200, 600);
@@ -139,9 +139,11 @@ TEST_F (MainWindowLayout, ShowPageClampsAndSwitchesEverything)
 
 TEST_F (MainWindowLayout, PageTitlesAndGlyphs)
 {
-    const std::pair<const char*, int> pages[] {
-        { "ダッシュボード", 0 }, { "エフェクトチェーン", 1 }, { "プリセット", 17 }, { "オーディオ設定", 3 },
-        { "モニター", 2 }, { "詳細設定", 4 }, { "ヘルプ", 5 }, { "バージョン情報", 6 },
+    const std::pair<const char*, Glyph> pages[] {
+        { "ダッシュボード", Glyph::home }, { "エフェクトチェーン", Glyph::swapArrows },
+        { "プリセット", Glyph::stackedPages }, { "オーディオ設定", Glyph::gear },
+        { "モニター", Glyph::headphones }, { "詳細設定", Glyph::sliders },
+        { "ヘルプ", Glyph::questionMark }, { "バージョン情報", Glyph::info },
     };
 
     for (int i = 0; i < MainComponent::numPages; ++i)
@@ -150,15 +152,15 @@ TEST_F (MainWindowLayout, PageTitlesAndGlyphs)
         EXPECT_EQ (main->navButtons[i]->kind, pages[i].second);
     }
 
-    main->navButtons[4]->triggerClick();
-    EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return main->currentPage == 4; })) << main->currentPage;
+    main->navButtons[MainComponent::monitorPage]->triggerClick();
+    EXPECT_TRUE (testing_support::pumpUntil (5000, [&] { return main->currentPage == MainComponent::monitorPage; })) << main->currentPage;
 }
 
 TEST_F (MainWindowLayout, HealthChipFollowsTheTitle)
 {
-    main->showPage (7);
+    main->showPage (MainComponent::aboutPage);
     const auto longTitle = main->healthChip.getX();
-    main->showPage (6);
+    main->showPage (MainComponent::helpPage);
     EXPECT_LT (main->healthChip.getX(), longTitle);
 
     // The chip widens with its text.
@@ -333,7 +335,7 @@ TEST_F (MainWindowLayout, SpectrumAndCardsRestWhileTheWindowIsHidden)
     engine.bypassAll = true;
     engine.sampleRate = 44100.0;
 
-    ASSERT_EQ (main->currentPage, 0);
+    ASSERT_EQ (main->currentPage, MainComponent::dashboardPage);
     ASSERT_FALSE (main->isShowing());
     tick (30);
 
@@ -500,7 +502,7 @@ TEST_F (MainWindowLayout, ScreenshotsOfEveryPage)
         EXPECT_EQ (written[i].getFileName(), PageScreenshots::fileName (i));
     }
 
-    EXPECT_EQ (main->currentPage, 0);
+    EXPECT_EQ (main->currentPage, MainComponent::dashboardPage);
     EXPECT_EQ (PageScreenshots::folderFromCommandLine ({ "--screenshots", "/tmp/x" }), juce::File ("/tmp/x"));
     EXPECT_EQ (PageScreenshots::folderFromCommandLine ({ "--screenshots" }), juce::File());
     folder.deleteRecursively();

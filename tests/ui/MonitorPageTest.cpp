@@ -60,9 +60,9 @@ TEST_F (MonitorPage, AudioPageOffersEveryTypeOfTheMainManagerInTheDarkTheme)
     create();
     openMainDevice();
     showOnDesktop (*main);
-    main->showPage (3);
+    main->showPage (MainComponent::audioPage);
 
-    auto& page = main->pages[3];
+    auto& page = main->pages[MainComponent::audioPage];
     ASSERT_NE (main->deviceSelector, nullptr);
     EXPECT_EQ (main->deviceSelector->getParentComponent(), &page);
     EXPECT_EQ (main->deviceSelector->getItemHeight(), 30);
@@ -139,9 +139,9 @@ TEST_F (MonitorPage, TheSelectorAndTheTextEditorsLiveOnlyWhileTheirPagesShow)
 
     struct Case { int page; std::function<void()> hide; };
     // The main window hides first and lets go of its native window after.
-    const Case cases[] { { 3, [this] { main->setVisible (false); } },
-                         { 6, [this] { main->setVisible (false); } },
-                         { 3, [this] { main->setVisible (false); main->removeFromDesktop(); } } };
+    const Case cases[] { { MainComponent::audioPage, [this] { main->setVisible (false); } },
+                         { MainComponent::helpPage, [this] { main->setVisible (false); } },
+                         { MainComponent::audioPage, [this] { main->setVisible (false); main->removeFromDesktop(); } } };
 
     for (const auto& c : cases)
     {
@@ -188,8 +188,8 @@ TEST_F (MonitorPage, TooltipsRunOnlyWhileThePointerIsOverTheShownWindow)
     const Case cases[] {
         { "over a button", main->quitButton.getBounds().getCentre(), true, true },
         { "beside the window", { -40, 300 }, true, false },
-        { "over the page", main->pages[0].getBounds().getCentre(), true, true },
-        { "over the hidden window", main->pages[0].getBounds().getCentre(), false, false },
+        { "over the page", main->pages[MainComponent::dashboardPage].getBounds().getCentre(), true, true },
+        { "over the hidden window", main->pages[MainComponent::dashboardPage].getBounds().getCentre(), false, false },
         { "over the window shown again", main->statusBar.getBounds().getCentre(), true, true },
     };
 
@@ -213,8 +213,8 @@ TEST_F (MonitorPage, VendorButtonOpensThePageThroughTheOneSeam)
 TEST_F (MonitorPage, MonitorPageLayoutAndTexts)
 {
     create();
-    main->showPage (4);
-    auto& page = main->pages[4];
+    main->showPage (MainComponent::monitorPage);
+    auto& page = main->pages[MainComponent::monitorPage];
 
     ASSERT_EQ (page.panels.size(), 1);
     EXPECT_EQ (page.panels[0], R (0, 0, 760, 190));
@@ -237,7 +237,7 @@ TEST_F (MonitorPage, ListLeavesOutEveryCableAndKeepsTheChoice)
     create();
     ASSERT_TRUE (engine->getMonitorOutputNames().contains (SimulatedAudio::cableInputName));
 
-    main->showPage (4);
+    main->showPage (MainComponent::monitorPage);
     auto items = boxItems();
     EXPECT_TRUE (items.contains (SimulatedAudio::headphonesName)) << items.joinIntoString ("|");
 
@@ -329,7 +329,7 @@ TEST_F (MonitorPage, TheCableNeverOpensAsTheMonitorNotEvenFromTheSettings)
         ASSERT_EQ (boxes.size(), 1u);
         EXPECT_EQ (boxes[0].message, utf8 ("モニター先のデバイスを選んでください"));
 
-        main->showPage (4);
+        main->showPage (MainComponent::monitorPage);
         EXPECT_FALSE (boxItems().contains (cable));
         EXPECT_TRUE (main->monitorDeviceBox.getText().isEmpty());
 
@@ -339,7 +339,7 @@ TEST_F (MonitorPage, TheCableNeverOpensAsTheMonitorNotEvenFromTheSettings)
         expectMonitorOff();
         EXPECT_FALSE (started.cable());
         EXPECT_EQ (takeMessageBoxes().size(), 1u);
-        main->showPage (4);
+        main->showPage (MainComponent::monitorPage);
         EXPECT_TRUE (main->monitorDeviceBox.getText().isEmpty());
 
         main = nullptr;
@@ -377,7 +377,7 @@ TEST_P (MonitorFailure, SwitchingOnReportsAndTurnsBothSwitchesOff)
     if (c.choose)
         chooseHeadphones();
 
-    main->showPage (0);
+    main->showPage (MainComponent::dashboardPage);
     main->settingsSaveCountdown = 0;
     click (c.pageSwitch ? main->monitorPageSwitch : main->monitorSwitch);
 
@@ -388,7 +388,7 @@ TEST_P (MonitorFailure, SwitchingOnReportsAndTurnsBothSwitchesOff)
     EXPECT_EQ (boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
 
     expectMonitorOff();
-    EXPECT_EQ (main->currentPage, c.showsMonitorPage ? 4 : 0);
+    EXPECT_EQ (main->currentPage, c.showsMonitorPage ? MainComponent::monitorPage : MainComponent::dashboardPage);
     EXPECT_EQ (main->settingsSaveCountdown, MainComponent::saveDelayTicks);
 }
 
@@ -490,7 +490,7 @@ TEST_F (MonitorPage, ChangingTheBoxReopensOnlyWhileOn)
 {
     create();
     openMainDevice();
-    main->showPage (4);
+    main->showPage (MainComponent::monitorPage);
 
     main->settingsSaveCountdown = 0;
     main->monitorDeviceBox.setText (SimulatedAudio::headphonesName, juce::sendNotificationSync);

@@ -65,7 +65,7 @@ TEST_F (PresetFiles, ExportAndImportRoundTripByteForByte)
     addZam ("ZamComp");
     setInputGain (-3.5);
     main->renamePreset (0);
-    answer (1, "Voice: a/b");
+    answer (AlertBox::accepted, "Voice: a/b");
     main->overwriteCurrentPreset();
 
     main->exportPreset (0);
@@ -158,7 +158,7 @@ TEST_F (PresetFiles, EveryRejectedFileLeavesThePresetsAsTheyWere)
 {
     addZam ("ZamComp");
     main->saveAsNewPreset();
-    answer (1, "B");
+    answer (AlertBox::accepted, "B");
     setInputGain (2.0);
     tick (10);
     ASSERT_TRUE (marked());
@@ -202,7 +202,7 @@ TEST_F (PresetFiles, EveryRejectedFileLeavesThePresetsAsTheyWere)
         EXPECT_EQ (box->getName(), "Orlenza");
         EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
         EXPECT_EQ (box->getDescription(), utf8 ("Orlenza のプリセットファイルではありません"));
-        answer (0);
+        answer (AlertBox::dismissed);
 
         EXPECT_EQ (presetState(), before);
         EXPECT_EQ (main->settingsSaveCountdown, 0) << "nothing to save";
@@ -211,7 +211,7 @@ TEST_F (PresetFiles, EveryRejectedFileLeavesThePresetsAsTheyWere)
     // A missing file is no file either.
     main->importPresetFile (folder.getChildFile ("missing.orlzpreset"));
     ASSERT_NE (dialog(), nullptr);
-    answer (0);
+    answer (AlertBox::dismissed);
     EXPECT_EQ (presetState(), before);
 }
 
@@ -225,13 +225,13 @@ TEST_F (PresetFiles, ExportAsksBeforeReplacingAFileItsExtensionLandsOn)
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->getDescription(), utf8 ("「voice.orlzpreset」は既にあります。置き換えますか？"));
     EXPECT_EQ (buttonTexts (*question), strings ({ utf8 ("置き換える"), utf8 ("キャンセル") }));
-    answer (0);
+    answer (AlertBox::dismissed);
     EXPECT_EQ (bytesOf (existing), "keep");
     EXPECT_FALSE (folder.getChildFile ("voice.xml").exists());
 
     main->exportPreset (0);
     chooseFile (folder.getChildFile ("voice.xml"));
-    answer (1);
+    answer (AlertBox::accepted);
     const auto replaced = juce::parseXML (existing);
     ASSERT_NE (replaced, nullptr);
     EXPECT_EQ (replaced->getStringAttribute ("name"), utf8 ("デフォルト"));
@@ -253,7 +253,7 @@ TEST_F (PresetFiles, ExportAsksBeforeReplacingAFileItsExtensionLandsOn)
 TEST_F (PresetFiles, ExportingThePresetInUseWithUnsavedChangesSaysTheyAreNotInTheFile)
 {
     main->saveAsNewPreset();
-    answer (1, "Other");
+    answer (AlertBox::accepted, "Other");
     main->requestSwitch (0);
     setInputGain (6.0); // no tick: the export looks itself
 
@@ -264,7 +264,7 @@ TEST_F (PresetFiles, ExportingThePresetInUseWithUnsavedChangesSaysTheyAreNotInTh
     ASSERT_NE (note, nullptr);
     EXPECT_EQ (note->getAlertType(), juce::MessageBoxIconType::InfoIcon);
     EXPECT_TRUE (note->getDescription().contains (utf8 ("保存していない変更はファイルに入っていません"))) << note->getDescription();
-    answer (0);
+    answer (AlertBox::dismissed);
 
     const auto written = juce::parseXML (file);
     ASSERT_NE (written, nullptr);
@@ -331,7 +331,7 @@ TEST_F (PresetFiles, AFailedWriteIsToldWithItsReasonAndChangesNothing)
         ASSERT_NE (box, nullptr);
         EXPECT_EQ (box->getDescription(), utf8 ("書き出せませんでした:\n") + c.target.getFullPathName() + "\n"
                                               + juce::String (std::strerror (c.error)));
-        answer (0);
+        answer (AlertBox::dismissed);
         EXPECT_EQ (presetState(), before);
     }
 }
@@ -357,7 +357,7 @@ TEST_F (PresetFiles, AnExportThatDoesNotFitOnTheDiskLeavesTheOldFileAndSaysWhy)
     ASSERT_NE (dialog(), nullptr) << "the question to replace the file";
     {
         const testing_support::FileSizeLimit fullDisk (room);
-        answer (1);
+        answer (AlertBox::accepted);
     }
 
     auto* box = dialog();
@@ -365,7 +365,7 @@ TEST_F (PresetFiles, AnExportThatDoesNotFitOnTheDiskLeavesTheOldFileAndSaysWhy)
     EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ (box->getDescription(), utf8 ("書き出せませんでした:\n") + existing.getFullPathName() + "\n"
                                           + utf8 ("ディスクに書き切れませんでした"));
-    answer (0);
+    answer (AlertBox::dismissed);
 
     EXPECT_EQ (bytesOf (existing), good) << "the old file stays whole";
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left behind";
@@ -373,7 +373,7 @@ TEST_F (PresetFiles, AnExportThatDoesNotFitOnTheDiskLeavesTheOldFileAndSaysWhy)
 
     // With room on the disk the same export replaces it, and import reads it.
     main->writePresetFile (large, folder.getChildFile ("voice.xml"), false);
-    answer (1);
+    answer (AlertBox::accepted);
     EXPECT_EQ (dialog(), nullptr);
     const auto back = PresetFile::read (existing);
     ASSERT_NE (back, nullptr);
@@ -417,7 +417,7 @@ TEST_F (PresetFiles, FilesThatOnceFoundAFaultAreToldOrKeptSafely)
             auto* box = dialog();
             ASSERT_NE (box, nullptr);
             EXPECT_EQ (box->getDescription(), utf8 ("Orlenza のプリセットファイルではありません"));
-            answer (0);
+            answer (AlertBox::dismissed);
             EXPECT_EQ (presetState(), before);
             EXPECT_EQ (main->settingsSaveCountdown, 0);
             continue;
@@ -476,7 +476,7 @@ TEST_F (PresetFiles, AFileLargerThanAPresetMayBeIsRefusedBeforeItIsRead)
     ASSERT_NE (box, nullptr);
     EXPECT_TRUE (box->getDescription().startsWith (utf8 ("Orlenza のプリセットファイルではありません"))) << box->getDescription();
     EXPECT_TRUE (box->getDescription().contains ("16 MB")) << "and says why";
-    answer (0);
+    answer (AlertBox::dismissed);
     EXPECT_EQ (presetState(), before);
     EXPECT_EQ (main->settingsSaveCountdown, 0);
 }

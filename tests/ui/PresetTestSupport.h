@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "../app/AppTestSupport.h"
 
+#include "look/AlertBox.h"
 #include "settings/AppSettings.h"
 #include "support/TestSupport.h"
 #include "ui/MainComponent.h"

@@ -15,7 +15,7 @@ struct PresetsPage : public PresetRig
     {
         create (juce::parseXML ("<KELVANE><PRESETS current=\"1\"><PRESET name=\"A\"/><PRESET name=\"B\" inputGain=\"-3\">"
                                 "<SLOT bypass=\"1\"/><SLOT bypass=\"1\"/></PRESET><PRESET name=\"C\"/></PRESETS></KELVANE>").get());
-        main->showPage (2);
+        main->showPage (MainComponent::presetsPage);
     }
 
     /** The enabled states of the ten buttons, in the order of the column. */

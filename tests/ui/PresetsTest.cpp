@@ -36,7 +36,7 @@ struct Presets : public PresetRig
         addZam ("ZamDelay");
         setInputGain (3.0);
         main->saveAsNewPreset();
-        answer (1, "Delay");
+        answer (AlertBox::accepted, "Delay");
         ASSERT_EQ (presetNames(), strings ({ utf8 ("デフォルト"), "Delay" }));
 
         main->requestSwitch (0);
@@ -49,7 +49,7 @@ struct Presets : public PresetRig
     /** The switch of a chain page's row, as the list shows it. */
     juce::ToggleButton& rowSwitch (int index)
     {
-        main->showPage (1);
+        main->showPage (MainComponent::chainPage);
         main->chainList.updateContent();
         auto* row = dynamic_cast<MainComponent::RowComponent*> (main->chainList.getComponentForRowNumber (index));
         EXPECT_NE (row, nullptr);
@@ -294,9 +294,9 @@ TEST_F (Presets, EachAnswerOfTheSwitchQuestion)
     };
 
     const std::vector<Case> cases {
-        { 1, 1, true },   // 保存して切り替え
-        { 2, 1, false },  // 保存せずに切り替え
-        { 0, 0, false },  // キャンセル
+        { AlertBox::accepted, 1, true },   // 保存して切り替え
+        { AlertBox::declined, 1, false },  // 保存せずに切り替え
+        { AlertBox::dismissed, 0, false }, // キャンセル
     };
 
     for (const auto& c : cases)
@@ -393,7 +393,7 @@ TEST_F (Presets, ASwitchRightAfterAChangeAsksFromEveryPlace)
         auto* question = dialog();
         ASSERT_NE (question, nullptr) << "the change is not dropped without the question";
         EXPECT_EQ (question->getName(), utf8 ("プリセットの切り替え"));
-        answer (0);
+        answer (AlertBox::dismissed);
 
         EXPECT_EQ (main->currentPreset, 0);
         EXPECT_EQ (engine.inputGainDb.load(), -2.0f);
@@ -495,7 +495,7 @@ TEST_F (Presets, TheHeaderListsThePresetsAndItsButtonsAct)
     main->saveNewPresetButton.onClick();
     ASSERT_NE (dialog(), nullptr);
     EXPECT_EQ (dialog()->getName(), utf8 ("新しいプリセットとして保存"));
-    answer (0);
+    answer (AlertBox::dismissed);
     EXPECT_EQ (main->presets.size(), 2);
 }
 
@@ -590,7 +590,7 @@ TEST_F (Presets, AMissingPlugInIsToldOnceAndLeavesThePresetClean)
     EXPECT_EQ (box->getName(), "Orlenza");
     EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ (box->getDescription(), utf8 ("次のプラグインを読み込めませんでした:\nGone"));
-    answer (0);
+    answer (AlertBox::dismissed);
     EXPECT_EQ (dialog(), nullptr) << "one box";
 
     EXPECT_EQ (main->currentPreset, 1);
@@ -608,7 +608,7 @@ TEST_F (Presets, AnEffectWhosePlugInIsNotLoadedKeepsItsDescriptionAndState)
                               + plugin + "</SLOT></PRESET>", 0, false).get());
 
     main->requestSwitch (1);
-    answer (0); // the box that names it
+    answer (AlertBox::dismissed); // the box that names it
     ASSERT_EQ (engine.slots.size(), 1u);
     EXPECT_EQ (engine.slots[0]->instance, nullptr);
     EXPECT_FALSE (marked());
@@ -617,7 +617,7 @@ TEST_F (Presets, AnEffectWhosePlugInIsNotLoadedKeepsItsDescriptionAndState)
     main->overwriteCurrentPreset();
     main->requestSwitch (0);
     main->requestSwitch (1);
-    answer (0);
+    answer (AlertBox::dismissed);
     restart();
     ASSERT_TRUE (testing_support::pumpPostedMessages()) << "the start's questions are up";
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
@@ -688,7 +688,7 @@ TEST_F (Presets, SavingAsNewProposesTheNextNumberAndKeepsTheChain)
     EXPECT_EQ (prompt->getTextEditorContents ("name"), utf8 ("プリセット 4 (2)"));
     EXPECT_EQ (prompt->getTextEditor ("name")->getHighlightedText(), utf8 ("プリセット 4 (2)"));
 
-    answer (1, "  Voice  ");
+    answer (AlertBox::accepted, "  Voice  ");
     EXPECT_EQ (presetNames()[3], "Voice");
     EXPECT_EQ (main->currentPreset, 3);
     EXPECT_FALSE (marked());
@@ -720,7 +720,7 @@ TEST_F (Presets, RenamingKeepsOwnNamesAndAvoidsOthers)
         main->renamePreset (0);
         ASSERT_NE (dialog(), nullptr);
         EXPECT_EQ (dialog()->getName(), utf8 ("名前を変更"));
-        answer (1, typed);
+        answer (AlertBox::accepted, typed);
         EXPECT_EQ (presetNames()[0], expected) << "typed '" << typed << "'";
         EXPECT_FALSE (marked()) << "renaming a clean preset keeps it clean";
     }
@@ -739,7 +739,7 @@ TEST_F (Presets, RenamingWhileChangedKeepsTheMarkUntilTheChangeIsUndone)
     ASSERT_TRUE (marked());
 
     main->renamePreset (1);
-    answer (1, utf8 ("R&D \"<声>\""));
+    answer (AlertBox::accepted, utf8 ("R&D \"<声>\""));
     EXPECT_EQ (presetNames()[1], utf8 ("R&D \"<声>\""));
     EXPECT_TRUE (marked()) << "renaming keeps the unsaved mark";
     EXPECT_TRUE (main->presetBox.getText().startsWith (utf8 ("R&D \"<声>\"")));
@@ -751,7 +751,7 @@ TEST_F (Presets, RenamingWhileChangedKeepsTheMarkUntilTheChangeIsUndone)
     // Renamed within the check's delay after a change: the change is not taken as saved.
     setInputGain (1.0);
     main->renamePreset (1);
-    answer (1, "C");
+    answer (AlertBox::accepted, "C");
     EXPECT_TRUE (marked());
 }
 
@@ -787,18 +787,18 @@ TEST_F (Presets, DeletingRemovesTheChosenPresetEvenWhenNamesAreShared)
     EXPECT_EQ (question->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ (question->getDescription(), utf8 ("「X」を削除しますか？（元に戻せません）"));
     EXPECT_EQ (buttonTexts (*question), strings ({ utf8 ("削除"), utf8 ("キャンセル") }));
-    answer (1);
+    answer (AlertBox::accepted);
 
     ASSERT_EQ (presetNames(), strings ({ "X", "Y", "Z" }));
     EXPECT_EQ (main->presets[0]->getDoubleAttribute ("inputGain"), 1.0) << "the other X stays";
     EXPECT_EQ (main->currentPreset, 1);
 
     main->deletePreset (0);
-    answer (0);
+    answer (AlertBox::dismissed);
     EXPECT_EQ (main->presets.size(), 3) << "cancelled";
 
     main->deletePreset (0);
-    answer (1);
+    answer (AlertBox::accepted);
     EXPECT_EQ (presetNames(), strings ({ "Y", "Z" }));
     EXPECT_EQ (main->currentPreset, 0) << "a preset listed before the one in use lowers its index";
 
@@ -807,7 +807,7 @@ TEST_F (Presets, DeletingRemovesTheChosenPresetEvenWhenNamesAreShared)
     ASSERT_NE (refusal, nullptr);
     EXPECT_EQ (refusal->getAlertType(), juce::MessageBoxIconType::InfoIcon);
     EXPECT_EQ (refusal->getDescription(), utf8 ("使用中のプリセットは削除できません。先に別のプリセットに切り替えてください。"));
-    answer (0);
+    answer (AlertBox::dismissed);
     EXPECT_EQ (main->presets.size(), 2);
 }
 
@@ -819,7 +819,7 @@ TEST_F (PresetDialogLifetime, AnswersArrivingAfterTheContentIsGoneDoNothing)
     main->overwriteCurrentPreset();
     removeSlot (0);
     main->saveAsNewPreset();
-    answer (1, "B");
+    answer (AlertBox::accepted, "B");
     main->requestSwitch (0);
     ASSERT_EQ (main->currentPreset, 0);
     ASSERT_EQ (engine.slots.size(), 1u);
@@ -838,7 +838,7 @@ TEST_F (PresetDialogLifetime, AnswersArrivingAfterTheContentIsGoneDoNothing)
         ASSERT_NE (dialog(), nullptr);
 
         main = nullptr;
-        answer (1, "Late");
+        answer (AlertBox::accepted, "Late");
         EXPECT_EQ (dialog(), nullptr);
         EXPECT_EQ (engine.slots.size(), 1u) << "the chain was not switched";
 
@@ -858,7 +858,7 @@ TEST_F (PresetDialogLifetime, TheExportQuestionAnsweredAfterTheContentIsGoneDoes
     ASSERT_NE (dialog(), nullptr);
 
     main = nullptr;
-    answer (1);
+    answer (AlertBox::accepted);
     EXPECT_EQ (existing.loadFileAsString(), "keep");
     create (nullptr);
     folder.deleteRecursively();
@@ -928,7 +928,7 @@ TEST_F (PresetDialogTargets, EachDialogActsOnThePresetItNamedWhateverTheTraySwit
         }
 
         ASSERT_EQ (dialog(), opened) << "the dialog is still open, alone";
-        answer (1, c.typed != nullptr ? juce::String (c.typed) : juce::String());
+        answer (AlertBox::accepted, c.typed != nullptr ? juce::String (c.typed) : juce::String());
 
         if (c.told.isNotEmpty())
         {
@@ -938,7 +938,7 @@ TEST_F (PresetDialogTargets, EachDialogActsOnThePresetItNamedWhateverTheTraySwit
             if (box != nullptr)
             {
                 EXPECT_EQ (box->getDescription(), c.told);
-                answer (0);
+                answer (AlertBox::dismissed);
             }
         }
 
@@ -989,7 +989,7 @@ TEST_F (PresetDialogTargets, APresetThatCannotBeFoundAgainIsToldAndNothingChange
         c.change (main->presets);
         const auto before = presetNames();
 
-        answer (1, "Typed");
+        answer (AlertBox::accepted, "Typed");
         auto* box = dialog();
         EXPECT_NE (box, nullptr) << "the answer says why it did nothing";
 
@@ -997,7 +997,7 @@ TEST_F (PresetDialogTargets, APresetThatCannotBeFoundAgainIsToldAndNothingChange
         {
             EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
             EXPECT_EQ (box->getDescription(), utf8 (c.told));
-            answer (0);
+            answer (AlertBox::dismissed);
         }
 
         EXPECT_EQ (presetNames(), before);

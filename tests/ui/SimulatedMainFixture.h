@@ -111,7 +111,7 @@ struct SimulatedMain : public StandaloneFirst, public WithLookAndFeel
     /** Chooses the headphones as the monitor, as the user does on the monitor page. */
     void chooseHeadphones (const juce::String& name = SimulatedAudio::headphonesName)
     {
-        main->showPage (4);
+        main->showPage (MainComponent::monitorPage);
         main->monitorDeviceBox.setText (name, juce::dontSendNotification);
     }
 

@@ -115,7 +115,7 @@ TEST_F (TrialControls, WholeTrialWithRealEffects)
     addZamChain();
     openMainDevice();
     chooseHeadphones();
-    main->showPage (0);
+    main->showPage (MainComponent::dashboardPage);
     main->timerCallback();
     expectState (State::noTake, "start");
 
@@ -212,7 +212,7 @@ TEST_F (TrialControls, LoopWithoutAMonitorDeviceSendsTheUserToThePage)
     create();
     openMainDevice();
     recordTake (0.5);
-    main->showPage (0);
+    main->showPage (MainComponent::dashboardPage);
 
     click (main->loopButton);
 
@@ -221,7 +221,7 @@ TEST_F (TrialControls, LoopWithoutAMonitorDeviceSendsTheUserToThePage)
     EXPECT_EQ (boxes[0].message, utf8 ("試し録りの声はモニター先（ヘッドホン）で聞きます。\n"
                                        "モニター先を選んでから、もう一度「ループ再生」を押してください。"));
     EXPECT_EQ (boxes[0].icon, juce::MessageBoxIconType::InfoIcon);
-    EXPECT_EQ (main->currentPage, 4);
+    EXPECT_EQ (main->currentPage, MainComponent::monitorPage);
     EXPECT_FALSE (engine->playing.load());
     expectMonitor (false);
 }

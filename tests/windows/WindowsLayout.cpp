@@ -49,13 +49,12 @@ int printWindowsLayout (int width, int height)
         content.setSize (juce::roundToInt ((float) width / scale), juce::roundToInt ((float) height / scale));
         content.refreshChain();
 
-        constexpr int advancedPage = 5;
         printCentre ("quit-button", content, content.quitButton, scale);
-        printCentre ("advanced-page", content, *content.navButtons[advancedPage], scale);
-        content.showPage (advancedPage);
+        printCentre ("advanced-page", content, *content.navButtons[MainComponent::advancedPage], scale);
+        content.showPage (MainComponent::advancedPage);
         printCentre ("scan-button", content, content.advancedScanButton, scale);
 
-        content.showPage (0);
+        content.showPage (MainComponent::dashboardPage);
 
         if (! content.cardStrip.cards.isEmpty())
         {
