@@ -84,7 +84,7 @@ void BM_StableOutputBlock (benchmark::State& state)
         benchmark::DoNotOptimize (left.data());
     }
 
-    if (rig.device->underruns.load() != 0 || rig.device->priming)
+    if (rig.device->underruns.load() != 0 || rig.device->reader.isPriming())
         state.SkipWithError ("the stable device did not run steadily");
 
     rig.device->stop();

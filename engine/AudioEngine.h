@@ -211,17 +211,10 @@ public:
         void emptyFifo() noexcept;
 
         AudioEngine* owner;
-        juce::AudioBuffer<float> readBuffer;
-        juce::AudioBuffer<float> scratch;
-        bool priming = true;
-        double smoothedFill = 0.0;
-        juce::LagrangeInterpolator interpolators[2];
-        DriftReader::Loop loop;
+        DriftReader reader;
         double ratio = 1.0;   // the last corrected block's, for a look from outside
 
     private:
-        DriftReader reader() noexcept;
-
         JUCE_DECLARE_NON_COPYABLE (MonitorCallback)
     };
 

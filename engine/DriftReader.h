@@ -31,8 +31,8 @@
     fill meanwhile below T (for an excess) or up to the set point (for a shortfall); a fill far
     above T is cut at once.
 
-    The reader works on state that its owner keeps (the stable device's output side, the
-    monitor output); it is made on the stack for one block and holds only references.
+    The reader keeps its own state; its owner (the stable device's output side, the monitor
+    output) keeps the FIFO and the writer's clock, and starts the reader through start().
 */
 class DriftReader
 {
@@ -52,10 +52,15 @@ public:
     {
         void follow (double candidate, double time, double blockSeconds) noexcept;
 
+        /** Blocks have come at times of their own, but too few yet to tell the clock. */
+        bool isSettling() const noexcept { return numRecent >= 2 && numRecent < recentBlocks; }
+
         static constexpr int recentBlocks = 15;
         double recent[recentBlocks] {};
         int numRecent = 0, nextRecent = 0, followed = 0;
         double origin = 0.0, drift = 0.0, firstTime = 0.0, lastTime = -1.0e300;
+        double lateness = 0.0;  // how much later than the earliest recent block the latest came
+        int jumps = 0;  // how often the origin moved at once, a start aside
         bool started = false;
     };
 
@@ -76,10 +81,21 @@ public:
         */
         double getOrigin() const noexcept { return origin.load(); }
 
+        bool isSettling() const noexcept { return settling.load(); }
+
+        /** How much later than the earliest of its recent blocks the writer's latest came, in seconds. */
+        double getLateness() const noexcept { return lateness.load(); }
+
+        /** How often the writer's clock moved at once (a loss, a backlog, a pause). */
+        int getJumps() const noexcept { return jumps.load(); }
+
     private:
         juce::int64 written = 0;
         BlockClock clock;
         std::atomic<double> origin { std::numeric_limits<double>::quiet_NaN() };
+        std::atomic<bool> settling { false };
+        std::atomic<double> lateness { 0.0 };
+        std::atomic<int> jumps { 0 };
     };
 
     /** The least and the most fill that the blocks of some stretch of time met, and the least
@@ -93,7 +109,7 @@ public:
         double mostLevel = std::numeric_limits<double>::lowest();
     };
 
-    /** The loop's own state, kept by the owner beside the priming flag and smoothed level. */
+    /** The loop's own state, beside the priming flag and the smoothed level. */
     struct Loop
     {
         double integral = 0.0;      // the correction's integral part, as a ratio offset
@@ -107,19 +123,38 @@ public:
         int windowPlayed = 0;
         bool previousComplete = false;
 
+        // The most the writer owed at a block (level less fill) in this window and the one
+        // before, and what the set point holds for it beyond its base.
+        struct Owed { double most = 0.0; };
+        Owed owedNow, owedBefore, owedHeld, owedHeldBefore;
+        int owedPlayed = 0, owedHeldPlayed = 0;
+        int seenJumps = 0;          // the writer's clock jumps that the held figures follow
+        double cover = 0.0;
+        double startOwed = 0.0;     // what the writer's clock showed it may owe when the first priming ended
+        bool clocksSettled = false; // the first priming has waited for both clocks
+        double proportional = 0.0;  // the proportional gain of the last block
+        bool narrowed = false;      // the loop has narrowed, and took over the error left then
+        double heldError = 0.0;     // what is left of that error, in seconds of samples
+
+        double lastBlockSeconds = 0.0; // the length of the reader's last block
         bool fadeIn = false;        // the next block read follows a refill's silence and fades in
         int primingPlayed = 0;      // what priming has played waiting for a late writer
     };
 
-    DriftReader (juce::AbstractFifo& fifo,
-                 const juce::AudioBuffer<float>& fifoBuffer,
-                 juce::AudioBuffer<float>& readBuffer,
-                 juce::AudioBuffer<float>& scratch,
-                 bool& priming,
-                 double& smoothedFill,
-                 juce::LagrangeInterpolator (&interpolators)[2],
-                 Loop& loop,
-                 const WriterClock& writer) noexcept;
+    /** A reader of that FIFO and its buffer, which the writer described by writer fills. */
+    DriftReader (juce::AbstractFifo& fifo, const juce::AudioBuffer<float>& fifoBuffer, const WriterClock& writer) noexcept;
+
+    /** Makes room for numChannels (at most 2) of the FIFO's whole length and for blocks up to
+        largestBlock; allocates, so only while no block is pulled.
+    */
+    void prepare (int numChannels, int largestBlock);
+
+    /** Starts the reader afresh, as after a device start: takes everything out of the FIFO,
+        primes anew and forgets the learnt drift. The owner may have reset the FIFO and the
+        writer's clock before, while neither side ran: the count of samples taken out then
+        starts again with the writer's.
+    */
+    void start() noexcept;
 
     struct Result
     {
@@ -132,10 +167,11 @@ public:
         bool underrun = false;
         bool discarded = false; // an excess was cut while the block played on
         bool refilled = false;  // the block faded out to refill a shortfall
+        bool stalled = false;   // the reader's blocks had stopped for a while: it primes anew
         double ratio = 1.0;     // FIFO samples per output sample, when corrected
     };
 
-    /** One block of n output samples into the first channels of scratch.
+    /** One block of n output samples into the first channels of the scratch buffer.
 
         numChannels: channels to read (at most 2); blockInTarget: the block of the writing
         side, which the target must cover; marginMs: the safety margin on top; time: when this
@@ -144,13 +180,33 @@ public:
     Result pull (int numChannels, int numSamples, double sampleRate, int blockInTarget, int marginMs,
                  double time) noexcept;
 
-    /** Starts priming afresh, as after a device start; the learnt drift goes too. */
-    void restart() noexcept;
+    /** The block that the last pull filled, in its first channels. */
+    const juce::AudioBuffer<float>& getScratch() const noexcept { return scratch; }
 
-    /** Takes everything out of the FIFO, as the reader. */
-    void empty() noexcept;
+    /** The length of the read buffer, the FIFO's whole length. */
+    int getReadLength() const noexcept { return readBuffer.getNumSamples(); }
 
-    /** The target fill T for these figures (the rate already at least 8000). */
+    /** Until the level reaches the set point the blocks stay silent. */
+    bool isPriming() const noexcept { return priming; }
+
+    /** The smoothed level that the loop corrects. */
+    double getSmoothedLevel() const noexcept { return smoothedFill; }
+
+    /** Ends priming with the smoothed level at that, as a test's fixture of a running loop. */
+    void runFrom (double smoothedLevel) noexcept;
+
+    const Loop& getLoop() const noexcept { return loop; }
+
+    /** The scratch length for blocks up to largestBlock: four of them and some room beside. */
+    static int scratchLengthFor (int largestBlock) noexcept { return 4 * largestBlock + scratchRoom; }
+    static constexpr int scratchRoom = 4096;
+
+    /** The least rate the reader's figures are taken at: below it the fades, the windows and
+        the margin would shrink to a few samples.
+    */
+    static constexpr double leastRate = 8000.0;
+
+    /** The target fill T for these figures (the rate already at least leastRate). */
     static int targetFill (int numSamples, int blockInTarget, int marginMs, double rate) noexcept;
 
     /** The level the loop holds for that target: T, the input block that an output block may
@@ -158,10 +214,19 @@ public:
     */
     static int setPoint (int target, int numSamples, int blockInTarget) noexcept;
 
+    /** The margin in samples at this rate. */
+    static int marginSamples (int marginMs, double rate) noexcept;
+
+    /** What a block of that many output samples may read beyond them at the fastest ratio. */
+    static int lookAheadSamples (int numSamples) noexcept;
+
+    /** What the interpolator reads beyond the samples a block's ratio asks for. */
+    static constexpr int interpolatorReach = 2;
+
     /** How far the resampler's output lags its input, in samples. */
     static constexpr int resamplerLatency = (int) juce::LagrangeInterpolator::getBaseLatency();
 
-    /** The length of the fades around a cut or a refill, for this rate (at least 8000). */
+    /** The length of the fades around a cut or a refill, for this rate (at least leastRate). */
     static int fadeLength (double rate) noexcept;
 
     /** When a device's block runs: the host's time where the device gives one, else the
@@ -170,8 +235,33 @@ public:
     static double blockTime (const juce::AudioIODeviceCallbackContext& context) noexcept;
 
 private:
+    /** One pull's figures: the block's channels and samples m, the writer's block, the rate
+        (at least leastRate), T and the set point.
+    */
+    struct Block
+    {
+        int numChannels = 0, m = 0, block = 0, target = 0;
+        double rate = leastRate, setPoint = 0.0;
+    };
+
+    /** What the level needs beyond the loop's correction: an excess cut at once, or a refill. */
+    struct Move
+    {
+        int excess = 0;
+        bool refill = false;
+    };
+
+    bool noteStall (const Block&, double time) noexcept;
+    void prime (const Block&, int& fill, double& level, Result&) noexcept;
+    Move findMove (const Block&, int fill, double level) const noexcept;
+    double correctionRatio (const Block&, double level) noexcept;
+    double levelError (const Block&, double narrowing) noexcept;
+    void playWhatThereIs (const Block&, int fill) noexcept;
+    void resample (const Block&, double ratio, int need) noexcept;
     void skip (int numSamples) noexcept;
     void cut (int numChannels, int excess, double rate) noexcept;
+    void noteOwed (double owed, int numSamples, double rate) noexcept;
+    int followSetPoint (int target, int numSamples, int blockInTarget, int marginMs, double rate) noexcept;
     void noteFill (int fill, double level, int numSamples, double rate) noexcept;
     void startWindows() noexcept;
     void fade (int numChannels, int numSamples, bool rising, double rate) noexcept;
@@ -180,11 +270,13 @@ private:
 
     juce::AbstractFifo& fifo;
     const juce::AudioBuffer<float>& fifoBuffer;
-    juce::AudioBuffer<float>& readBuffer;
-    juce::AudioBuffer<float>& scratch;
-    bool& priming;
-    double& smoothedFill;
-    juce::LagrangeInterpolator (&interpolators)[2];
-    Loop& loop;
     const WriterClock& writer;
+    juce::AudioBuffer<float> readBuffer;
+    juce::AudioBuffer<float> scratch;
+    bool priming = true;
+    double smoothedFill = 0.0;
+    juce::LagrangeInterpolator interpolators[2];
+    Loop loop;
+
+    JUCE_DECLARE_NON_COPYABLE (DriftReader)
 };

@@ -8,27 +8,18 @@
 namespace
 {
 constexpr int monitorChannels = 2;
-constexpr int minScratchLength = 4096;
 }
 
-AudioEngine::MonitorCallback::MonitorCallback (AudioEngine& engine) : owner (&engine) {}
-
-AudioEngine::MonitorCallback::~MonitorCallback()
+AudioEngine::MonitorCallback::MonitorCallback (AudioEngine& engine)
+    : owner (&engine), reader (engine.monitorFifo, engine.monitorFifoBuffer, engine.monitorClock)
 {
-    readBuffer.setSize (0, 0);
-    scratch.setSize (0, 0);
 }
+
+AudioEngine::MonitorCallback::~MonitorCallback() = default;
 
 void AudioEngine::MonitorCallback::audioDeviceAboutToStart (juce::AudioIODevice* device)
 {
-    const auto block = device != nullptr ? device->getCurrentBufferSizeSamples() : 0;
-    const auto scratchLength = juce::jmax (4 * block, minScratchLength);
-
-    if (readBuffer.getNumChannels() != monitorChannels || readBuffer.getNumSamples() != monitorFifoSize)
-        readBuffer.setSize (monitorChannels, monitorFifoSize);
-
-    if (scratch.getNumChannels() != monitorChannels || scratch.getNumSamples() != scratchLength)
-        scratch.setSize (monitorChannels, scratchLength);
+    reader.prepare (monitorChannels, device != nullptr ? device->getCurrentBufferSizeSamples() : 0);
 
     // Attaching this callback to a newly opened device starts it from an empty FIFO. No block
     // of this callback runs meanwhile, so emptying it here keeps the reader the only one that
@@ -42,15 +33,7 @@ void AudioEngine::MonitorCallback::emptyFifo() noexcept
 {
     owner->monitorFifoResetPending.store (false);
 
-    auto r = reader();
-    r.empty();
-    r.restart();
-}
-
-DriftReader AudioEngine::MonitorCallback::reader() noexcept
-{
-    return { owner->monitorFifo, owner->monitorFifoBuffer, readBuffer, scratch,
-             priming, smoothedFill, interpolators, loop, owner->monitorClock };
+    reader.start();
 }
 
 void AudioEngine::MonitorCallback::audioDeviceIOCallbackWithContext (const float* const*, int,
@@ -67,9 +50,9 @@ void AudioEngine::MonitorCallback::audioDeviceIOCallbackWithContext (const float
     const auto time = DriftReader::blockTime (context);
     const auto rate = owner->sampleRate.load();
 
-    while (done < numSamples && scratch.getNumChannels() == monitorChannels)
+    while (done < numSamples && reader.getScratch().getNumChannels() == monitorChannels)
     {
-        const auto block = reader().pull (monitorChannels, numSamples - done, rate, owner->blockSize.load(),
+        const auto block = reader.pull (monitorChannels, numSamples - done, rate, owner->blockSize.load(),
                                           owner->deviceManager.getStableMarginMs(), time + (rate > 0.0 ? done / rate : 0.0));
         const auto m = block.numSamples;
 
@@ -83,7 +66,7 @@ void AudioEngine::MonitorCallback::audioDeviceIOCallbackWithContext (const float
         for (int ch = 0; ch < numOutputChannels; ++ch)
             if (outputChannelData != nullptr && outputChannelData[ch] != nullptr)
                 juce::FloatVectorOperations::copy (outputChannelData[ch] + done,
-                                                   scratch.getReadPointer (juce::jmin (ch, 1)), m);
+                                                   reader.getScratch().getReadPointer (juce::jmin (ch, 1)), m);
 
         done += m;
     }

@@ -216,9 +216,9 @@ juce::String StableDevice::open (const juce::BigInteger& inputChannels, const ju
         const auto inBlock = inputDevice->getCurrentBufferSizeSamples();
         inputBlockSamples = inBlock;
         const auto outBlock = outputDevice->getCurrentBufferSizeSamples();
-        const auto size = juce::nextPowerOfTwo (juce::jmax (8 * (inBlock + outBlock),
-                                                            (int) (0.5 * outputDevice->getCurrentSampleRate()),
-                                                            8192));
+        const auto size = juce::nextPowerOfTwo (juce::jmax (fifoBlocks * (inBlock + outBlock),
+                                                            (int) (fifoSeconds * outputDevice->getCurrentSampleRate()),
+                                                            initialFifoSize));
 
         fifoChannels = juce::jlimit (1, 2, inputDevice->getActiveInputChannels().countNumberOfSetBits());
 
@@ -226,8 +226,7 @@ juce::String StableDevice::open (const juce::BigInteger& inputChannels, const ju
         fifo.setTotalSize (size);
         fifoBuffer.setSize (fifoChannels, size);
         fifoBuffer.clear();
-        readBuffer.setSize (fifoChannels, size);
-        scratch.setSize (fifoChannels, 4 * juce::jmax (inBlock, outBlock) + 4096);
+        reader.prepare (fifoChannels, juce::jmax (inBlock, outBlock));
 
         // Room for the output channels of one piece of a block longer than the scratch.
         pieceOutputs.assign ((size_t) juce::jmax (outputChannels.getHighestBit() + 1,
@@ -265,8 +264,7 @@ void StableDevice::start (juce::AudioIODeviceCallback* callback)
 
     fifo.reset();
     inputClock.reset();
-    loop.consumed = 0;
-    reader().restart();
+    reader.start();
     overflows = 0;
     underruns = 0;
     running = inputDevice != nullptr && outputDevice != nullptr;
@@ -300,11 +298,6 @@ void StableDevice::stop()
 
     if (auto* previous = client.exchange (nullptr))
         previous->audioDeviceStopped();
-}
-
-DriftReader StableDevice::reader() noexcept
-{
-    return { fifo, fifoBuffer, readBuffer, scratch, priming, smoothedFill, interpolators, loop, inputClock };
 }
 
 //==============================================================================
@@ -413,16 +406,16 @@ void StableDevice::outputCallback (float* const* outputChannelData, int numOutpu
         if (done > 0 && (size_t) numOutputChannels > pieceOutputs.size())
             break;
 
-        const auto block = reader().pull (fifoChannels, numSamples - done, rate,
+        const auto block = reader.pull (fifoChannels, numSamples - done, rate,
                                           inputDevice->getCurrentBufferSizeSamples(), margin.load(),
                                           time + (rate > 0.0 ? done / rate : 0.0));
 
         if (block.discarded)
             countOverflow();
 
-        // A refill is heard as the silence it plays: it counts as a block the buffer could
-        // not cover.
-        if (block.underrun || block.refilled)
+        // A refill is heard as the silence it plays, and a stall as the silence the device
+        // played meanwhile: each counts as a block the buffer could not cover.
+        if (block.underrun || block.refilled || block.stalled)
             underruns.fetch_add (1);
 
         if (block.corrected)
@@ -446,7 +439,7 @@ void StableDevice::outputCallback (float* const* outputChannelData, int numOutpu
             outputs = pieceOutputs.data();
         }
 
-        c->audioDeviceIOCallbackWithContext (scratch.getArrayOfReadPointers(), fifoChannels,
+        c->audioDeviceIOCallbackWithContext (reader.getScratch().getArrayOfReadPointers(), fifoChannels,
                                              outputs, numOutputChannels, m, context);
         done += m;
     }

@@ -91,6 +91,12 @@ public:
     //==============================================================================
     static constexpr int initialFifoSize = 8192;
 
+    /** The FIFO holds at least this many blocks of both sides together, and this many seconds
+        (a backlog a capture hands over as it starts), and never less than initialFifoSize.
+    */
+    static constexpr int fifoBlocks = 8;
+    static constexpr double fifoSeconds = 0.5;
+
     const juce::String inputName;
     const juce::String outputName;
     std::unique_ptr<juce::AudioIODevice> inputDevice;
@@ -103,14 +109,9 @@ public:
     juce::String lastError;
     juce::AbstractFifo fifo { initialFifoSize };
     juce::AudioBuffer<float> fifoBuffer;
-    juce::AudioBuffer<float> readBuffer;
-    juce::AudioBuffer<float> scratch;
     int fifoChannels = 1;
-    bool priming = true;
-    double smoothedFill = 0.0;
-    juce::LagrangeInterpolator interpolators[2];
-    DriftReader::Loop loop;
     DriftReader::WriterClock inputClock;
+    DriftReader reader { fifo, fifoBuffer, inputClock };
     double fifoRate = 0.0;
     std::vector<float*> pieceOutputs;
     std::atomic<int> underruns { 0 };
@@ -129,9 +130,6 @@ public:
 
 private:
     const std::atomic<int>& margin;
-
-    /** The drift-corrected pull over this device's FIFO and loop state. */
-    DriftReader reader() noexcept;
 
     /** The half whose clock the client follows: the output, else the input. */
     juce::AudioIODevice* pacingDevice() const noexcept;

@@ -271,6 +271,10 @@ void SimulatedDevice::serviceUntil (double now) noexcept
     {
         stallUntil = now + stallSeconds;
         ++xruns;
+
+        // A stalled output device plays silence meanwhile and then goes on at its pace: it
+        // does not ask for the blocks it missed. A capture device hands them over at once.
+        skipMissedBlocks = inputEndpoint < 0;
         return;
     }
 
@@ -296,7 +300,23 @@ void SimulatedDevice::serviceUntil (double now) noexcept
         deliverBlock();
 
     while (nextDueTime() <= now)
-        deliverBlock();
+    {
+        if (skipMissedBlocks && nextDueTime() + nextBlockLength() / clockRate <= now)
+            skipBlock();
+        else
+            deliverBlock();
+    }
+
+    skipMissedBlocks = false;
+}
+
+void SimulatedDevice::skipBlock() noexcept
+{
+    const auto n = nextBlockLength();
+    outputBuffer.clear (0, n);
+    playOutput (n);
+    samplesDelivered += n;
+    ++blockIndex;
 }
 
 void SimulatedDevice::run()

@@ -60,6 +60,7 @@ private:
     int nextBlockLength() const noexcept;
     double nextDueTime() const noexcept;
     void deliverBlock() noexcept;
+    void skipBlock() noexcept;
     void fillInput (int numSamples) noexcept;
     void speak (float* dest, int numSamples) noexcept;
     void playOutput (int numSamples) noexcept;
@@ -84,6 +85,7 @@ private:
 
     // Clock: the block that follows is due once its last sample has passed.
     double clockRate = 48000.0, startTime = 0.0, stallUntil = 0.0, serviceTime = 0.0;
+    bool skipMissedBlocks = false;  // the blocks a stall left behind play silence, unasked
     SimulatedAudioState::LateWakes lateWakes;
     juce::Random lateRandom;
     juce::int64 samplesDelivered = 0;

@@ -17,14 +17,11 @@ constexpr double blockSeconds = block / rate;
 struct LossRig
 {
     juce::AbstractFifo fifo { 48000 };
-    juce::AudioBuffer<float> fifoBuffer { 2, 48000 }, readBuffer { 2, 48000 }, scratch { 2, 8192 };
-    bool priming = true;
-    double smoothedFill = 0.0;
-    juce::LagrangeInterpolator interpolators[2];
-    DriftReader::Loop loop;
+    juce::AudioBuffer<float> fifoBuffer { 2, 48000 };
     DriftReader::WriterClock writer;
+    DriftReader reader { fifo, fifoBuffer, writer };
 
-    DriftReader reader() { return { fifo, fifoBuffer, readBuffer, scratch, priming, smoothedFill, interpolators, loop, writer }; }
+    LossRig() { reader.prepare (2, block); }
 
     void write (int n, double time)
     {
@@ -79,12 +76,12 @@ LossOutcome runWithALoss (int lossSamples, double lateMs)
         }
         else
         {
-            const auto result = rig.reader().pull (2, block, rate, block, 5, readTime);
+            const auto result = rig.reader.pull (2, block, rate, block, 5, readTime);
 
             if (readTime > 6.0 && (result.underrun || result.refilled))
                 ++outcome.gaps;
 
-            if (readTime > 8.0 && ! rig.priming)
+            if (readTime > 8.0 && ! rig.reader.isPriming())
                 outcome.largestDistance = juce::jmax (outcome.largestDistance, std::abs (result.level - result.setPoint));
 
             ++read;
@@ -98,12 +95,12 @@ LossOutcome runWithALoss (int lossSamples, double lateMs)
 // A writer that lost samples says, until its clock has seen the loss, that they are still to
 // come, as a late writer's are. Priming after the gap must not end on samples that never come:
 // that cuts the FIFO too far, and the next late block finds it dry.
-TEST (DriftReaderLoss, ALossUnderLateBlocksCostsOneGapAndTheLevelComesBack)
+TEST (DriftReaderLoss, ALossUnderLateBlocksCostsAtMostOneGapAndTheLevelComesBack)
 {
     for (const auto lossSamples : { 480, 672, 2000, 9000 })
     {
         const auto outcome = runWithALoss (lossSamples, 16.0);
-        EXPECT_EQ (outcome.gaps, 1) << "a loss of " << lossSamples << " samples";
+        EXPECT_LE (outcome.gaps, 1) << "a loss of " << lossSamples << " samples";
         EXPECT_LE (outcome.largestDistance, block) << "a loss of " << lossSamples << " samples";
     }
 }

@@ -82,7 +82,7 @@ struct MonitorRig
     {
         push (setPoint - 480);
         play (2);
-        ASSERT_FALSE (monitor.priming);
+        ASSERT_FALSE (monitor.reader.isPriming());
         ASSERT_EQ (engine.monitorFifo.getNumReady(), setPoint - 480);
     }
 
@@ -104,17 +104,16 @@ TEST_P (MonitorOutputSizes, BuffersFollowTheMonitorBlock)
 {
     MonitorRig rig (GetParam().monitorBlock);
 
-    EXPECT_EQ (rig.monitor.readBuffer.getNumChannels(), 2);
-    EXPECT_EQ (rig.monitor.readBuffer.getNumSamples(), 32768);
-    EXPECT_EQ (rig.monitor.scratch.getNumChannels(), 2);
-    EXPECT_EQ (rig.monitor.scratch.getNumSamples(), GetParam().scratchLength);
-    EXPECT_TRUE (rig.monitor.priming);
-    EXPECT_EQ (rig.monitor.smoothedFill, 0.0);
+    EXPECT_EQ (rig.monitor.reader.getReadLength(), 32768);
+    EXPECT_EQ (rig.monitor.reader.getScratch().getNumChannels(), 2);
+    EXPECT_EQ (rig.monitor.reader.getScratch().getNumSamples(), GetParam().scratchLength);
+    EXPECT_TRUE (rig.monitor.reader.isPriming());
+    EXPECT_EQ (rig.monitor.reader.getSmoothedLevel(), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, MonitorOutputSizes,
-                          ::testing::Values (ScratchCase { 480, 4096 }, ScratchCase { 1024, 4096 },
-                                             ScratchCase { 2048, 8192 }));
+                          ::testing::Values (ScratchCase { 480, 4 * 480 + 4096 }, ScratchCase { 1024, 4 * 1024 + 4096 },
+                                             ScratchCase { 2048, 4 * 2048 + 4096 }));
 
 TEST (MonitorOutput, PlaysSilenceUntilTheFifoHoldsTheTarget)
 {
@@ -126,7 +125,7 @@ TEST (MonitorOutput, PlaysSilenceUntilTheFifoHoldsTheTarget)
         rig.push (480);
         rig.play (2);
         EXPECT_TRUE (rig.silent()) << fill;
-        EXPECT_TRUE (rig.monitor.priming) << fill;
+        EXPECT_TRUE (rig.monitor.reader.isPriming()) << fill;
         EXPECT_EQ (rig.engine.monitorFifo.getNumReady(), fill) << "nothing is read while priming";
     }
 
@@ -135,9 +134,9 @@ TEST (MonitorOutput, PlaysSilenceUntilTheFifoHoldsTheTarget)
     rig.push (480);
     rig.play (2);
     EXPECT_TRUE (rig.silent());
-    EXPECT_FALSE (rig.monitor.priming);
+    EXPECT_FALSE (rig.monitor.reader.isPriming());
     EXPECT_EQ (rig.engine.monitorFifo.getNumReady(), setPoint - 480);
-    EXPECT_EQ (rig.monitor.smoothedFill, (double) setPoint);
+    EXPECT_EQ (rig.monitor.reader.getSmoothedLevel(), (double) setPoint);
 
     rig.push (480);
     rig.play (2);
@@ -192,7 +191,7 @@ TEST_P (MonitorOutputDiscard, ExcessAboveTheThresholdIsThrownAway)
 
     const auto left = rig.engine.monitorFifo.getNumReady();
     EXPECT_EQ (left < setPoint, GetParam().discarded) << left;
-    EXPECT_FALSE (rig.monitor.priming);
+    EXPECT_FALSE (rig.monitor.reader.isPriming());
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, MonitorOutputDiscard,
@@ -208,7 +207,7 @@ TEST (MonitorOutput, UnderrunPlaysWhatThereIsAndPrimesAgain)
     ASSERT_LT (fill, 482);
 
     rig.play (2);
-    EXPECT_TRUE (rig.monitor.priming);
+    EXPECT_TRUE (rig.monitor.reader.isPriming());
     EXPECT_EQ (rig.engine.monitorFifo.getNumReady(), 0);
     EXPECT_FLOAT_EQ (rig.outputs[0][(size_t) fill - 1], leftValue);
     EXPECT_EQ (rig.outputs[0][(size_t) fill], 0.0f);
@@ -218,13 +217,13 @@ TEST (MonitorOutput, BlockLongerThanTheScratchIsPlayedInFull)
 {
     MonitorRig rig;
     rig.prime();
-    const auto n = rig.monitor.scratch.getNumSamples() + 1000;
+    const auto n = rig.monitor.reader.getScratch().getNumSamples() + 1000;
     rig.push (2 * n);
 
     rig.play (4, n);
     rig.expectChannel (0, leftValue);
     rig.expectChannel (3, rightValue);
-    EXPECT_FALSE (rig.monitor.priming);
+    EXPECT_FALSE (rig.monitor.reader.isPriming());
 }
 
 TEST (MonitorOutput, TargetFollowsTheEnginesBlockSize)
@@ -237,11 +236,11 @@ TEST (MonitorOutput, TargetFollowsTheEnginesBlockSize)
     // and the block that the engine adds meanwhile reach it.
     rig.push (2643 - 480 - 1);
     rig.play (2);
-    EXPECT_TRUE (rig.monitor.priming);
+    EXPECT_TRUE (rig.monitor.reader.isPriming());
 
     rig.push (1);
     rig.play (2);
-    EXPECT_FALSE (rig.monitor.priming);
+    EXPECT_FALSE (rig.monitor.reader.isPriming());
     EXPECT_EQ (rig.engine.monitorFifo.getNumReady(), 2643 - 480);
 }
 
@@ -256,11 +255,11 @@ TEST (MonitorOutput, FifoIsEmptiedOnlyByItsReader)
 
     rig.startEngine (480);
     EXPECT_EQ (rig.engine.monitorFifo.getNumReady(), held) << "the message thread moved the reader's position";
-    EXPECT_FALSE (rig.monitor.priming);
+    EXPECT_FALSE (rig.monitor.reader.isPriming());
 
     rig.play (2);
     EXPECT_TRUE (rig.silent());
-    EXPECT_TRUE (rig.monitor.priming);
+    EXPECT_TRUE (rig.monitor.reader.isPriming());
     EXPECT_EQ (rig.engine.monitorFifo.getNumReady(), 0);
 
     // Attaching the callback to a newly opened monitor device starts it from an empty FIFO too.

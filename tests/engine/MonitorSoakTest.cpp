@@ -32,9 +32,9 @@ struct MonitorProbe : juce::AudioIODeviceCallback
                                            int n, const juce::AudioIODeviceCallbackContext& context) override
     {
         auto& monitor = engine.monitorCallback;
-        const auto wasPriming = monitor.priming;
+        const auto wasPriming = monitor.reader.isPriming();
         const auto fill = engine.monitorFifo.getNumReady();
-        const auto m = juce::jmin (n, monitor.scratch.getNumSamples());
+        const auto m = juce::jmin (n, monitor.reader.getScratch().getNumSamples());
         const auto engineBlock = engine.blockSize.load();
         const auto target = engineBlock + m + (int) (engine.deviceManager.getStableMarginMs() * rate / 1000.0);
         const auto threshold = target + 4 * (m + engineBlock) + (int) (0.05 * rate);
@@ -46,7 +46,7 @@ struct MonitorProbe : juce::AudioIODeviceCallback
             return;
 
         primed = true;
-        underruns += monitor.priming ? 1 : 0;
+        underruns += monitor.reader.isPriming() ? 1 : 0;
         overflows += fill > threshold ? 1 : 0;
         maxDeviation = juce::jmax (maxDeviation, std::abs (fill - target));
         correction.add (SimulatedAudio::getVirtualTime(), (monitor.ratio - 1.0) * 1.0e6);

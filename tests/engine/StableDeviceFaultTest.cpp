@@ -10,6 +10,7 @@ struct FaultCase
     const char* name;
     std::function<void()> apply;
     int underruns, overflows;
+    double unplayedSeconds = 0.0;   // what a stalled output leaves unasked
 };
 
 struct PacedClient : stable_fakes::RecordingClient
@@ -25,8 +26,8 @@ struct PacedClient : stable_fakes::RecordingClient
 };
 }
 
-// Faults of the real world, on the virtual clock: the stable device counts what they cost and
-// the output goes on at its own pace.
+// Faults of the real world, on the virtual clock: the stable device counts what they cost, once
+// each, and the output goes on at its own pace.
 TEST (StableDevice, SurvivesTheFaultsOfItsInnerDevices)
 {
     const auto& mic = SimulatedAudio::microphoneName;
@@ -39,7 +40,7 @@ TEST (StableDevice, SurvivesTheFaultsOfItsInnerDevices)
         { "odd microphone blocks", [&] { SimulatedAudio::setBlockSizePattern (mic, { 480, 13, 947 }); }, 0, 0 },
         { "odd cable blocks", [&] { SimulatedAudio::setBlockSizePattern (cable, { 480, 7, 953 }); }, 0, 0 },
         { "microphone stalls", [&] { SimulatedAudio::stall (mic, 0.2); }, 1, 0 },
-        { "cable stalls", [&] { SimulatedAudio::stall (cable, 0.2); }, 1, 1 },
+        { "cable stalls", [&] { SimulatedAudio::stall (cable, 0.2); }, 1, 0, 0.2 },
     };
 
     for (const auto& c : cases)
@@ -60,8 +61,8 @@ TEST (StableDevice, SurvivesTheFaultsOfItsInnerDevices)
 
         EXPECT_EQ (device->underruns.load(), c.underruns);
         EXPECT_EQ (device->overflows.load(), c.overflows);
-        EXPECT_FALSE (device->priming);
-        EXPECT_NEAR ((double) client.samples, 10.0 * 48000.0, 2000.0);
+        EXPECT_FALSE (device->reader.isPriming());
+        EXPECT_NEAR ((double) client.samples, (10.0 - c.unplayedSeconds) * 48000.0, 2000.0);
         device->close();
     }
 
@@ -103,8 +104,9 @@ TEST (StableDevice, BlocksAllocateNothing)
     }
 
     EXPECT_EQ (AllocationCounter::count(), 0u);
+    // An underrun for each stall and for the raised margin's refill, a cut for the lowered one.
     EXPECT_EQ (device->underruns.load(), 3);
-    EXPECT_EQ (device->overflows.load(), 2);
+    EXPECT_EQ (device->overflows.load(), 1);
     device->close();
     SimulatedAudio::reset();
 }

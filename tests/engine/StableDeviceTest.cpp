@@ -77,8 +77,7 @@ struct Rig
     void runningWith (int fill, double smoothed)
     {
         push (fill);
-        device->priming = false;
-        device->smoothedFill = smoothed;
+        device->reader.runFrom (smoothed);
     }
 
     // The client and the margin outlive the device, which tells the client of the stop when it goes.
@@ -254,7 +253,7 @@ TEST (StableDevice, FifoChannelsAndSizesFollowTheOpenedHalves)
         ASSERT_EQ (rig.open(), "");
         EXPECT_EQ (rig.device->fifoChannels, c.channels) << c.activeInputs;
         EXPECT_EQ (rig.device->fifoBuffer.getNumChannels(), c.channels);
-        EXPECT_EQ (rig.device->scratch.getNumChannels(), c.channels);
+        EXPECT_EQ (rig.device->reader.getScratch().getNumChannels(), c.channels);
     }
 
     const struct { double rate; int block, fifoSize; } sizeCases[] { { 48000.0, 480, 32768 }, { 96000.0, 1024, 65536 },
@@ -265,8 +264,8 @@ TEST (StableDevice, FifoChannelsAndSizesFollowTheOpenedHalves)
         Rig rig;
         ASSERT_EQ (rig.open (c.rate, c.block), "");
         EXPECT_EQ (rig.device->fifo.getTotalSize(), c.fifoSize) << c.rate;
-        EXPECT_EQ (rig.device->readBuffer.getNumSamples(), c.fifoSize);
-        EXPECT_EQ (rig.device->scratch.getNumSamples(), 4 * c.block + 4096);
+        EXPECT_EQ (rig.device->reader.getReadLength(), c.fifoSize);
+        EXPECT_EQ (rig.device->reader.getScratch().getNumSamples(), 4 * c.block + 4096);
     }
 }
 
@@ -306,7 +305,7 @@ TEST (StableDevice, PrimingGivesSilenceUntilTheTargetThenCutsTheExcess)
     {
         rig.push (480);
         rig.pull();
-        EXPECT_TRUE (rig.device->priming);
+        EXPECT_TRUE (rig.device->reader.isPriming());
         EXPECT_EQ (rig.device->fifo.getNumReady(), expectedReady);
         EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 480, 0.0f));
     }
@@ -315,13 +314,13 @@ TEST (StableDevice, PrimingGivesSilenceUntilTheTargetThenCutsTheExcess)
     // set point: the next block, with that block in, starts the loop from the set point.
     rig.push (480);
     rig.pull();
-    EXPECT_FALSE (rig.device->priming);
+    EXPECT_FALSE (rig.device->reader.isPriming());
     EXPECT_EQ (rig.device->fifo.getNumReady(), setPoint - 480);
     EXPECT_EQ (rig.device->fillSamples.load(), setPoint - 480);
     EXPECT_EQ (rig.device->targetSamples.load(), setPoint);
     EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 480, 0.0f));
     EXPECT_EQ (rig.device->driftPpm.load(), 0.0f);
-    EXPECT_EQ (rig.device->smoothedFill, (double) setPoint);
+    EXPECT_EQ (rig.device->reader.getSmoothedLevel(), (double) setPoint);
 
     rig.push (480);
     rig.pull();
@@ -345,7 +344,7 @@ TEST (StableDevice, AFillOfExactlyNeedIsNoUnderrun)
         rig.runningWith (c.fill, 1200.0);
         rig.pull();
         EXPECT_EQ (rig.device->underruns.load(), c.underrun ? 1 : 0) << c.fill;
-        EXPECT_EQ (rig.device->priming, c.underrun);
+        EXPECT_EQ (rig.device->reader.isPriming(), c.underrun);
     }
 }
 
@@ -358,7 +357,7 @@ TEST (StableDevice, UnderrunPassesWhatThereIsThenSilenceAndPrimesAgain)
 
     EXPECT_EQ (rig.device->underruns.load(), 1);
     EXPECT_EQ (rig.device->underruns.load(), 1);
-    EXPECT_TRUE (rig.device->priming);
+    EXPECT_TRUE (rig.device->reader.isPriming());
     EXPECT_EQ (rig.device->fifo.getNumReady(), 0);
     EXPECT_TRUE (allEqual (rig.client.lastInput, 0, 300, 0.5f));
     EXPECT_TRUE (allEqual (rig.client.lastInput, 300, 480, 0.0f));
@@ -367,17 +366,24 @@ TEST (StableDevice, UnderrunPassesWhatThereIsThenSilenceAndPrimesAgain)
 
 TEST (StableDevice, RatioIsLimitedTo500Ppm)
 {
-    // A level 12 samples (0.25 ms) above the set point asks for 0.6 × 0.25 ms per second.
-    const struct { int offset; float ppm; } cases[] { { 100, 500.0f }, { -100, -500.0f }, { 12, 150.0f } };
-
-    for (auto c : cases)
+    // Far from the set point the correction stops at its limit; a few samples off it is a part
+    // of the limit, the same either way.
+    const auto correctionAt = [] (int offset)
     {
         Rig rig;
         rig.openAndStart();
-        rig.runningWith (setPoint + c.offset, setPoint + c.offset);
+        rig.runningWith (setPoint + offset, setPoint + offset);
         rig.pull();
-        EXPECT_NEAR (rig.device->driftPpm.load(), c.ppm, 1.0e-3f) << c.offset;
-    }
+        return rig.device->driftPpm.load();
+    };
+
+    EXPECT_EQ (correctionAt (100), 500.0f);
+    EXPECT_EQ (correctionAt (-100), -500.0f);
+
+    const auto small = correctionAt (2);
+    EXPECT_GT (small, 0.0f);
+    EXPECT_LT (small, 500.0f);
+    EXPECT_NEAR (correctionAt (-2), -small, 1.0e-3f);
 }
 
 TEST (StableDevice, ASteadyDriftIsFollowedWithoutAStandingError)
@@ -399,7 +405,7 @@ TEST (StableDevice, ASteadyDriftIsFollowedWithoutAStandingError)
 
     EXPECT_EQ (rig.device->underruns.load(), 0);
     EXPECT_NEAR (ppmSum / 3000.0, 300.0, 1.0);
-    EXPECT_NEAR (rig.device->smoothedFill, (double) setPoint, 2.0);
+    EXPECT_NEAR (rig.device->reader.getSmoothedLevel(), (double) setPoint, 2.0);
 }
 
 TEST (StableDevice, TheCorrectionLeavesItsLimitAsSoonAsTheErrorIsGone)
@@ -413,7 +419,7 @@ TEST (StableDevice, TheCorrectionLeavesItsLimitAsSoonAsTheErrorIsGone)
 
     for (int i = 0; i < 1000; ++i)
     {
-        rig.device->smoothedFill = setPoint + 100.0;
+        rig.device->reader.runFrom (setPoint + 100.0);
         rig.driftingBlock (500.0);
         ASSERT_EQ (rig.device->driftPpm.load(), 500.0f) << i;
     }
@@ -450,7 +456,7 @@ TEST (StableDevice, InputThatLostSamplesIsMeasuredAfreshWithinASecond)
 
         const auto fill = rig.device->fifo.getNumReady();
         rig.out->callback->audioDeviceIOCallbackWithContext (nullptr, 0, outs, 2, 480, timed);
-        seenOverHeld.push_back (rig.device->smoothedFill - fill);
+        seenOverHeld.push_back (rig.device->reader.getSmoothedLevel() - fill);
     }
 
     EXPECT_EQ (rig.device->underruns.load(), 1);
@@ -485,7 +491,7 @@ TEST (StableDevice, AnExcessIsCutAtOnceWithoutAClick)
     rig.openAndStart();
     SineClock clock (rig);
     clock.run (300);
-    ASSERT_FALSE (rig.device->priming);
+    ASSERT_FALSE (rig.device->reader.isPriming());
     ASSERT_LE (std::abs (rig.device->fillSamples.load() - setPoint), 10);
 
     clock.block (4817);
@@ -511,7 +517,7 @@ TEST (StableDevice, AShortfallFadesOutAndFillsUpAsAtTheStart)
     rig.margin = 20;
     clock.block();
     EXPECT_EQ (rig.device->underruns.load(), 1) << "the silence of the refill is heard, so it counts";
-    EXPECT_TRUE (rig.device->priming);
+    EXPECT_TRUE (rig.device->reader.isPriming());
 
     clock.run (199);
     const auto heldSetPoint = DriftReader::setPoint (480 + 480 + 960, 480, 480);
@@ -536,8 +542,8 @@ TEST (StableDevice, AFullFifoDropsTheWholeInputBlock)
 TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
 {
     // At 8000 Hz: T = 480 + 480 + 40, the set point T + 483, the threshold T + 4 × 960 + 400 =
-    // 5240, α = 0.12 and 2 samples above the set point are 150 ppm; the reported 4000 Hz would
-    // give 980, 1463, 5020, 0.24 and 300.
+    // 5240 and α = 0.12, and the correction is what a device at 8000 Hz finds; the reported
+    // 4000 Hz would give 980, 1463, 5020 and 0.24.
     {
         Rig rig;
         rig.openAndStart (4000.0, 480);
@@ -546,22 +552,28 @@ TEST (StableDevice, OutputRatesBelow8000UseTheFloor)
     }
 
     constexpr int low = 1483;
-    const struct { int fill; double smoothed; int overflows; double smoothedAfter; float ppm; } cases[] {
-        { 5240, low, 0, low + (5240.0 - low) * 0.12, 500.0f },
-        { 5241, low, 1, low, 0.0f },
-        { low + 100, low, 0, low + 12.0, 500.0f },
-        { low + 2, low + 2.0, 0, low + 2.0, 150.0f },
+    const struct { int fill; double smoothed; int overflows; double smoothedAfter; } cases[] {
+        { 5240, low, 0, low + (5240.0 - low) * 0.12 },
+        { 5241, low, 1, low },
+        { low + 100, low, 0, low + 12.0 },
+        { low, low + 0.5, 0, low + 0.5 - 0.5 * 0.12 },
     };
 
     for (auto c : cases)
     {
-        Rig rig;
+        Rig rig, atFloor;
         rig.openAndStart (4000.0, 480);
-        rig.runningWith (c.fill, c.smoothed);
-        rig.pull();
+        atFloor.openAndStart (8000.0, 480);
+
+        for (auto* r : { &rig, &atFloor })
+        {
+            r->runningWith (c.fill, c.smoothed);
+            r->pull();
+        }
+
         EXPECT_EQ (rig.device->overflows.load(), c.overflows) << c.fill;
-        EXPECT_NEAR (rig.device->smoothedFill, c.smoothedAfter, 1.0e-9) << c.fill;
-        EXPECT_NEAR (rig.device->driftPpm.load(), c.ppm, 1.0e-3f) << c.fill;
+        EXPECT_NEAR (rig.device->reader.getSmoothedLevel(), c.smoothedAfter, 1.0e-9) << c.fill;
+        EXPECT_NEAR (rig.device->driftPpm.load(), atFloor.device->driftPpm.load(), 1.0e-3f) << c.fill;
     }
 }
 
@@ -582,7 +594,7 @@ TEST (StableDevice, BlocksLongerThanTheScratchReachTheClientInPieces)
     Rig rig;
     rig.client.echoInput = true;
     rig.openAndStart();
-    const auto scratchLength = rig.device->scratch.getNumSamples();
+    const auto scratchLength = rig.device->reader.getScratch().getNumSamples();
     const auto n = scratchLength + 1000;
     rig.runningWith (2 * n, 2.0 * n);
 

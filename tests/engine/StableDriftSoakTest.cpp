@@ -25,7 +25,7 @@ struct SoakClient : juce::AudioIODeviceCallback
         const auto overflowsNow = device->overflows.load();
         const auto underrunsNow = device->underruns.load();
 
-        if (! device->priming)
+        if (! device->reader.isPriming())
             primedOnce = true;
 
         if (overflowsNow + underrunsNow > countsSeen && firstFaultSeconds < 0.0)
@@ -195,7 +195,7 @@ struct LevelWatcher : juce::AudioIODeviceCallback
             if (outs[i] != nullptr)
                 juce::FloatVectorOperations::clear (outs[i], n);
 
-        if (! device->priming)
+        if (! device->reader.isPriming())
             levels.push_back ({ SimulatedAudio::getVirtualTime(), device->fillSamples.load() - device->targetSamples.load() });
 
         // What a cut leaves in the FIFO, against the set point it cuts to.

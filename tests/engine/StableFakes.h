@@ -162,10 +162,10 @@ struct RecordingClient : juce::AudioIODeviceCallback
     juce::StringArray events, errors;
 };
 
-/** A stable device over the simulated cable and microphone, opened at 48 kHz with one input
+/** A stable device over the simulated cable and microphone, opened at that rate with one input
     and two outputs; null when it cannot be created or opened.
 */
-inline std::unique_ptr<StableDevice> openSimulatedStable (StableDeviceType& type, int bufferSize)
+inline std::unique_ptr<StableDevice> openSimulatedStable (StableDeviceType& type, int bufferSize, double rate = 48000.0)
 {
     type.scanForDevices();
     std::unique_ptr<StableDevice> device (dynamic_cast<StableDevice*> (type.createDevice (SimulatedAudio::cableInputName,
@@ -174,7 +174,7 @@ inline std::unique_ptr<StableDevice> openSimulatedStable (StableDeviceType& type
     ins.setBit (0);
     outs.setRange (0, 2, true);
 
-    if (device != nullptr && device->open (ins, outs, 48000.0, bufferSize).isNotEmpty())
+    if (device != nullptr && device->open (ins, outs, rate, bufferSize).isNotEmpty())
         device.reset();
 
     return device;
