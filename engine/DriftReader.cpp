@@ -45,6 +45,11 @@ constexpr double narrowOriginSeconds = 16.0;
 constexpr double originJumpSeconds = 0.005;
 constexpr double resyncSeconds = 0.2;
 
+// The hand-over delay is the most any block came before the origin in this window and the one
+// before: long enough to hold a block that came on time, also from a capture whose blocks
+// wander for seconds before they catch up.
+constexpr double earlyWindowSeconds = 10.0;
+
 // The most a side's clock is taken to drift against the system's: a little beyond what the
 // correction can follow. Block times that move faster for a while (wine's capture, whose blocks
 // come 8 ms later over 4 s and then catch up) wander; they are no clock to follow.
@@ -148,6 +153,8 @@ void DriftReader::BlockClock::follow (double candidate, double time, double bloc
         origin = typical;
         drift = 0.0;
         followed = 0;
+        earlyNow = earlyBefore = 0.0;
+        earlyStart = time;
         return;
     }
 
@@ -156,6 +163,19 @@ void DriftReader::BlockClock::follow (double candidate, double time, double bloc
     followed = juce::jmin (followed + 1, 1 << 20);
     origin += error * juce::jmax (gain, 1.0 / (double) followed);
     drift = juce::jlimit (-maxDrift, maxDrift, drift + 0.5 * gain * gain * error / blockSeconds);
+    noteEarly (candidate, time);
+}
+
+void DriftReader::BlockClock::noteEarly (double candidate, double time) noexcept
+{
+    if (time - earlyStart >= earlyWindowSeconds)
+    {
+        earlyBefore = earlyNow;
+        earlyNow = 0.0;
+        earlyStart = time;
+    }
+
+    earlyNow = juce::jmax (earlyNow, origin - candidate);
 }
 
 //==============================================================================
@@ -166,6 +186,7 @@ void DriftReader::WriterClock::reset() noexcept
     origin.store (std::numeric_limits<double>::quiet_NaN());
     settling.store (false);
     lateness.store (0.0);
+    handOverDelay.store (0.0);
     jumps.store (0);
 }
 
@@ -180,6 +201,7 @@ void DriftReader::WriterClock::wrote (int numSamples, double time, double sample
     origin.store (clock.origin);
     settling.store (clock.isSettling());
     lateness.store (clock.lateness);
+    handOverDelay.store (clock.getHandOverDelay());
     jumps.store (clock.jumps);
 }
 

@@ -62,6 +62,15 @@ public:
         double lateness = 0.0;  // how much later than the earliest recent block the latest came
         int jumps = 0;  // how often the origin moved at once, a start aside
         bool started = false;
+
+        /** How much earlier than the origin the earliest block came over the last 10 to 20 s:
+            how long after its samples were taken in the typical block hands them over.
+        */
+        double getHandOverDelay() const noexcept { return juce::jmax (earlyNow, earlyBefore); }
+
+        double earlyNow = 0.0, earlyBefore = 0.0, earlyStart = 0.0;
+
+        void noteEarly (double candidate, double time) noexcept;
     };
 
     /** The writing side's count of samples against its own block times, published for the
@@ -86,6 +95,13 @@ public:
         /** How much later than the earliest of its recent blocks the writer's latest came, in seconds. */
         double getLateness() const noexcept { return lateness.load(); }
 
+        /** How long after its samples were taken in the writer's typical block hands them
+            over, in seconds: how much earlier than its clock its earliest recent blocks came.
+            The level counts a sample from that typical hand-over, but the sample was there
+            that much before.
+        */
+        double getHandOverDelay() const noexcept { return handOverDelay.load(); }
+
         /** How often the writer's clock moved at once (a loss, a backlog, a pause). */
         int getJumps() const noexcept { return jumps.load(); }
 
@@ -95,6 +111,7 @@ public:
         std::atomic<double> origin { std::numeric_limits<double>::quiet_NaN() };
         std::atomic<bool> settling { false };
         std::atomic<double> lateness { 0.0 };
+        std::atomic<double> handOverDelay { 0.0 };
         std::atomic<int> jumps { 0 };
     };
 

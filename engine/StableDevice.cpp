@@ -126,10 +126,13 @@ int StableDevice::getInputLatencyInSamples()
 
     // The input device's own latency covers its block; what a sample waits beyond that in the
     // FIFO is the level less that block (the level counts what the input has taken in but not
-    // yet delivered), and the resampler delays it a little more.
+    // yet delivered), and the resampler delays it a little more. The level counts a sample from
+    // the input's typical hand-over, which a late capture makes later than the sample's own
+    // time: it waited that long before it reached the FIFO.
     if (outputDevice != nullptr)
         latency += juce::jmax (0, fillSamples.load() - inputDevice->getCurrentBufferSizeSamples())
-                 + DriftReader::resamplerLatency;
+                 + DriftReader::resamplerLatency
+                 + juce::roundToInt (inputClock.getHandOverDelay() * fifoRate);
 
     return latency;
 }

@@ -77,6 +77,25 @@ struct SilenceRuns
     std::vector<std::pair<double, int>> runs;
 };
 
+/** Where a sine rises through zero in a stream of samples, counted from the stream's start. */
+struct RisingCrossings
+{
+    void listen (const float* x, int n)
+    {
+        for (int i = 0; i < n; ++i, ++index)
+        {
+            if (previous < 0.0f && x[i] >= 0.0f)
+                at.push_back ((double) index - 1.0 + (double) previous / (double) (previous - x[i]));
+
+            previous = x[i];
+        }
+    }
+
+    long long index = 0;
+    float previous = 0.0f;
+    std::vector<double> at;
+};
+
 /** Watches every block the stable device hands its client, and plays the corrected input. */
 struct ClockWatcher : juce::AudioIODeviceCallback
 {
@@ -165,7 +184,10 @@ protected:
         SimulatedAudio::setOutputTap (SimulatedAudio::cableInputName, [this] (const float* const* channels, int numChannels, int n)
         {
             if (numChannels > 0 && channels[0] != nullptr)
+            {
                 cable.listen (channels[0], n, SimulatedAudio::getVirtualTime());
+                cableRises.listen (channels[0], n);
+            }
         });
 
         if (c.wineCapture)
@@ -197,16 +219,44 @@ protected:
     std::unique_ptr<StableDevice> device;
     ClockWatcher watcher;
     SilenceRuns cable;   // what the cable played, a stalled output's own silence too
+    RisingCrossings cableRises;
 };
 
 //==============================================================================
 class StableDriftSoakBlockPairs : public StableClockSoak {};
 
+// A sine slow enough that a delay is shorter than its period, so that where the cable's sine
+// rises through zero tells the delay from the microphone: the microphone's sine rises at its
+// first sample and every period after.
+constexpr double delaySineHz = 4.0;
+constexpr double latencyWithinMs = 2.0;
+
 TEST_P (StableDriftSoakBlockPairs, HoldTheLevelWithoutAGap)
 {
     const auto c = GetParam();
     start (c);
+    SimulatedAudio::setSineSignal (delaySineHz);
     SimulatedAudio::advance (600.0);
+
+    // As in the latency test: a cable block goes out a block after its first sample's place.
+    const auto shownMs = (device->getInputLatencyInSamples() + device->getOutputLatencyInSamples()) * 1000.0 / c.rate;
+    auto nearest = 1.0e9, farthest = 0.0;
+
+    for (const auto rise : cableRises.at)
+    {
+        const auto played = (rise + c.outputBlock) / c.rate;
+
+        if (played < 30.0)
+            continue;
+
+        const auto delayMs = std::fmod (played, 1.0 / delaySineHz) * 1000.0;
+        nearest = std::min (nearest, delayMs);
+        farthest = std::max (farthest, delayMs);
+    }
+
+    std::cout << c.what << ": latency shown " << shownMs << " ms, measured " << nearest << " ... " << farthest << " ms\n";
+    EXPECT_NEAR (nearest, shownMs, latencyWithinMs);
+    EXPECT_NEAR (farthest, shownMs, latencyWithinMs);
 
     const auto gaps = watcher.silences.between (1.0, 1.0e9, (int) (c.rate / 1000.0));
     std::cout << c.what << ": " << device->underruns.load() << " underruns, " << device->overflows.load()

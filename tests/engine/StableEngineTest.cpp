@@ -61,7 +61,8 @@ TEST (StableDevice, EngineRunsOnStableModeOverSimulatedDevices)
         EXPECT_EQ (figures.overflows, device->overflows.load());
         EXPECT_EQ (device->getXRunCount(), device->underruns.load() + device->overflows.load());
         EXPECT_EQ (device->getInputLatencyInSamples(),
-                   480 + juce::jmax (0, device->fillSamples.load() - 480) + DriftReader::resamplerLatency);
+                   480 + juce::jmax (0, device->fillSamples.load() - 480) + DriftReader::resamplerLatency
+                       + juce::roundToInt (device->inputClock.getHandOverDelay() * 48000.0));
 
         manager.closeAudioDevice();
         EXPECT_FALSE (manager.getStableFigures().running);
