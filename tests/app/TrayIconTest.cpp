@@ -371,19 +371,24 @@ TEST (TrayIcon, TheIconDocksWithATrayHostAndItsClicksReachTheProgram)
                 const auto before = mappedWindows (app);
                 clickMiddle (icon, 3);
                 juce::StringArray mapped;
+                juce::String menu;
                 EXPECT_TRUE (waitUntil (20000, [&]
                 {
                     mapped = mappedWindows (app);
 
                     for (const auto& window : mapped)
                         if (! before.contains (window))
-                            return true;
+                            menu = window;
 
-                    return false;
+                    return menu.isNotEmpty();
                 })) << "the menu opens anew";
                 EXPECT_EQ (mapped.size(), 2) << "the icon and one menu: " << mapped.joinIntoString (" ");
 
-                // That one has the keys: its last item quits.
+                // That one takes the keys, a moment after it shows: its last item quits.
+                EXPECT_TRUE (waitUntil (20000, [&]
+                {
+                    return OwnDisplay::run ({ "xdotool", "getwindowfocus" }).trim() == menu;
+                })) << "the new menu has the keys";
                 OwnDisplay::run ({ "xdotool", "key", "Up", "Return" });
             }
 
