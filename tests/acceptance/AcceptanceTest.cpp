@@ -3,6 +3,7 @@
 // the command line, the session's signal and the user's files, and checked by what the
 // screen shows and what the simulated cable and headphones play.
 
+#include "ProgramEnding.h"
 #include "AppProcess.h"
 #include "DeskWindows.h"
 #include "OwnDisplay.h"
@@ -78,13 +79,9 @@ protected:
 
     void TearDown() override
     {
-        if (app != nullptr && app->isRunning())
-            app->terminate();
+        ProgramEnding::end (app);
 
-        if (app != nullptr)
-            app->waitForExit (20000);
-
-        expectNoSanitizerReport();
+        ProgramEnding::expectNoSanitizerReport (errorOutput);
     }
 
     juce::File home() const { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
@@ -206,14 +203,6 @@ protected:
     {
         app->terminate (SIGTERM);
         ASSERT_EQ (app->waitForExit (30000), 0) << "SIGTERM ends the program through its normal shutdown";
-    }
-
-    void expectNoSanitizerReport() const
-    {
-        const auto errors = errorOutput.loadFileAsString();
-
-        for (const auto* report : { "AddressSanitizer", "LeakSanitizer", "runtime error:", "UndefinedBehaviorSanitizer" })
-            EXPECT_FALSE (errors.contains (report)) << "the program's error output:\n" << errors;
     }
 
     /** A meter's bar moves: two pictures of it, taken apart, differ. */

@@ -2,6 +2,7 @@
 // the dashboard of the program under a window manager: the program says why it will not, and
 // the cable goes on carrying the microphone through the effects instead of howling.
 
+#include "ProgramEnding.h"
 #include "AppProcess.h"
 #include "DeskWindows.h"
 #include "OwnDisplay.h"
@@ -40,17 +41,10 @@ protected:
 
     void TearDown() override
     {
-        if (app != nullptr && app->isRunning())
-            app->terminate();
-
-        if (app != nullptr)
-            app->waitForExit (20000);
+        ProgramEnding::end (app);
 
         // The sanitized build's program says here what it found.
-        const auto errors = errorOutput.loadFileAsString();
-
-        for (const auto* report : { "AddressSanitizer", "LeakSanitizer", "runtime error:", "UndefinedBehaviorSanitizer" })
-            EXPECT_FALSE (errors.contains (report)) << "the program's error output:\n" << errors;
+        ProgramEnding::expectNoSanitizerReport (errorOutput);
     }
 
     /** The settings a user has after adding the effects: stable mode on the microphone and the

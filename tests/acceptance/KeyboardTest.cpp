@@ -2,6 +2,7 @@
 // on the control that has it, Tab moves it, and the presets page is reached and a preset
 // switched with Return, without a click.
 
+#include "ProgramEnding.h"
 #include "AppProcess.h"
 #include "DeskWindows.h"
 #include "OwnDisplay.h"
@@ -33,11 +34,7 @@ protected:
 
     void TearDown() override
     {
-        if (app != nullptr && app->isRunning())
-            app->terminate();
-
-        if (app != nullptr)
-            app->waitForExit (20000);
+        ProgramEnding::end (app);
     }
 
     /** Starts the program on a settings file and waits for its main window to show. */

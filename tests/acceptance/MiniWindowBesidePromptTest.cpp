@@ -3,6 +3,7 @@
 // panel, under a window manager, driven only by clicks and keys, and checked by what the screen
 // shows, what the simulated cable plays and what the settings file keeps.
 
+#include "ProgramEnding.h"
 #include "AppProcess.h"
 #include "DeskWindows.h"
 #include "OwnDisplay.h"
@@ -52,11 +53,7 @@ protected:
 
     void TearDown() override
     {
-        if (app != nullptr && app->isRunning())
-            app->terminate();
-
-        if (app != nullptr)
-            app->waitForExit (20000);
+        ProgramEnding::end (app);
     }
 
     std::unique_ptr<juce::XmlElement> presetsSaved() const

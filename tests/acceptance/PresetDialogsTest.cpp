@@ -2,6 +2,7 @@
 // open while a preset is picked from the tray, and answered after the switch, acts on the
 // preset it named.
 
+#include "ProgramEnding.h"
 #include "AppProcess.h"
 #include "DeskWindows.h"
 #include "OwnDisplay.h"
@@ -92,17 +93,10 @@ protected:
 
     void TearDown() override
     {
-        if (app != nullptr && app->isRunning())
-            app->terminate();
-
-        if (app != nullptr)
-            app->waitForExit (20000);
+        ProgramEnding::end (app);
 
         // The sanitized build's program reports a freed element it touched here.
-        const auto errors = errorOutput.loadFileAsString();
-
-        for (const auto* report : { "AddressSanitizer", "runtime error:" })
-            EXPECT_FALSE (errors.contains (report)) << "the program's error output:\n" << errors;
+        ProgramEnding::expectNoSanitizerReport (errorOutput);
     }
 
     void click (juce::Component& widget, juce::Point<float> proportion = { 0.5f, 0.5f })

@@ -2,6 +2,7 @@
 // a small screen without one: its window starts where the user sees all of it and can reach the
 // quit button.
 
+#include "ProgramEnding.h"
 #include "AppProcess.h"
 #include "DeskWindows.h"
 #include "OwnDisplay.h"
@@ -58,11 +59,7 @@ protected:
 
     void TearDown() override
     {
-        if (app != nullptr && app->isRunning())
-            app->terminate();
-
-        if (app != nullptr)
-            app->waitForExit (20000);
+        ProgramEnding::end (app);
     }
 
     /** The area that windows may use: what the window manager leaves free of panels, or the whole screen. */
